@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Ref.h"
+#include "platform/RefPtr.h"
+
+namespace vg {
+
+// String-keyed map of engine objects that keeps insertion order, so JSON
+// written from it keeps the order its members were set in.
+class Dictionary : public Ref {
+public:
+    static Dictionary* create();
+    Dictionary() = default;
+
+    // Null when the key is absent.
+    Ref* objectForKey(const std::string& key) const;
+    // Replaces an existing value in place (keeping its position).
+    void setObject(Ref* object, const std::string& key);
+    void removeObjectForKey(const std::string& key);
+    void removeAllObjects() { entries_.clear(); index_.clear(); }
+    std::size_t count() const { return entries_.size(); }
+    std::vector<std::string> allKeys() const;
+
+    using Entry = std::pair<std::string, RefPtr<Ref>>;
+    const std::vector<Entry>& entries() const { return entries_; }
+    const char* className() const override { return "vg::Dictionary"; }
+
+private:
+    void reindex();
+
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+}  // namespace vg
