@@ -3,6 +3,8 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# Development settings (server address, signing salt, purchase keys).
+export SWIPEQUEST_SETTINGS ?= $(CURDIR)/config/development.json
 
 .PHONY: deps build run test test-asan bench clean
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -33,14 +34,18 @@ private:
     HttpClient();
     struct Job;
     void workerLoop();
+    void startWorkerLocked();
 
-    int connectTimeout_ = 30;
-    int readTimeout_ = 60;
+    std::atomic<int> connectTimeout_{30};
+    std::atomic<int> readTimeout_{60};
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::unique_ptr<Job>> queue_;
-    bool stopping_ = false;
-    std::size_t inFlight_ = 0;
+    // Also read by the transfer's progress callback to cut a running
+    // request short when the client goes away.
+    std::atomic<bool> stopping_{false};
+    // Shared with the delivery tasks, which may outlive a queued job.
+    std::shared_ptr<std::atomic<std::size_t>> inFlight_;
     std::thread worker_;
 };
 

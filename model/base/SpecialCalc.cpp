@@ -1,0 +1,314 @@
+#include "model/base/SpecialCalc.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "platform/String.h"
+
+namespace {
+
+// Beyond this reach pow(10, k) is already infinite or zero.
+constexpr int kPowerTableReach = 400;
+
+// The natural logarithm of the largest double.
+constexpr double kLogMaxDouble = 709.782712893384;
+
+// powTwoNum multiplies at most this often; beyond, the closed form answers
+// (only bases within about 1e-4 of 1 with huge powers get there).
+constexpr int64_t kMaxPowSteps = int64_t{1} << 20;
+
+constexpr char kAbbrevLetters[] = "KMBTqQsSONdUD!@#$%^&*";
+constexpr int kLastAbbrevIndex = sizeof(kAbbrevLetters) - 2;
+
+template <class Int>
+Int saturatingRound(double value) {
+    const double r = std::round(value);
+    if (std::isnan(r)) {
+        return 0;
+    }
+    // Both bounds are powers of two, hence exact doubles.
+    constexpr double kUpper = -static_cast<double>(std::numeric_limits<Int>::min());
+    constexpr double kLower = static_cast<double>(std::numeric_limits<Int>::min());
+    if (r >= kUpper) {
+        return std::numeric_limits<Int>::max();
+    }
+    if (r < kLower) {
+        return std::numeric_limits<Int>::min();
+    }
+    return static_cast<Int>(r);
+}
+
+std::string formatted(const char* format, double mantissa, int exponent) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), format, mantissa, exponent);
+    return buffer;
+}
+
+std::string withThousands(int v) {
+    char buffer[32];
+    if (v > 999) {
+        std::snprintf(buffer, sizeof(buffer), "%d,%03d", v / 1000, v % 1000);
+    } else {
+        std::snprintf(buffer, sizeof(buffer), "%d", v);
+    }
+    return buffer;
+}
+
+}  // namespace
+
+SpecialCalc& SpecialCalc::getInstance() {
+    static SpecialCalc instance;
+    return instance;
+}
+
+double SpecialCalc::powerOfTenFromTable(int64_t k) {
+    static const auto table = [] {
+        std::array<double, 2 * kPowerTableReach + 1> t{};
+        for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+            t[i] = std::pow(10.0, static_cast<double>(i - kPowerTableReach));
+        }
+        return t;
+    }();
+    if (k > kPowerTableReach) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (k < -kPowerTableReach) {
+        return 0.0;
+    }
+    return table[static_cast<std::size_t>(k + kPowerTableReach)];
+}
+
+clickerNum SpecialCalc::toClickerNum(const std::string& text) {
+    // Digits are read as d0.d1d2...; the exponent counts the integer-part
+    // positions after the first.
+    double value = 0.0;
+    int64_t count = 0;
+    bool integerPart = true;
+    bool negative = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        const auto pos = static_cast<int64_t>(i);
+        if (ch == '-') {
+            negative = true;
+            if (integerPart && pos >= 1) {
+                ++count;
+            }
+        } else if (ch == '.') {
+            integerPart = false;
+        } else if (ch >= '0' && ch <= '9') {
+            if (pos < 18) {
+                const int64_t place = integerPart ? -pos : -(pos - 1);
+                value += (ch - '0') * powerOfTen(place);
+            }
+            if (integerPart && pos >= 1) {
+                ++count;
+            }
+        }
+    }
+    // Normalising also gives zero its exponent 0 ("000") and carries a
+    // mantissa that rounded up to 10 ("999999999999999999").
+    return normalizeClickerNum(fit(negative ? -value : value, count));
+}
+
+clickerNum SpecialCalc::toClickerNum(const vg::String* text) {
+    return text ? toClickerNum(text->getString()) : clickerNum{};
+}
+
+clickerNum SpecialCalc::fromPowToClickerNum(double base, double power) {
+    if (base == 0.0 || !std::isfinite(base) || !std::isfinite(power)) {
+        return {};
+    }
+    const double t = power * std::log10(base);
+    if (std::isnan(t)) {
+        return {};  // negative base
+    }
+    const double whole = std::trunc(t);
+    if (whole > std::numeric_limits<int32_t>::max()) {
+        return {std::isinf(t) ? 1.0 : std::pow(10.0, t - whole), std::numeric_limits<int32_t>::max()};
+    }
+    if (whole < std::numeric_limits<int32_t>::min()) {
+        return {};
+    }
+    const auto exponent = static_cast<int32_t>(whole);
+    return {std::pow(10.0, t - exponent), exponent};
+}
+
+clickerNum SpecialCalc::powTwoNum(double base, int power) {
+    if (!std::isfinite(base)) {
+        return {};
+    }
+    if (base < 0.0) {
+        clickerNum r = powTwoNum(-base, power);
+        if (power % 2 != 0) {
+            r.mantissa = -r.mantissa;
+        }
+        return r;
+    }
+    if (base == 0.0) {
+        return toClickerNum(std::pow(0.0, power));  // 0, or 1 for power 0
+    }
+    if (base == 1.0) {
+        return {1.0, 0};
+    }
+    if (base < 1.0) {
+        return normalizeClickerNum(fromPowToClickerNum(base, power));
+    }
+    const double limit = std::ceil(kLogMaxDouble / std::log(base));
+    if (power < limit) {
+        return toClickerNum(std::pow(base, power));
+    }
+    // Here limit <= power, so it fits an int.
+    const int chunkPower = static_cast<int>(limit) - 1;
+    if (chunkPower < 1) {
+        return normalizeClickerNum(fromPowToClickerNum(base, power));
+    }
+    const int q = power / chunkPower;
+    const int r = power % chunkPower;
+    if (static_cast<int64_t>(q) + r > kMaxPowSteps) {
+        return normalizeClickerNum(fromPowToClickerNum(base, power));
+    }
+    const clickerNum chunk = toClickerNum(std::pow(base, chunkPower));
+    clickerNum result{1.0, 0};
+    for (int i = 0; i < q; ++i) {
+        result = multTwoNum(result, chunk);
+    }
+    for (int i = 0; i < r; ++i) {
+        result = multTwoNum(result, base);
+    }
+    return result;
+}
+
+int SpecialCalc::toInt(clickerNum n) {
+    return saturatingRound<int32_t>(toDouble(n));
+}
+
+long SpecialCalc::toLong(clickerNum n) {
+    return saturatingRound<int32_t>(toDouble(n));
+}
+
+long long SpecialCalc::toLongLong(clickerNum n) {
+    return saturatingRound<int64_t>(toDouble(n));
+}
+
+clickerNum SpecialCalc::ceilNum(clickerNum n) {
+    if (n.exponent > 15) {
+        return n;  // already whole at double precision
+    }
+    return toClickerNum(std::ceil(toDouble(n)));
+}
+
+clickerNum SpecialCalc::floorNum(clickerNum n) {
+    if (n.exponent > 15) {
+        return n;
+    }
+    return toClickerNum(std::floor(toDouble(n)));
+}
+
+std::string SpecialCalc::toStdString(clickerNum n) {
+    n = normalizeClickerNum(n);
+    double m = n.mantissa;
+    int64_t e = n.exponent;
+    char buffer[64];
+    if (e < 0) {
+        if (e < -4) {
+            return "0";
+        }
+        std::snprintf(buffer, sizeof(buffer), "%.8g", m * powerOfTen(e));
+        return buffer;
+    }
+    if (m == 0.0) {
+        return "0";
+    }
+    std::snprintf(buffer, sizeof(buffer), "%.15g", m);
+    std::string digits = buffer;
+    if (digits == "10" || digits == "-10") {
+        // Rounding to 15 digits carried into a new place: that is one more
+        // power of ten, not one more digit.
+        digits.pop_back();
+        ++e;
+    }
+    e = std::min<int64_t>(e, kMaxTextExponent);
+
+    const int64_t lead = m < 0.0 ? 1 : 0;
+    const bool hasPoint = digits.find('.') != std::string::npos;
+    const auto length = static_cast<int64_t>(digits.size());
+    const int64_t total = std::max<int64_t>(e + 1 + lead + (hasPoint ? 1 : 0), length);
+    const int64_t pointAfter = e == 0 ? lead : e + 1 + lead;
+
+    std::string out;
+    out.reserve(static_cast<std::size_t>(total) + 1);
+    for (int64_t i = 0; i < total; ++i) {
+        if (i < length) {
+            if (digits[static_cast<std::size_t>(i)] != '.') {
+                out += digits[static_cast<std::size_t>(i)];
+            }
+        } else {
+            out += '0';
+        }
+        if (hasPoint && i == pointAfter && i != total - 1) {
+            out += '.';
+        }
+    }
+    return out;
+}
+
+std::string SpecialCalc::toExpStdString(clickerNum n) {
+    if (n.exponent < 5) {
+        return std::to_string(toInt(n));
+    }
+    return formatted("%.4ge%d", n.mantissa, n.exponent);
+}
+
+std::string SpecialCalc::toExpStdString(const std::string& text) {
+    return toExpStdString(toClickerNum(text));
+}
+
+std::string SpecialCalc::toExpStdStringForLife(clickerNum n) {
+    if (n.exponent < 8) {
+        return std::to_string(toInt(n));
+    }
+    return formatted("%.3ge%d", n.mantissa, n.exponent);
+}
+
+std::string SpecialCalc::toAbbrevStdString(clickerNum n) {
+    if (n.exponent < 5) {
+        return withThousands(toInt(n));
+    }
+    const int index = (n.exponent - 5) / 3;
+    if (index > kLastAbbrevIndex) {
+        return toExpStdString(n);
+    }
+    // Three to five leading digits, then the letter for the rest.
+    const int shown = n.exponent - 3 * index - 3;
+    const int v = toInt(clickerNum{n.mantissa, shown});
+    return withThousands(v) + ' ' + kAbbrevLetters[index];
+}
+
+std::string SpecialCalc::toAbbrevStdString(const std::string& text) {
+    return toAbbrevStdString(toClickerNum(text));
+}
+
+vg::String* SpecialCalc::toString(clickerNum n) {
+    return vg::String::create(toStdString(n));
+}
+
+vg::String* SpecialCalc::toExpString(clickerNum n) {
+    return vg::String::create(toExpStdString(n));
+}
+
+vg::String* SpecialCalc::toExpString(const vg::String* text) {
+    return toExpString(toClickerNum(text));
+}
+
+vg::String* SpecialCalc::toExpStringForLife(clickerNum n) {
+    return vg::String::create(toExpStdStringForLife(n));
+}
+
+vg::String* SpecialCalc::toAbbrevString(clickerNum n) {
+    return vg::String::create(toAbbrevStdString(n));
+}
+
+vg::String* SpecialCalc::toAbbrevString(const vg::String* text) {
+    return toAbbrevString(toClickerNum(text));
+}
