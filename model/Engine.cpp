@@ -1,0 +1,1985 @@
+#include "model/Engine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+
+#include "model/BigText.h"
+#include "model/RelicItemHandle.h"
+#include "model/base/ConfigData.h"
+#include "model/base/CurrentLanguage.h"
+#include "model/base/TypeConverter.h"
+#include "model/taskLogic.h"
+#include "platform/Bool.h"
+#include "platform/Double.h"
+#include "platform/FileUtils.h"
+#include "platform/Integer.h"
+#include "platform/JsonNumber.h"
+#include "platform/JsonConverter.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Random.h"
+#include "platform/String.h"
+#include "platform/TextFormat.h"
+#include "platform/UserDefault.h"
+#include "platform/WallClock.h"
+#include "services/bridge/PurchaseSupport.h"
+#include "services/bridge/Singleton.h"
+#include "services/bridge/SocialSupport.h"
+#include "services/net/IGameServer.h"
+
+namespace {
+
+const TypeConverter& types() { return *TypeConverter::getInstance(); }
+
+// ---- Record access -------------------------------------------------------
+// The loader stores numbers as vg::Double, flags as vg::Bool and texts as
+// vg::String; those are read directly, anything else through TypeConverter.
+
+// The exact class is checked first: these reads run over whole tables on
+// every recomputation.
+template <class T>
+T* exactly(vg::Ref* value) {
+    return value && typeid(*value) == typeid(T) ? static_cast<T*>(value) : nullptr;
+}
+
+vg::Dictionary* asDict(vg::Ref* value) {
+    if (auto* dictionary = exactly<vg::Dictionary>(value)) return dictionary;
+    return dynamic_cast<vg::Dictionary*>(value);
+}
+
+vg::Array* asArray(vg::Ref* value) {
+    if (auto* array = exactly<vg::Array>(value)) return array;
+    return dynamic_cast<vg::Array*>(value);
+}
+
+vg::Dictionary* dictAt(const vg::Array* array, long index) {
+    if (!array || index < 0 || static_cast<std::size_t>(index) >= array->count()) return nullptr;
+    return asDict(array->objectAtIndex(static_cast<std::size_t>(index)));
+}
+
+vg::Ref* valueOf(const vg::Dictionary* record, const std::string& key) {
+    return record ? record->objectForKey(key) : nullptr;
+}
+
+double numberOfValue(vg::Ref* value) {
+    if (auto* real = exactly<vg::Double>(value)) return real->getValue();
+    return types().getDoubleValue(value);
+}
+
+double numberOf(const vg::Dictionary* record, const std::string& key) { return numberOfValue(valueOf(record, key)); }
+
+int intOfValue(vg::Ref* value) {
+    if (auto* real = exactly<vg::Double>(value)) return vg::JsonNumber::truncateToInt(real->getValue());
+    if (auto* integer = exactly<vg::Integer>(value)) return integer->getValue();
+    return types().getIntValue(value);
+}
+
+int intOf(const vg::Dictionary* record, const std::string& key) { return intOfValue(valueOf(record, key)); }
+
+bool flagOf(const vg::Dictionary* record, const std::string& key) {
+    vg::Ref* value = valueOf(record, key);
+    if (auto* flag = exactly<vg::Bool>(value)) return flag->getValue();
+    if (auto* real = dynamic_cast<const vg::Double*>(value)) return real->getValue() != 0.0;
+    return types().getBoolValue(value);
+}
+
+std::string textOf(const vg::Dictionary* record, const std::string& key) {
+    vg::Ref* value = valueOf(record, key);
+    if (auto* text = exactly<vg::String>(value)) return text->getString();
+    return types().getStringValue(value);
+}
+
+// A big-number text (or a plain number) as a clickerNum.
+clickerNum bigOf(const vg::Dictionary* record, const std::string& key) {
+    vg::Ref* value = valueOf(record, key);
+    if (auto* text = exactly<BigText>(value)) return text->value();
+    if (auto* text = exactly<vg::String>(value)) return SpecialCalc::toClickerNum(text->getString());
+    return SpecialCalc::toClickerNum(types().getDoubleValue(value));
+}
+
+// Setters keep no autoreleased object behind (they run on every
+// recomputation) and keep the value object when the value is the same, so
+// the hero list can tell an unchanged record by its objects.
+void setValue(vg::Dictionary* record, const std::string& key, vg::RefPtr<vg::Ref> value) {
+    if (record) record->setObject(value.get(), key);
+}
+void setNumber(vg::Dictionary* record, const std::string& key, double value) {
+    if (!record) return;
+    if (auto* old = exactly<vg::Double>(record->objectForKey(key))) {
+        if (old->getValue() == value) return;
+    }
+    setValue(record, key, vg::makeRef<vg::Double>(value));
+}
+void setFlag(vg::Dictionary* record, const std::string& key, bool value) {
+    if (!record) return;
+    if (auto* old = exactly<vg::Bool>(record->objectForKey(key))) {
+        if (old->getValue() == value) return;
+    }
+    setValue(record, key, vg::makeRef<vg::Bool>(value));
+}
+void setText(vg::Dictionary* record, const std::string& key, std::string value) {
+    if (!record) return;
+    if (auto* old = exactly<vg::String>(record->objectForKey(key))) {
+        if (old->getString() == value) return;
+    }
+    setValue(record, key, vg::makeRef<vg::String>(std::move(value)));
+}
+void setBig(vg::Dictionary* record, const std::string& key, clickerNum value) {
+    if (!record) return;
+    if (auto* text = exactly<BigText>(record->objectForKey(key))) {
+        if (text->madeFrom(value)) return;
+    }
+    setValue(record, key, vg::makeRef<BigText>(value));
+}
+// Copies a member as it is; an absent member stays absent.
+void copyMember(vg::Dictionary* to, const vg::Dictionary* from, const std::string& key) {
+    if (vg::Ref* value = valueOf(from, key)) to->setObject(value, key);
+}
+// Stores a converted member; TypeConverter hands back the value itself for
+// kinds it does not convert, and nothing for an absent member.
+void putConverted(vg::Dictionary* to, const std::string& key, vg::Ref* converted) {
+    if (converted) to->setObject(converted, key);
+}
+
+// ---- Numbers -------------------------------------------------------------
+
+bool atLeast(clickerNum a, clickerNum b) { return SpecialCalc::compareTwoNum(a, b) >= 0; }
+
+clickerNum big(double value) { return SpecialCalc::toClickerNum(value); }
+clickerNum add(clickerNum a, clickerNum b) { return SpecialCalc::addTwoNum(a, b); }
+clickerNum sub(clickerNum a, clickerNum b) { return SpecialCalc::subTwoNum(a, b); }
+clickerNum mul(clickerNum a, clickerNum b) { return SpecialCalc::multTwoNum(a, b); }
+clickerNum mul(clickerNum a, double b) { return SpecialCalc::multTwoNum(a, b); }
+bool isZero(clickerNum n) { return SpecialCalc::normalizeClickerNum(n).mantissa == 0.0; }
+
+// Rounding to whole numbers. A whole number held as mantissa x 10^e (a
+// storage text read back, say) can sit an ulp below or above itself as a
+// double, and floor or ceil would then be off by one; values within the
+// 15 digits the storage text keeps count as the whole number.
+clickerNum snapped(clickerNum n, double (*direction)(double)) {
+    n = SpecialCalc::normalizeClickerNum(n);
+    if (n.exponent > 15) return n;  // whole already
+    const double value = SpecialCalc::toDouble(n);
+    const double nearest = std::round(value);
+    if (std::fabs(value - nearest) <= std::fabs(value) * 1e-14) return big(nearest);
+    return big(direction(value));
+}
+clickerNum floorWhole(clickerNum n) { return snapped(n, [](double v) { return std::floor(v); }); }
+clickerNum ceilWhole(clickerNum n) { return snapped(n, [](double v) { return std::ceil(v); }); }
+
+// Draws need a whole number of kills per chance: floor(1 / chance), never
+// below 1 (a chance above 100 %) and never beyond what an int holds (a chance
+// of zero or less means "practically never").
+std::uint32_t killsPerChance(double chance) {
+    constexpr double kMax = static_cast<double>(INT_MAX - 1);
+    if (!(chance > 0.0)) return static_cast<std::uint32_t>(kMax);
+    const double kills = std::floor(1.0 / chance);
+    if (!(kills >= 1.0)) return 1;
+    if (kills >= kMax) return static_cast<std::uint32_t>(kMax);
+    return static_cast<std::uint32_t>(kills);
+}
+
+long clampToLong(double value) {
+    if (!std::isfinite(value)) return 0;
+    constexpr double kLimit = 9.0e18;
+    if (value >= kLimit) return static_cast<long>(kLimit);
+    if (value <= -kLimit) return -static_cast<long>(kLimit);
+    return static_cast<long>(value);
+}
+
+int clampToInt(long value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string localText(const char* key) { return CurrentLanguage::getInstance()->getStringForKey(key); }
+
+// ---- SDK results ---------------------------------------------------------
+
+// The SDK events hold a reference on their handler's owner; a small
+// forwarder owns that reference instead of the Engine, so the Engine's life
+// stays with the scene and its destructor can unhook it.
+class SdkResultForwarder : public vg::Ref {
+public:
+    explicit SdkResultForwarder(Engine* owner) : engine(owner) {}
+    void onPurchase(int code, vg::Dictionary* result) {
+        if (engine) engine->onSdkPurchaseResult(code, result);
+    }
+    void onShare(int code, vg::Dictionary* result) {
+        if (engine) engine->onSdkSocialShareResult(code, result);
+    }
+    const char* className() const override { return "SdkResultForwarder"; }
+
+    Engine* engine;
+};
+
+// Upgrade names that unlock the nine skills, by skill row.
+const char* const kSkillUnlockNames[Engine::kSkillCount] = {
+    "Clickstorm",   "Powersurge",      "Lucky Strikes", "Metal Detector", "Golden Clicks",
+    "The Dark Ritual", "Super Clicks", "Energize",      "Reload",
+};
+
+// Skill row -> (ancient, relic property) of its extra active seconds; -1 none.
+const struct {
+    int ancient;
+    int relic;
+} kSkillUseTime[Engine::kSkillCount] = {
+    {20, 4}, {21, 11}, {22, 10}, {24, 8}, {23, 9}, {-1, -1}, {19, 12}, {-1, -1}, {-1, -1},
+};
+
+const std::string kHeroViewKeys[] = {
+    "name",      "fileName",      "description", "baseCost",        "id",           "baseDPS",
+    "baseClickDamage", "level",   "maxLevel",    "gilded",          "currentDPS",   "nextCost",
+    "nextDPS",   "levelMultiplier", "currentClickDamage", "nextClickDamage", "viewState", "enabled",
+    "multipleText", "10levelCost", "25levelCost", "100levelCost", "maxLevelCost",
+};
+
+const char* const kZoneKeys[] = {
+    "framesTotal", "minLevel", "name", "fileName", "bossId", "monsterIds", "background", "subBossId", "tile", "id",
+};
+
+}  // namespace
+
+// ===========================================================================
+// Construction and destruction
+// ===========================================================================
+
+Engine::Engine(ServerFactory makeServer)
+    : heroTable(vg::makeRef<vg::Array>()),
+      upgradeTable(vg::makeRef<vg::Array>()),
+      monsterTable(vg::makeRef<vg::Array>()),
+      zoneTable(vg::makeRef<vg::Array>()),
+      zoneList(vg::makeRef<vg::Array>()),
+      skillTable(vg::makeRef<vg::Array>()),
+      monsterCardTable(vg::makeRef<vg::Array>()),
+      achievementTable(vg::makeRef<vg::Array>()),
+      ancientTable(vg::makeRef<vg::Array>()),
+      ancientTables(vg::makeRef<vg::Array>()),
+      primalBossList(vg::makeRef<vg::Array>()),
+      storeItems(vg::makeRef<vg::Array>()),
+      ancientViewList(vg::makeRef<vg::Array>()),
+      ancientCells(vg::makeRef<vg::Array>()) {
+    auto& notifications = vg::NotificationCenter::getInstance();
+    notifications.addObserver(this, "lastSave", [this](vg::Ref* sender) { saveLastData(sender); });
+    notifications.addObserver(this, "loginState", [this](vg::Ref* seconds) {
+        getLoginStatus(clampToLong(types().getDoubleValue(seconds)));
+    });
+    notifications.addObserver(this, "setComboClickCount",
+                              [this](vg::Ref* seconds) { setComboClickCount(intOfValue(seconds)); });
+    notifications.addObserver(this, "changeEquipRelicItem",
+                              [this](vg::Ref* sender) { changeEquipRelicItem(sender); });
+
+    auto forwarder = vg::makeRef<SdkResultForwarder>(this);
+    Singleton<PurchaseSupport>::instance()->purchaseEvent.setResultHandler(forwarder.get(),
+                                                                           &SdkResultForwarder::onPurchase);
+    Singleton<SocialSupport>::instance()->shareEvent.setResultHandler(forwarder.get(), &SdkResultForwarder::onShare);
+    sdkForwarder = forwarder;
+
+    acquireAncientReadJsonData();
+    acquireStoreReadJsonData();
+
+    if (makeServer) server = makeServer(this);
+    getData();
+
+    taskLogic::getInstance()->setOwner(this);
+}
+
+Engine::~Engine() {
+    if (server) {
+        server->detachOwner();
+        server.reset();
+    }
+    vg::NotificationCenter::getInstance().removeAllObservers(this);
+    if (sdkForwarder) {
+        static_cast<SdkResultForwarder*>(sdkForwarder.get())->engine = nullptr;
+        Singleton<PurchaseSupport>::instance()->purchaseEvent.clearResultHandler();
+        Singleton<SocialSupport>::instance()->shareEvent.clearResultHandler();
+    }
+    RelicItemHandle::destoryInstance();
+    if (taskLogic::getInstance()->getOwner() == this) taskLogic::getInstance()->setOwner(nullptr);
+}
+
+void Engine::getData() {
+    if (server) server->getDataFromServer();
+}
+
+// ===========================================================================
+// Start of a run
+// ===========================================================================
+
+bool Engine::init() {
+    if (!initArrays()) return false;
+    initVariable();
+    for (int zone = 1; zone <= currentLevel; ++zone) makeZoneList(zone);
+    setAchievementDescriptions();
+    makeTreasureChest();
+    make10xMonster();
+    recalculate();
+    changeHeroState();
+    changeSkillState(0);
+    const long now = clampToLong(std::floor(vg::WallClock::nowSeconds()));
+    timePlaySinceFirstClick = now;
+    timePlaySinceLastAscension = now;
+    return true;
+}
+
+bool Engine::initArrays() {
+    // table.json and store.json come with the constructor; a failure there
+    // stops this load as well.
+    if (!loadError.empty()) return false;
+    return populateHeroArray() && populateArrays() && populateCardArray() && populateAchievementArray() &&
+           populateAncientArray() && acquiresTaskReadJsonData() && acquiresRelicItemReadJsonData();
+}
+
+void Engine::initVariable() {
+    // Summed in single precision, as the zone always has been.
+    currentLevel = static_cast<int>(static_cast<float>(ancientLevel(27)) + 1.0f + std::ceil(relicRate(6)));
+    highestZone = 0;
+    currentGold = makeAncientEffectVal(ancientLevel(3));
+    totalGold = clickerNum{};
+    currentDps = clickerNum{};
+    currentDamage = clickerNum{};
+    criticalDamage = clickerNum{};
+    criticalClickChance = 0.0;
+    criticalClickMultiplier = 0;
+    dpsCoefficient = 1.0;
+    totalMonsterKill = 0;
+    totalBossKill = 0;
+    treasureChests = 0;
+    totalHeroLevels = 0;
+    upgradePurchased = 0;
+    totalClick = 0;
+    totalCriticalClicks = 0;
+    mostClickPerSec = 0;
+    mostTotalCriticalClicksPerSec = 0;
+    worldAscensions = 0;
+    heroSouls = 0;
+    ascendCount = 0;
+    goldSacrificedInWA = clickerNum{};
+    dpsSacrificedinWA = clickerNum{};
+    goldGainedLast60Sec = clickerNum{};
+    timePlaySinceFirstClick = 0;
+    timePlaySinceLastAscension = 0;
+    diamond = 0;
+    currenStep = 0;
+    bossKillTime = static_cast<double>(static_cast<float>(30 + 5 * ancientLevel(14)) + std::ceil(relicRate(3)));
+    monstersPerZone = 10 - ancientLevel(18);
+    monstersPerBossZone = 1;
+    treasureChestTarget = 0;
+    treasureChestCounter = 0;
+    tenXMonsterTarget = 0;
+    tenXMonsterCounter = 0;
+    heroDpsSum = clickerNum{};
+    heroInfoUpdateState = false;
+    globalDpsMultiplier = 1.0;
+    goldFoundMultiplier = 1.0;
+    clickDpsPercent = 0.0;
+    clickDpsShare = clickerNum{};
+    randomBoxChance = 0.0f;
+    randomBoxGoldRate = 1.0f;
+    flyBoxChance = 0.0f;
+    flyBoxGoldRate = 1.0f;
+    idleState = false;
+    idleDpsActive = false;
+    idleGoldActive = false;
+    idleDps = clickerNum{};
+    idleGold = clickerNum{};
+    offlineTime = 0;
+    summonNumber = 1;
+    respacCount = 0;
+    heroLevelSoulsGranted = 0;
+    saveAllowed = false;
+    serverSaveCounter = 0;
+}
+
+void Engine::recalculate() {
+    debugStart("recalculate");
+    calculateGlobalMultipliers();
+    calculateHeroData();
+    calculateClickingInfo();
+    debugStop("recalculate");
+}
+
+void Engine::debugStart(const char* name) {
+    if (gamePlay) gamePlay->debugTimeStart(name);
+}
+
+void Engine::debugStop(const char* name) {
+    if (gamePlay) gamePlay->debugTimeStop(name);
+}
+
+// ===========================================================================
+// Data files
+// ===========================================================================
+
+bool Engine::fail(const std::string& message) {
+    if (loadError.empty()) loadError = message;
+    vg::Log::print("Engine: %s", message.c_str());
+    return false;
+}
+
+bool Engine::readDataFile(const std::string& name, vg::RefPtr<vg::Dictionary>& out) {
+    std::string text;
+    if (!vg::FileUtils::getInstance().readFile(name, text)) {
+        return fail("data file \"" + name + "\" is missing");
+    }
+    vg::Dictionary* dictionary = vg::JsonConverter::dictionaryFrom(text);
+    if (!dictionary) return fail("data file \"" + name + "\" is not a JSON object");
+    out = dictionary;
+    return true;
+}
+
+bool Engine::readBaseData(vg::RefPtr<vg::Dictionary>& out) {
+    const std::string name = ConfigData::getInstance()->getBaseDataFileName();
+    if (!readDataFile(name, out)) return false;
+    if (!dynamic_cast<vg::Array*>(out->objectForKey("chdata"))) {
+        out.reset();
+        return fail("data file \"" + name + "\" has no \"chdata\" array");
+    }
+    return true;
+}
+
+bool Engine::forEachRecord(const vg::Dictionary* base, std::initializer_list<const char*> keys,
+                           bool firstSectionOnly, const RecordReader& reader) {
+    const std::string name = ConfigData::getInstance()->getBaseDataFileName();
+    auto* sections = dynamic_cast<vg::Array*>(base->objectForKey("chdata"));
+    for (const auto& item : sections->items()) {
+        auto* section = asDict(item.get());
+        if (!section) return fail("data file \"" + name + "\": a \"chdata\" entry is not an object");
+        int keyIndex = 0;
+        vg::Ref* table = nullptr;
+        for (const char* key : keys) {
+            table = section->objectForKey(key);
+            if (table) break;
+            ++keyIndex;
+        }
+        if (!table) continue;
+        const char* key = keys.begin()[keyIndex];
+        auto* records = dynamic_cast<vg::Array*>(table);
+        if (!records) return fail("data file \"" + name + "\": \"" + key + "\" is not an array");
+        for (const auto& entry : records->items()) {
+            auto* record = dynamic_cast<vg::Dictionary*>(entry.get());
+            if (!record) return fail("data file \"" + name + "\": a \"" + key + "\" record is not an object");
+            reader(keyIndex, record);
+        }
+        if (firstSectionOnly) break;
+    }
+    return true;
+}
+
+bool Engine::populateHeroArray() {
+    vg::RefPtr<vg::Dictionary> base;
+    if (!readBaseData(base)) return false;
+    return forEachRecord(base.get(), {"heroes"}, false, [this](int, vg::Dictionary* source) {
+        const TypeConverter& tc = types();
+        const long position = static_cast<long>(heroTable->count());
+        auto hero = vg::makeRef<vg::Dictionary>();
+        copyMember(hero.get(), source, "name");
+        copyMember(hero.get(), source, "fileName");
+        putConverted(hero.get(), "baseCost", tc.parseString(source->objectForKey("baseCost")));
+        putConverted(hero.get(), "id", tc.parseDouble(source->objectForKey("id")));
+        putConverted(hero.get(), "baseAttack", tc.parseString(source->objectForKey("baseAttack")));
+
+        int id = intOf(hero.get(), "id");
+        std::string baseDPS;
+        if (id == 1) {
+            baseDPS = "0";
+        } else {
+            if (id == kBoxHeroId) id = static_cast<int>(position) + 1;
+            baseDPS = id > 26 ? textOf(hero.get(), "baseAttack") : calculateBaseDPS(textOf(hero.get(), "baseCost"), id);
+        }
+        setText(hero.get(), "baseDPS", baseDPS);
+        putConverted(hero.get(), "baseClickDamage", tc.parseDouble(source->objectForKey("baseClickDamage")));
+        copyMember(hero.get(), source, "description");
+        setText(hero.get(), "nextDPS", baseDPS);
+        for (const char* key : {"level", "maxLevel", "gilded"}) setNumber(hero.get(), key, 0.0);
+        for (const char* key : {"currentDPS", "nextCost", "10levelCost", "25levelCost", "100levelCost", "maxLevelCost",
+                                "currentClickDamage", "nextClickDamage", "levelMultiplier"}) {
+            setText(hero.get(), key, "0");
+        }
+        setText(hero.get(), "multipleText", "");
+        setValue(hero.get(), "upgrades", vg::makeRef<vg::Array>());
+        setFlag(hero.get(), "viewState", position == 0);
+        setFlag(hero.get(), "unlockState", position == 0);
+        setFlag(hero.get(), "enabled", false);
+        heroTable->addObject(hero.get());
+    });
+}
+
+bool Engine::populateArrays() {
+    vg::RefPtr<vg::Dictionary> base;
+    if (!readBaseData(base)) return false;
+    return forEachRecord(base.get(), {"upgrades", "monsters", "zones", "skills"}, false,
+                         [this](int kind, vg::Dictionary* source) {
+        const TypeConverter& tc = types();
+        auto record = vg::makeRef<vg::Dictionary>();
+        vg::Dictionary* r = record.get();
+        auto get = [source](const char* key) { return source->objectForKey(key); };
+        switch (kind) {
+            case 0: {  // upgrades
+                putConverted(r, "id", tc.parseDouble(get("id")));
+                putConverted(r, "heroId", tc.parseDouble(get("heroId")));
+                copyMember(r, source, "name");
+                copyMember(r, source, "filename");
+                putConverted(r, "level", tc.parseDouble(get("heroLevelRequired")));
+                putConverted(r, "upgradeRequired", tc.parseDouble(get("upgradeRequired")));
+                if (vg::Ref* type = get("upgradeFunction")) r->setObject(type, "type");
+                putConverted(r, "upgradeParams", tc.parseString(get("upgradeParams")));
+                copyMember(r, source, "description");
+                copyMember(r, source, "flavorText");
+                const int heroId = intOf(r, "heroId");
+                setBig(r, "cost", calculateUpgradeCost(intOf(r, "level"), heroId));
+                setFlag(r, "owned", false);
+                setFlag(r, "viewState", false);
+                setFlag(r, "enabled", false);
+                setText(r, "efficiency", "0");
+                const int index = static_cast<int>(upgradeTable->count());
+                upgradeTable->addObject(r);
+                vg::Dictionary* owner = heroRecordForId(heroId);
+                if (auto* list = owner ? dynamic_cast<vg::Array*>(owner->objectForKey("upgrades")) : nullptr) {
+                    list->addObject(vg::makeRef<vg::Integer>(index).get());
+                } else {
+                    vg::Log::print("Engine: upgrade %d names no hero (%d)", intOf(r, "id"), heroId);
+                }
+                return;
+            }
+            case 1:  // monsters
+                copyMember(r, source, "description");
+                copyMember(r, source, "name");
+                copyMember(r, source, "fileName");
+                putConverted(r, "strikeSoundId", tc.parseDouble(get("strikeSoundId")));
+                putConverted(r, "dieSound", tc.parseDouble(get("dieSound")));
+                putConverted(r, "dieImage", tc.parseDouble(get("dieImage")));
+                copyMember(r, source, "baseLife");
+                copyMember(r, source, "baseGold");
+                putConverted(r, "id", tc.parseDouble(get("id")));
+                putConverted(r, "baseSize", tc.parseDouble(get("baseSize")));
+                setText(r, "life", "0");
+                setText(r, "gold", "0");
+                setFlag(r, "treasureChest", false);
+                monsterTable->addObject(r);
+                return;
+            case 2:  // zones
+                copyMember(r, source, "framesTotal");
+                copyMember(r, source, "minLevel");
+                copyMember(r, source, "name");
+                copyMember(r, source, "fileName");
+                putConverted(r, "bossId", tc.parseDouble(get("bossId")));
+                copyMember(r, source, "monsterIds");
+                putConverted(r, "background", tc.parseDouble(get("background")));
+                putConverted(r, "subBossId", tc.parseDouble(get("subBossId")));
+                copyMember(r, source, "tile");
+                copyMember(r, source, "id");
+                zoneTable->addObject(r);
+                return;
+            default:  // skills
+                putConverted(r, "id", tc.parseDouble(get("id")));
+                copyMember(r, source, "name");
+                copyMember(r, source, "fileName");
+                copyMember(r, source, "description");
+                copyMember(r, source, "lockDescription");
+                for (const char* key : {"cooldownRate", "time", "useTime", "gainGoldRate", "monsterLifeAddRate"}) {
+                    setNumber(r, key, 0.0);
+                }
+                setFlag(r, "owned", false);
+                skillTable->addObject(r);
+                return;
+        }
+    });
+}
+
+bool Engine::populateCardArray() {
+    vg::RefPtr<vg::Dictionary> base;
+    if (!readBaseData(base)) return false;
+    return forEachRecord(base.get(), {"monstercard"}, true, [this](int, vg::Dictionary* source) {
+        const TypeConverter& tc = types();
+        auto card = vg::makeRef<vg::Dictionary>();
+        putConverted(card.get(), "drop", tc.parseDouble(source->objectForKey("drop")));
+        putConverted(card.get(), "id", tc.parseInt(source->objectForKey("id")));
+        putConverted(card.get(), "boss", tc.parseInt(source->objectForKey("boss")));
+        putConverted(card.get(), "filename", tc.parseString(source->objectForKey("filename"), true));
+        setNumber(card.get(), "cardNumber", 0.0);
+        monsterCardTable->addObject(card.get());
+    });
+}
+
+bool Engine::populateAchievementArray() {
+    vg::RefPtr<vg::Dictionary> base;
+    if (!readBaseData(base)) return false;
+    return forEachRecord(base.get(), {"achievements"}, false, [this](int, vg::Dictionary* source) {
+        const TypeConverter& tc = types();
+        auto record = vg::makeRef<vg::Dictionary>();
+        vg::Dictionary* r = record.get();
+        for (const char* key : {"description", "checkFunction", "name", "fileName", "rewardFunction", "rewardText"}) {
+            copyMember(r, source, key);
+        }
+        putConverted(r, "checkParams", tc.parseString(source->objectForKey("checkParams")));
+        for (const char* key : {"rewardParams", "shareRewardParams", "shareRewardText"}) copyMember(r, source, key);
+        putConverted(r, "isShow", tc.parseDouble(source->objectForKey("isShow")));
+        copyMember(r, source, "flavorText");
+        putConverted(r, "id", tc.parseDouble(source->objectForKey("id")));
+        setFlag(r, "owned", false);
+        setText(r, "progress", "");
+        achievementTable->addObject(r);
+    });
+}
+
+bool Engine::populateAncientArray() {
+    vg::RefPtr<vg::Dictionary> base;
+    if (!readBaseData(base)) return false;
+    return forEachRecord(base.get(), {"ancients"}, false, [this](int, vg::Dictionary* source) {
+        const TypeConverter& tc = types();
+        auto record = vg::makeRef<vg::Dictionary>();
+        vg::Dictionary* r = record.get();
+        putConverted(r, "id", tc.parseDouble(source->objectForKey("id")));
+        for (const char* key : {"name", "effectDescription", "flavorText"}) copyMember(r, source, key);
+        putConverted(r, "rewardParams", tc.parseDouble(source->objectForKey("rewardParams")));
+        copyMember(r, source, "fileName");
+        putConverted(r, "maxLevel", tc.parseDouble(source->objectForKey("maxLevel")));
+        for (const char* key : {"level", "order", "nextCost", "next100Cost"}) setNumber(r, key, 0.0);
+        for (const char* key : {"owned", "levelUpState", "maxLevelState"}) setFlag(r, key, false);
+        vg::Ref* showView = source->objectForKey("showView");
+        setFlag(r, "showView", showView ? types().getBoolValue(tc.parseBool(showView)) : true);
+        ancientTable->addObject(r);
+    });
+}
+
+bool Engine::acquiresTaskReadJsonData() {
+    vg::RefPtr<vg::Dictionary> base;
+    if (!readBaseData(base)) return false;
+    taskLogic::getInstance()->populateData(dynamic_cast<vg::Dictionary*>(base->objectForKey("taskSystem")));
+    return true;
+}
+
+bool Engine::acquiresRelicItemReadJsonData() {
+    vg::RefPtr<vg::Dictionary> base;
+    if (!readBaseData(base)) return false;
+    RelicItemHandle::getInstance()->populateData(dynamic_cast<vg::Dictionary*>(base->objectForKey("relicitem")));
+    return true;
+}
+
+bool Engine::acquireAncientReadJsonData() {
+    static const char* const kName = "table.json";
+    vg::RefPtr<vg::Dictionary> file;
+    if (!readDataFile(kName, file)) return false;
+    vg::Ref* serverPeriod = file->objectForKey("saveTime");
+    vg::Ref* localPeriod = file->objectForKey("savelocalTime");
+    if (!serverPeriod || !localPeriod) {
+        return fail(std::string("data file \"") + kName + "\" lacks \"saveTime\" or \"savelocalTime\"");
+    }
+    vg::Ref* tables = file->objectForKey("tables");
+    if (tables && !dynamic_cast<vg::Array*>(tables)) {
+        return fail(std::string("data file \"") + kName + "\": \"tables\" is not an array");
+    }
+    saveTime = intOfValue(types().parseDouble(serverPeriod));
+    savelocalTime = intOfValue(types().parseDouble(localPeriod));
+    ancientTables = tables ? vg::RefPtr<vg::Array>(dynamic_cast<vg::Array*>(tables)) : vg::makeRef<vg::Array>();
+    return true;
+}
+
+bool Engine::acquireStoreReadJsonData() {
+    static const char* const kName = "store.json";
+    vg::RefPtr<vg::Dictionary> file;
+    if (!readDataFile(kName, file)) return false;
+    vg::Ref* items = file->objectForKey("items");
+    if (items && !dynamic_cast<vg::Array*>(items)) {
+        return fail(std::string("data file \"") + kName + "\": \"items\" is not an array");
+    }
+    storeItems = items ? vg::RefPtr<vg::Array>(dynamic_cast<vg::Array*>(items)) : vg::makeRef<vg::Array>();
+    return true;
+}
+
+// ===========================================================================
+// Common values and getters
+// ===========================================================================
+
+void Engine::setChangeCurrentGold(clickerNum gold) {
+    currentGold = add(currentGold, gold);
+    totalGold = add(totalGold, gold);
+    checkAchievement(0);
+    changeHeroState();
+}
+
+void Engine::comeBackAddGold(clickerNum gold) { setChangeCurrentGold(gold); }
+
+void Engine::checkCurrentGold(clickerNum amount, int subtract) {
+    currentGold = subtract == 0 ? add(currentGold, amount) : sub(currentGold, amount);
+}
+
+std::vector<int> Engine::splitParams(const char* text) {
+    std::vector<int> values;
+    if (!text) return values;
+    std::string piece;
+    for (const char* c = text;; ++c) {
+        if (*c == ' ') continue;
+        if (*c == ',' || *c == '\0') {
+            values.push_back(TypeConverter::leadingInt(piece));
+            piece.clear();
+            if (*c == '\0') break;
+            continue;
+        }
+        piece += *c;
+    }
+    return values;
+}
+
+std::string Engine::makeFormatString(clickerNum value) const {
+    return vg::UserDefault::getInstance().getBoolForKey("UseScientNotation", false)
+               ? SpecialCalc::toExpStdString(value)
+               : SpecialCalc::toAbbrevStdString(value);
+}
+
+std::string Engine::comboLocalTimeKey() { return "ComboLocalTime" + ConfigData::getInstance()->userId; }
+
+vg::Dictionary* Engine::getUpgradeInfoByIndex(int index) const { return dictAt(upgradeTable.get(), index); }
+
+int Engine::getMonsterCount(int level) const { return level % 5 == 0 ? monstersPerBossZone : monstersPerZone; }
+
+int Engine::getBossKillTime(int) const {
+    const double seconds = std::floor(bossKillTime);
+    if (!std::isfinite(seconds) || seconds <= 0.0) return 0;
+    return seconds >= INT_MAX ? INT_MAX : static_cast<int>(seconds);
+}
+
+int Engine::ancientLevel(int n) const { return intOf(dictAt(ancientTable.get(), n), "level"); }
+
+clickerNum Engine::makeAncientEffectVal(int level) {
+    static const double kStartGold[] = {50,     250,     1000,    4000,     20000,
+                                        100000, 400000, 2500000, 15000000, 100000000};
+    if (level < 1 || level > 10) return clickerNum{};
+    return big(kStartGold[level - 1]);
+}
+
+float Engine::relicRate(int propertyId) const { return RelicItemHandle::getInstance()->getPropertyRate(propertyId); }
+
+// Prices shown and paid: 1 - 1 % per point of relic property 19.
+float Engine::relicDiscount() const { return 1.0f - 0.01f * relicRate(19); }
+
+// ===========================================================================
+// Heroes and upgrades
+// ===========================================================================
+
+int Engine::boxHeroRow() const {
+    for (long row = static_cast<long>(heroTable->count()) - 1; row >= 0; --row) {
+        if (intOf(dictAt(heroTable.get(), row), "id") == kBoxHeroId) return static_cast<int>(row);
+    }
+    return -1;
+}
+
+vg::Dictionary* Engine::heroRecordAtRow(int row) const {
+    if (row < 0) return nullptr;
+    if (row > 997) return dictAt(heroTable.get(), boxHeroRow());
+    return dictAt(heroTable.get(), row);
+}
+
+int Engine::rowOfHeroId(int heroId) const { return heroId == kBoxHeroId ? boxHeroRow() : heroId - 1; }
+
+vg::Dictionary* Engine::heroRecordForId(int heroId) const {
+    return heroId == kBoxHeroId ? dictAt(heroTable.get(), boxHeroRow()) : heroRecordAtRow(heroId - 1);
+}
+
+Engine::CostRule Engine::costRuleOf(const vg::Dictionary* hero) const {
+    CostRule rule;
+    rule.clickingHero = intOf(hero, "id") == 1;
+    rule.baseCost = bigOf(hero, "baseCost");
+    rule.factor = 1.0 - 0.02 * ancientLevel(8);
+    return rule;
+}
+
+clickerNum Engine::levelUpCost(const CostRule& rule, int level) {
+    return levelUpCost(rule, level, SpecialCalc::powTwoNum(1.07, level));
+}
+
+// With 1.07^level given, so that runs of levels step it by one factor.
+clickerNum Engine::levelUpCost(const CostRule& rule, int level, clickerNum growth) {
+    if (rule.clickingHero) {
+        if (level <= 15) return big(std::floor((level + 5) * std::pow(1.07, level) * rule.factor));
+        return floorWhole(mul(mul(growth, 20.0), rule.factor));
+    }
+    return mul(rule.baseCost, mul(growth, rule.factor));
+}
+
+clickerNum Engine::priceGrowth(int level) const {
+    // Every recomputation prices each hero from its level; levels seldom
+    // move, and 1.07^level of a high level is a slow power.
+    auto known = priceGrowthByLevel.find(level);
+    if (known != priceGrowthByLevel.end()) return known->second;
+    if (priceGrowthByLevel.size() >= 4096) priceGrowthByLevel.clear();
+    const clickerNum growth = SpecialCalc::powTwoNum(1.07, level);
+    priceGrowthByLevel.emplace(level, growth);
+    return growth;
+}
+
+clickerNum Engine::calculateLevelUpCost(int row, int level) const {
+    const vg::Dictionary* hero = heroRecordAtRow(row);
+    if (!hero) return clickerNum{};
+    return levelUpCost(costRuleOf(hero), level);
+}
+
+clickerNum Engine::calculateUpgradeCost(int requiredLevel, int heroId) const {
+    const clickerNum heroCost = calculateLevelUpCost(rowOfHeroId(heroId), requiredLevel);
+    return floorWhole(mul(mul(heroCost, 10.0), static_cast<double>(relicDiscount())));
+}
+
+std::string Engine::calculateBaseDPS(const std::string& baseCost, int id) const {
+    if (id == 1) return "0";
+    const double decay = std::pow(1.0 - 0.0188 * std::min(id, 14), id);
+    const clickerNum dps = mul(SpecialCalc::divTwoNum(SpecialCalc::toClickerNum(baseCost), 10.0), decay);
+    return SpecialCalc::toStdString(ceilWhole(dps));
+}
+
+Engine::MultiplierPowers Engine::levelMultiplierPowers(bool clickingHero, int level) {
+    if (level < 200) return {0, 0};
+    if (clickingHero || level > 4100) return {154, 3};
+    if (level >= 4000) return {150 + (level - 4000) / 25, 3};
+    const int steps = (level - 200) / 25 + 1;
+    const int tens = level / 1000;
+    return {steps - tens, tens};
+}
+
+clickerNum Engine::multiplierValue(MultiplierPowers powers) {
+    // 4^0 .. 4^154 are all the multipliers there are.
+    static const std::vector<clickerNum> kFours = [] {
+        std::vector<clickerNum> fours;
+        for (int k = 0; k <= 154; ++k) fours.push_back(SpecialCalc::powTwoNum(4.0, k));
+        return fours;
+    }();
+    clickerNum value = powers.fours >= 0 && powers.fours < static_cast<int>(kFours.size())
+                           ? kFours[static_cast<std::size_t>(powers.fours)]
+                           : SpecialCalc::powTwoNum(4.0, powers.fours);
+    value.exponent += powers.tens;
+    return value;
+}
+
+const std::vector<Engine::UpgradeFacts>& Engine::upgradeFactsTable() const {
+    // Types, params and requirements come from the data and never change,
+    // so they are read once per table; "owned" is always read from the record.
+    if (upgradeFactsSource == upgradeTable.get() && upgradeFacts.size() == upgradeTable->count()) return upgradeFacts;
+    static const struct {
+        const char* type;
+        UpgradeKind kind;
+    } kKinds[] = {
+        {"upgradeHeroPercent", UpgradeKind::HeroPercent},
+        {"upgradeEveryonePercent", UpgradeKind::EveryonePercent},
+        {"upgradeGoldFoundPercent", UpgradeKind::GoldFoundPercent},
+        {"upgradeClickPercent", UpgradeKind::ClickPercent},
+        {"upgradeClickDpsPercent", UpgradeKind::ClickDpsPercent},
+        {"upgradeCriticalChance", UpgradeKind::CriticalChance},
+        {"upgradeCriticalDamage", UpgradeKind::CriticalDamage},
+        {"upgradeGetRandomBox", UpgradeKind::GetRandomBox},
+        {"upgradeRandomBoxFoundPercent", UpgradeKind::RandomBoxFoundPercent},
+        {"upgradeGoldRandomBoxPercent", UpgradeKind::GoldRandomBoxPercent},
+        {"upgradeGetFlyBox", UpgradeKind::GetFlyBox},
+        {"upgradeFlyBoxFoundPercent", UpgradeKind::FlyBoxFoundPercent},
+        {"upgradeGoldFlyBoxPercent", UpgradeKind::GoldFlyBoxPercent},
+    };
+    upgradeFacts.clear();
+    for (const auto& item : upgradeTable->items()) {
+        const vg::Dictionary* upgrade = asDict(item.get());
+        UpgradeFacts facts;
+        const std::string type = textOf(upgrade, "type");
+        for (const auto& entry : kKinds) {
+            if (type == entry.type) facts.kind = entry.kind;
+        }
+        facts.param = numberOf(upgrade, "upgradeParams");
+        facts.requiredLevel = intOf(upgrade, "level");
+        facts.needsPrevious = numberOf(upgrade, "upgradeRequired") > 0;
+        if (facts.kind == UpgradeKind::HeroPercent) {
+            // Its second number is the percent.
+            const std::vector<int> params = splitParams(textOf(upgrade, "upgradeParams").c_str());
+            facts.param = params.size() > 1 ? params[1] : 0.0;
+        }
+        upgradeFacts.push_back(facts);
+    }
+    upgradeFactsSource = upgradeTable.get();
+    return upgradeFacts;
+}
+
+const std::vector<Engine::RewardFacts>& Engine::rewardFactsTable() const {
+    if (rewardFactsSource == achievementTable.get() && rewardFacts.size() == achievementTable->count()) return rewardFacts;
+    rewardFacts.clear();
+    for (const auto& item : achievementTable->items()) {
+        const vg::Dictionary* achievement = asDict(item.get());
+        RewardFacts facts;
+        const std::string function = textOf(achievement, "rewardFunction");
+        if (function == "addDps") facts.kind = RewardKind::AddDps;
+        if (function == "addClickDamage") facts.kind = RewardKind::AddClickDamage;
+        facts.param = numberOf(achievement, "rewardParams");
+        rewardFacts.push_back(facts);
+    }
+    rewardFactsSource = achievementTable.get();
+    return rewardFacts;
+}
+
+Engine::HeroFacts Engine::heroFacts(const vg::Dictionary* hero) const {
+    HeroFacts facts;
+    facts.clickingHero = intOf(hero, "id") == 1;
+    facts.baseDPS = bigOf(hero, "baseDPS");
+    const double gilds = flagOf(hero, "unlockState") ? numberOf(hero, "gilded") : 0.0;
+    facts.gildFactor = 1.0 + gilds * (0.5 + 0.02 * ancientLevel(25) + 0.01 * static_cast<double>(relicRate(7)));
+    // The owned "upgradeHeroPercent" upgrades among the hero's own.
+    auto* upgrades = asArray(valueOf(hero, "upgrades"));
+    const std::vector<UpgradeFacts>& all = upgradeFactsTable();
+    for (std::size_t i = 0; upgrades && i < upgrades->count(); ++i) {
+        const int index = intOfValue(upgrades->objectAtIndex(i));
+        if (index < 0 || static_cast<std::size_t>(index) >= all.size()) continue;
+        if (all[static_cast<std::size_t>(index)].kind != UpgradeKind::HeroPercent) continue;
+        if (!flagOf(dictAt(upgradeTable.get(), index), "owned")) continue;
+        facts.percentProduct *= 1.0 + all[static_cast<std::size_t>(index)].param / 100.0;
+    }
+    return facts;
+}
+
+clickerNum Engine::heroDps(const HeroFacts& facts, int level) const {
+    clickerNum dps = mul(facts.baseDPS, multiplierValue(levelMultiplierPowers(facts.clickingHero, level)));
+    dps = mul(dps, static_cast<double>(level));
+    dps = mul(dps, globalDpsMultiplier);
+    dps = mul(dps, facts.gildFactor);
+    return mul(dps, facts.percentProduct);
+}
+
+// The DPS one more level adds: currentDPS / N x ((N + 1) x ratio - N), the
+// ratio being that of the level multipliers at N + 1 and N.
+clickerNum Engine::nextDpsChange(const HeroFacts& facts, int level, clickerNum currentDPS) {
+    if (level <= 0) return facts.baseDPS;
+    const MultiplierPowers now = levelMultiplierPowers(facts.clickingHero, level);
+    const MultiplierPowers next = levelMultiplierPowers(facts.clickingHero, level + 1);
+    const double ratio = std::pow(4.0, next.fours - now.fours) * std::pow(10.0, next.tens - now.tens);
+    const double perLevel = (static_cast<double>(level) + 1.0) * ratio - level;
+    return mul(SpecialCalc::divTwoNum(currentDPS, static_cast<double>(level)), perLevel);
+}
+
+clickerNum Engine::calculateNextDPSChange(int row, int level) const {
+    const vg::Dictionary* hero = heroRecordAtRow(row);
+    if (!hero) return clickerNum{};
+    const HeroFacts facts = heroFacts(hero);
+    return nextDpsChange(facts, level, heroDps(facts, level));
+}
+
+void Engine::updateMultipleText(vg::Dictionary* hero, bool clickingHero, int level, const HintFormats& hints) const {
+    if (clickingHero || level < 175) return;
+    const int milestone = (level - 175) / 25 * 25 + 200;
+    if (level > 4099) return;
+    const bool tenTimes = milestone % 1000 == 0 && milestone <= 3999;
+    setText(hero, "multipleText", vg::formatText(tenTimes ? hints.tenTimes : hints.fourTimes, milestone));
+}
+
+clickerNum Engine::recomputeHero(vg::Dictionary* hero, const HintFormats& hints) {
+    const int level = intOf(hero, "level");
+    const HeroFacts facts = heroFacts(hero);
+    setBig(hero, "levelMultiplier", multiplierValue(levelMultiplierPowers(facts.clickingHero, level)));
+    updateMultipleText(hero, facts.clickingHero, level, hints);
+
+    const CostRule rule = costRuleOf(hero);
+    const double discount = relicDiscount();
+    const clickerNum growth = priceGrowth(level);
+    const clickerNum first = levelUpCost(rule, level, growth);
+    setBig(hero, "nextCost", floorWhole(mul(first, discount)));
+    if (rule.clickingHero) {
+        // Its prices are rounded level by level.
+        clickerNum sum;
+        clickerNum step = growth;
+        for (int i = 0; i < 100; ++i, step = mul(step, 1.07)) {
+            sum = add(sum, i == 0 ? first : levelUpCost(rule, level + i, step));
+            if (i == 9) setBig(hero, "10levelCost", mul(sum, discount));
+            if (i == 24) setBig(hero, "25levelCost", mul(sum, discount));
+        }
+        setBig(hero, "100levelCost", mul(sum, discount));
+    } else {
+        // The others' prices grow by 7 % a level: n levels cost the first
+        // price times (1.07^n - 1) / 0.07.
+        static const double kTen = (std::pow(1.07, 10) - 1.0) / 0.07;
+        static const double kTwentyFive = (std::pow(1.07, 25) - 1.0) / 0.07;
+        static const double kHundred = (std::pow(1.07, 100) - 1.0) / 0.07;
+        setBig(hero, "10levelCost", mul(first, kTen * discount));
+        setBig(hero, "25levelCost", mul(first, kTwentyFive * discount));
+        setBig(hero, "100levelCost", mul(first, kHundred * discount));
+    }
+
+    const clickerNum dps = heroDps(facts, level);
+    setBig(hero, "currentDPS", dps);
+    setBig(hero, "nextDPS", add(dps, nextDpsChange(facts, level, dps)));
+    return dps;
+}
+
+Engine::HintFormats Engine::hintFormats(const char* fourTimesKey, const char* tenTimesKey) {
+    return {localText(fourTimesKey), localText(tenTimesKey)};
+}
+
+void Engine::calculateOneHeroData(int heroId) {
+    vg::Dictionary* hero = heroRecordForId(heroId);
+    if (!hero) return;
+    recomputeHero(hero, hintFormats("Engine_cpp_41", "Engine_cpp_42"));
+    calculateHeroDPS();
+}
+
+void Engine::calculateHeroData() {
+    const HintFormats hints = hintFormats("Engine_cpp_43", "Engine_cpp_44");
+    heroDpsSum = clickerNum{};
+    for (const auto& item : heroTable->items()) {
+        auto* hero = asDict(item.get());
+        if (!hero || !flagOf(hero, "viewState")) continue;
+        heroDpsSum = add(heroDpsSum, recomputeHero(hero, hints));
+    }
+}
+
+void Engine::calculateHeroDPS() {
+    heroDpsSum = clickerNum{};
+    for (const auto& item : heroTable->items()) {
+        auto* hero = asDict(item.get());
+        if (hero && flagOf(hero, "viewState")) heroDpsSum = add(heroDpsSum, bigOf(hero, "currentDPS"));
+    }
+}
+
+vg::RefPtr<vg::Dictionary> Engine::makeHeroView(const vg::Dictionary* hero) const {
+    auto view = vg::makeRef<vg::Dictionary>();
+    for (const std::string& key : kHeroViewKeys) copyMember(view.get(), hero, key);
+    return view;
+}
+
+// A row whose hero record holds the very value objects it held when the row
+// was made is that row again: a view is a snapshot nobody changes, so it is
+// shared instead of built anew each second. The record's values are kept
+// (retained) with the row, so no freed object can come back at an old
+// address and pass for an unchanged value.
+bool Engine::viewMatches(const HeroView& cached, const vg::Dictionary& hero, const std::vector<vg::Ref*>& listed) {
+    const auto& entries = hero.entries();
+    if (entries.size() != cached.source.size()) return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].second.get() != cached.source[i].get()) return false;
+    }
+    const vg::Array* upgrades = asArray(cached.view->objectForKey("upgrades"));
+    if (!upgrades || upgrades->count() != listed.size()) return false;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (upgrades->objectAtIndex(i) != listed[i]) return false;
+    }
+    return true;
+}
+
+Engine::HeroView Engine::heroView(const vg::Dictionary* hero, const std::vector<vg::Ref*>& listed) const {
+    auto previous = heroViews.find(hero);
+    if (previous != heroViews.end() && viewMatches(previous->second, *hero, listed)) return previous->second;
+    HeroView made;
+    made.view = makeHeroView(hero);
+    auto upgrades = vg::makeRef<vg::Array>();
+    for (vg::Ref* index : listed) upgrades->addObject(index);
+    made.view->setObject(upgrades.get(), "upgrades");
+    made.source.reserve(hero->entries().size());
+    for (const auto& entry : hero->entries()) made.source.push_back(entry.second);
+    return made;
+}
+
+void Engine::listUpgrades(const vg::Dictionary* hero, int level, std::vector<vg::Ref*>& listed) {
+    auto* upgrades = asArray(valueOf(hero, "upgrades"));
+    if (!upgrades) return;
+    const std::vector<UpgradeFacts>& facts = upgradeFactsTable();
+    bool previousOwned = false;
+    for (std::size_t k = 0; k < upgrades->count(); ++k) {
+        vg::Ref* indexValue = upgrades->objectAtIndex(k);
+        const int index = intOfValue(indexValue);
+        vg::Dictionary* upgrade = dictAt(upgradeTable.get(), index);
+        if (!upgrade || static_cast<std::size_t>(index) >= facts.size()) {
+            previousOwned = false;
+            continue;
+        }
+        const UpgradeFacts& fact = facts[static_cast<std::size_t>(index)];
+        const bool owned = flagOf(upgrade, "owned");
+        bool list;
+        if (k == 0) {
+            list = true;
+        } else if (fact.needsPrevious) {
+            list = previousOwned;
+        } else {
+            list = previousOwned || owned || level >= fact.requiredLevel;
+        }
+        if (list) {
+            listed.push_back(indexValue);
+            if (!owned) {
+                const bool enabled = level >= fact.requiredLevel && atLeast(currentGold, bigOf(upgrade, "cost"));
+                if (enabled != flagOf(upgrade, "enabled")) {
+                    setFlag(upgrade, "enabled", enabled);
+                    heroInfoUpdateState = true;
+                }
+            }
+        }
+        previousOwned = owned;
+    }
+}
+
+void Engine::changeHeroState() {
+    debugStart("changeHeroState");
+    heroInfoUpdateState = false;
+    visibleHeroes = vg::makeRef<vg::Array>();
+    std::unordered_map<const vg::Dictionary*, HeroView> views;
+    std::vector<vg::Ref*> listed;
+    const long lastRow = static_cast<long>(heroTable->count()) - 1;
+    for (long row = 0; row <= lastRow; ++row) {
+        vg::Dictionary* hero = dictAt(heroTable.get(), row);
+        if (!hero || !flagOf(hero, "viewState")) continue;
+        const int id = intOf(hero, "id");
+        if ((row == lastRow && !boxHeroOwned) || (id == kAtlasHeroId && !atlasHeroOwned)) {
+            // Their buttons buy them with diamonds.
+            setFlag(hero, "enabled", true);
+        } else {
+            const bool affordable = atLeast(currentGold, bigOf(hero, "nextCost"));
+            if (affordable != flagOf(hero, "enabled")) {
+                setFlag(hero, "enabled", affordable);
+                heroInfoUpdateState = true;
+            }
+        }
+        const int level = intOf(hero, "level");
+        if (level > 0) {
+            vg::Dictionary* next = dictAt(heroTable.get(), row + 1);
+            if (next && !flagOf(next, "viewState")) {
+                setFlag(next, "viewState", true);
+                setFlag(next, "unlockState", true);
+                recomputeHero(next, hintFormats("Engine_cpp_41", "Engine_cpp_42"));
+                calculateHeroDPS();
+                heroInfoUpdateState = true;
+            }
+        }
+        listed.clear();
+        if (level > 0) listUpgrades(hero, level, listed);
+        HeroView view = heroView(hero, listed);
+        visibleHeroes->addObject(view.view.get());
+        views.emplace(hero, std::move(view));
+    }
+    heroViews.swap(views);
+    debugStop("changeHeroState");
+}
+
+void Engine::setHeroMaxLevel(int heroId) {
+    vg::Dictionary* hero = heroRecordForId(heroId);
+    if (!hero) return;
+    setText(hero, "maxLevelCost", "0");
+    setNumber(hero, "maxLevel", 0.0);
+    const CostRule rule = costRuleOf(hero);
+    const double discount = relicDiscount();
+    const int level = intOf(hero, "level");
+    clickerNum sum;
+    int affordable = 0;
+    clickerNum affordableCost;
+    clickerNum growth = priceGrowth(level);
+    for (int i = 0; i < 100; ++i, growth = mul(growth, 1.07)) {
+        sum = add(sum, mul(levelUpCost(rule, level + i, growth), discount));
+        if (atLeast(currentGold, sum)) {
+            affordable = i + 1;
+            affordableCost = sum;
+        }
+    }
+    if (affordable > 0) {
+        setNumber(hero, "maxLevel", affordable);
+        setBig(hero, "maxLevelCost", affordableCost);
+    }
+}
+
+bool Engine::buyLevels(vg::Dictionary* hero, const char* costKey, int levels) {
+    const clickerNum cost = costKey ? bigOf(hero, costKey) : clickerNum{};
+    if (!atLeast(currentGold, cost)) return false;
+    currentGold = sub(currentGold, cost);
+    setNumber(hero, "level", intOf(hero, "level") + levels);
+    totalHeroLevels += levels;
+    return true;
+}
+
+int Engine::setHeroLevelUp(int heroId, int mode) {
+    vg::Dictionary* hero = heroRecordForId(heroId);
+    if (!hero) return 0;
+    int bought = 0;
+    if (mode == 0) {
+        if (buyLevels(hero, "nextCost", 1)) bought = 1;
+    } else if (mode >= 1 && mode <= 3) {
+        static const struct {
+            int above;
+            const char* costKey;
+            int levels;
+        } kModes[] = {{9, "10levelCost", 10}, {24, "25levelCost", 25}, {99, "100levelCost", 100}};
+        const auto& rule = kModes[mode - 1];
+        // What the gold buys now, not at the panel's last look.
+        setHeroMaxLevel(heroId);
+        const int affordable = intOf(hero, "maxLevel");
+        if (affordable > rule.above && buyLevels(hero, rule.costKey, rule.levels)) {
+            bought = rule.levels;
+        } else if (affordable > 0 && buyLevels(hero, "maxLevelCost", affordable)) {
+            bought = affordable;
+        }
+    }
+    if (bought == 0) return 0;
+
+    const int level = intOf(hero, "level");
+    if (gamePlay && intOf(hero, "id") != 1 && level > 199) {
+        if (level % 1000 == 0 && level <= 3999) {
+            gamePlay->playHeroMultipeLevelEffect(textOf(hero, "name"), 10);
+        } else if (level % 25 == 0 && level <= 4100) {
+            gamePlay->playHeroMultipeLevelEffect(textOf(hero, "name"), 4);
+        }
+    }
+    checkHeroLevelHeroSouls();
+    checkAchievement(0);
+    calculateOneHeroData(heroId);
+    calculateClickingInfo();
+    changeHeroState();
+    return bought;
+}
+
+bool Engine::setUpgradeLevelUp(int index) {
+    vg::Dictionary* upgrade = getUpgradeInfoByIndex(index);
+    if (!upgrade || !flagOf(upgrade, "enabled") || flagOf(upgrade, "owned")) return false;
+    const clickerNum cost = bigOf(upgrade, "cost");
+    if (!atLeast(currentGold, cost)) return false;
+    checkSkills(textOf(upgrade, "filename"));
+    if (intOf(upgrade, "id") == kAscensionUpgradeId) return true;
+    setFlag(upgrade, "owned", true);
+    ++upgradePurchased;
+    currentGold = sub(currentGold, cost);
+    if (checkAchievement(0) == 0) calculateGlobalMultipliers();
+    calculateHeroData();
+    calculateClickingInfo();
+    changeHeroState();
+    return true;
+}
+
+namespace {
+bool excludedFromLevel150(int heroId) { return heroId == 27 || heroId == Engine::kAtlasHeroId || heroId == Engine::kBoxHeroId; }
+}  // namespace
+
+void Engine::setAllHeroLevelTo150() {
+    bool changed = false;
+    for (const auto& item : heroTable->items()) {
+        auto* hero = asDict(item.get());
+        if (!hero || excludedFromLevel150(intOf(hero, "id"))) continue;
+        const int level = intOf(hero, "level");
+        if (level >= 150) continue;
+        setNumber(hero, "level", 150);
+        totalHeroLevels += 150 - level;
+        setFlag(hero, "viewState", true);
+        setFlag(hero, "unlockState", true);
+        changed = true;
+    }
+    for (const auto& item : upgradeTable->items()) {
+        auto* upgrade = asDict(item.get());
+        if (!upgrade || intOf(upgrade, "id") == kAscensionUpgradeId || excludedFromLevel150(intOf(upgrade, "heroId")) ||
+            flagOf(upgrade, "owned")) {
+            continue;
+        }
+        checkSkills(textOf(upgrade, "filename"));
+        setFlag(upgrade, "enabled", true);
+        setFlag(upgrade, "owned", true);
+        ++upgradePurchased;
+        changed = true;
+    }
+    if (changed) {
+        checkHeroLevelHeroSouls();
+        checkAchievement(0);
+        recalculate();
+        changeHeroState();
+    }
+    heroInfoUpdateState = changed;
+}
+
+bool Engine::isVisibleAllHeroLevel150() const {
+    for (const auto& item : heroTable->items()) {
+        auto* hero = asDict(item.get());
+        if (hero && !excludedFromLevel150(intOf(hero, "id")) && intOf(hero, "level") < 150) return true;
+    }
+    for (const auto& item : upgradeTable->items()) {
+        auto* upgrade = asDict(item.get());
+        if (upgrade && intOf(upgrade, "id") != kAscensionUpgradeId && !excludedFromLevel150(intOf(upgrade, "heroId")) &&
+            !flagOf(upgrade, "owned")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ===========================================================================
+// Gilds and special heroes
+// ===========================================================================
+
+int Engine::getGildedBonus() const {
+    return static_cast<int>(static_cast<float>(2 * ancientLevel(25)) + relicRate(7));
+}
+
+void Engine::makeTreasureGilded(int zone) {
+    if (zone >= 100 && zone % 10 == 0 && gildedMaxLevel < zone) addTreasureGildedCount(1, zone);
+}
+
+void Engine::addTreasureGildedCount(int n, int zone) {
+    treasureGildedCount += n;
+    if (zone != 0) gildedMaxLevel = zone;
+}
+
+void Engine::setRandGilded(int heroId, int source) {
+    vg::Dictionary* hero = nullptr;
+    for (const auto& item : heroTable->items()) {
+        auto* record = asDict(item.get());
+        if (record && intOf(record, "id") == heroId) {
+            hero = record;
+            break;
+        }
+    }
+    if (!hero) return;
+    setNumber(hero, "gilded", numberOf(hero, "gilded") + 1);
+    if (source == 0 && treasureGildedCount > 0) --treasureGildedCount;
+    calculateOneHeroData(heroId);
+    calculateClickingInfo();
+    changeHeroState();
+}
+
+bool Engine::setOtherHeroGilded(int heroId, int souls) {
+    const long count = static_cast<long>(heroTable->count());
+    if (count <= 1 || heroSouls < souls) return false;
+    const int giverRow = rowOfHeroId(heroId);
+    vg::Dictionary* giver = dictAt(heroTable.get(), giverRow);
+    if (!giver || numberOf(giver, "gilded") <= 0) return false;
+    // Receivers are rows 1 .. count - 1 (never hero 1) other than the giver.
+    const long candidates = count - 1 - (giverRow >= 1 ? 1 : 0);
+    if (candidates < 1) return false;
+
+    setNumber(giver, "gilded", numberOf(giver, "gilded") - 1);
+    heroSouls -= souls;
+    long row = 1 + static_cast<long>(vg::Random::below(static_cast<std::uint32_t>(candidates)));
+    if (giverRow >= 1 && row >= giverRow) ++row;
+    vg::Dictionary* receiver = dictAt(heroTable.get(), row);
+    setNumber(receiver, "gilded", numberOf(receiver, "gilded") + 1);
+    movedGildHeroIndex = static_cast<int>(row);
+    recalculate();
+    changeHeroState();
+    return true;
+}
+
+vg::Dictionary* Engine::getSpecialHeroData(int id) const {
+    for (long row = static_cast<long>(heroTable->count()) - 1; row >= 0; --row) {
+        vg::Dictionary* hero = dictAt(heroTable.get(), row);
+        if (intOf(hero, "id") == id) return hero;
+    }
+    return dictAt(heroTable.get(), 0);
+}
+
+bool Engine::CheckIsItemId(const std::string& text) const {
+    if (boughtItems.empty()) return false;
+    return ("," + boughtItems + ",").find(text) != std::string::npos;
+}
+
+bool Engine::CheckBoxHeroOwned() const { return CheckIsItemId(",51,") || CheckIsItemId(",52,"); }
+
+void Engine::ShowBoxHero(bool alert) {
+    if (currentLevel < 50) return;
+    vg::Dictionary* box = dictAt(heroTable.get(), boxHeroRow());
+    if (!box) return;
+    if (!flagOf(box, "viewState")) {
+        setFlag(box, "viewState", true);
+        calculateOneHeroData(kBoxHeroId);
+        if (alert && gamePlay) {
+            gamePlay->ShowAlertMessage(localText("Engine_cpp_53"));
+            changeHeroState();
+            gamePlay->setChangedHeroIndex(-1);
+            gamePlay->UpdateGameInfosFromEngineData();
+            gamePlay->UpdateLeftPanel(false);
+        }
+    }
+    if (boxHeroOwned && !flagOf(box, "unlockState")) setFlag(box, "unlockState", true);
+}
+
+void Engine::ChangeBoxHeroState() {
+    const long count = visibleHeroes ? static_cast<long>(visibleHeroes->count()) : 0;
+    vg::Dictionary* entry = dictAt(visibleHeroes.get(), count - 1);
+    if (!entry || intOf(entry, "id") != kBoxHeroId) {
+        vg::Log::write("the boxheroid is error");
+        return;
+    }
+    if (!atLeast(currentGold, bigOf(entry, "nextCost"))) setFlag(entry, "enabled", false);
+    setFlag(dictAt(heroTable.get(), boxHeroRow()), "unlockState", true);
+}
+
+void Engine::ChangeAtlasHeroState() {
+    vg::Dictionary* entry = dictAt(visibleHeroes.get(), kAtlasHeroId - 1);
+    if (!entry || intOf(entry, "id") != kAtlasHeroId) {
+        vg::Log::write("the AtlasHeroid is error");
+        return;
+    }
+    if (!atLeast(currentGold, bigOf(entry, "nextCost"))) setFlag(entry, "enabled", false);
+}
+
+// ===========================================================================
+// Click damage, critical hits, combo and DPS
+// ===========================================================================
+
+double Engine::calculateGlobalMultipliers() {
+    globalDpsMultiplier = 1.0;
+    double achievementProduct = 1.0;
+    const std::vector<RewardFacts>& rewards = rewardFactsTable();
+    for (std::size_t i = 0; i < rewards.size(); ++i) {
+        if (rewards[i].kind == RewardKind::AddDps && flagOf(dictAt(achievementTable.get(), static_cast<long>(i)), "owned")) {
+            achievementProduct *= 1.0 + rewards[i].param / 100.0;
+        }
+    }
+    goldFoundMultiplier = 1.0;
+    double upgradeProduct = 1.0;
+    const std::vector<UpgradeFacts>& upgrades = upgradeFactsTable();
+    for (std::size_t i = 0; i < upgrades.size(); ++i) {
+        const UpgradeKind kind = upgrades[i].kind;
+        if (kind != UpgradeKind::EveryonePercent && kind != UpgradeKind::GoldFoundPercent) continue;
+        if (!flagOf(dictAt(upgradeTable.get(), static_cast<long>(i)), "owned")) continue;
+        if (kind == UpgradeKind::EveryonePercent) {
+            upgradeProduct *= 1.0 + upgrades[i].param / 100.0;
+        } else {
+            goldFoundMultiplier *= 1.0 + upgrades[i].param / 100.0;
+        }
+    }
+    const float relicFactor = 1.0f + relicRate(14) * 0.01f;
+    const double soulFactor = 1.0 + (heroSouls * 0.1 + ancientLevel(13) * 0.11) * relicFactor;
+    if (dpsCoefficient < 1.0) dpsCoefficient = 1.0;
+    globalDpsMultiplier = upgradeProduct * achievementProduct * soulFactor * dpsCoefficient;
+    return globalDpsMultiplier;
+}
+
+void Engine::calculateClickingInfo() {
+    randomBoxChance = 0.0f;
+    flyBoxChance = 0.0f;
+    randomBoxGoldRate = 1.0f;
+    flyBoxGoldRate = 1.0f;
+    clickDpsPercent = 0.0;
+    double clickMultiplier = 1.0;
+    double chanceSum = 0.0;
+    double criticalSum = 10.0;
+    const std::vector<UpgradeFacts>& upgrades = upgradeFactsTable();
+    for (std::size_t i = 0; i < upgrades.size(); ++i) {
+        const UpgradeKind kind = upgrades[i].kind;
+        if (kind == UpgradeKind::Other || kind == UpgradeKind::HeroPercent || kind == UpgradeKind::EveryonePercent ||
+            kind == UpgradeKind::GoldFoundPercent) {
+            continue;
+        }
+        if (!flagOf(dictAt(upgradeTable.get(), static_cast<long>(i)), "owned")) continue;
+        const double p = upgrades[i].param;
+        switch (kind) {
+            case UpgradeKind::ClickPercent: clickMultiplier *= 1.0 + p / 100.0; break;
+            case UpgradeKind::ClickDpsPercent: clickDpsPercent += p; break;
+            case UpgradeKind::CriticalChance: chanceSum += p; break;
+            case UpgradeKind::CriticalDamage: criticalSum += p; break;
+            case UpgradeKind::GetRandomBox: randomBoxChance = static_cast<float>(p / 100.0); break;
+            case UpgradeKind::RandomBoxFoundPercent: randomBoxChance = static_cast<float>(randomBoxChance * p / 100.0); break;
+            case UpgradeKind::GoldRandomBoxPercent: randomBoxGoldRate = static_cast<float>(p / 100.0); break;
+            case UpgradeKind::GetFlyBox: flyBoxChance = static_cast<float>(p / 100.0); break;
+            case UpgradeKind::FlyBoxFoundPercent: flyBoxChance = static_cast<float>(flyBoxChance * p / 100.0); break;
+            case UpgradeKind::GoldFlyBoxPercent: flyBoxGoldRate = static_cast<float>(p / 100.0); break;
+            default: break;
+        }
+    }
+
+    // The clicking hero; big numbers all the way, so no product overflows.
+    vg::Dictionary* clicker = dictAt(heroTable.get(), 0);
+    const double baseClick = numberOf(clicker, "baseClickDamage");
+    const int level = intOf(clicker, "level");
+    const clickerNum perLevel = mul(mul(big(baseClick), clickMultiplier), globalDpsMultiplier);
+    clickerNum clickDamage = mul(perLevel, static_cast<double>(level));
+    if (clicker) {
+        setBig(clicker, "currentClickDamage", clickDamage);
+        setBig(clicker, "nextClickDamage", floorWhole(mul(perLevel, static_cast<double>(level) + 1.0)));
+        clickDamage = bigOf(clicker, "currentClickDamage");
+    }
+
+    clickDpsShare = mul(heroDpsSum, clickDpsPercent / 100.0);
+    double flatBonus = 1.0;
+    const std::vector<RewardFacts>& rewards = rewardFactsTable();
+    for (std::size_t i = 0; i < rewards.size(); ++i) {
+        if (rewards[i].kind == RewardKind::AddClickDamage &&
+            flagOf(dictAt(achievementTable.get(), static_cast<long>(i)), "owned")) {
+            flatBonus += rewards[i].param;
+        }
+    }
+    clickerNum damage = add(ceilWhole(clickDamage), floorWhole(clickDpsShare));
+    damage = mul(damage, 1.0 + 0.2 * ancientLevel(16));
+    damage = floorWhole(add(damage, big(flatBonus)));
+    currentDamage = mul(damage, 1.0 + relicRate(2) * 0.01);
+
+    criticalClickChance = chanceSum / 100.0;
+    criticalClickMultiplier = static_cast<int>(criticalSum);
+    const double criticalFactor =
+        1.0 + ancientLevel(12) * 15 / 100.0 + static_cast<double>(relicRate(15) * 0.01f);
+    criticalDamage = mul(mul(currentDamage, static_cast<double>(criticalClickMultiplier)), criticalFactor);
+
+    currentDps = heroDpsSum;
+    if (getIdleState() != 0) idleDps = calculateIdleDPS();
+}
+
+clickerNum Engine::getCurrentDPS() const { return add(currentDps, idleDps); }
+
+void Engine::checkTotalDps(clickerNum delta) { currentDps = add(currentDps, delta); }
+
+double Engine::getBonusRateDpsAndDamage() const { return ancientLevel(26) * 0.0001; }
+
+void Engine::recordComboCount() {
+    if (getBonusRateDpsAndDamage() <= 0.0 || !gamePlay) return;
+    const int combo = gamePlay->getComboCount();
+    if (combo <= 0) return;
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    if (!ConfigData::getInstance()->userId.empty()) {
+        settings.setStringForKey(comboLocalTimeKey(), std::to_string(vg::WallClock::nowSeconds()));
+    }
+    // The count goes in before the flush so that a kill in the background
+    // keeps both.
+    settings.setIntegerForKey("recordComboClickCount", combo);
+    settings.flush();
+}
+
+void Engine::setComboClickCount(int secondsAway) {
+    if (!gamePlay) return;
+    if (secondsAway > 30 || getBonusRateDpsAndDamage() == 0.0) {
+        gamePlay->ResetComboClick();
+    } else {
+        gamePlay->setComboCount(vg::UserDefault::getInstance().getIntegerForKey("recordComboClickCount", 0));
+    }
+}
+
+void Engine::setClickCount(int clicks, int criticalClicks) {
+    totalClick += clicks;
+    totalCriticalClicks += criticalClicks;
+    if (checkAchievement(clicks) != 0) {
+        calculateClickingInfo();
+        vg::NotificationCenter::getInstance().postNotification("achivChange");
+    }
+    mostClickPerSec = std::max(mostClickPerSec, clicks);
+    mostTotalCriticalClicksPerSec = std::max(mostTotalCriticalClicksPerSec, criticalClicks);
+    if (clickHistory.size() == 60) {
+        long long sum = 0;
+        for (int hits : clickHistory) sum += hits;
+        if (sum == 0) checkIdleState();
+        clickHistory.pop_front();
+    }
+    clickHistory.push_back(clicks);
+}
+
+// ===========================================================================
+// Monsters, zones and bosses
+// ===========================================================================
+
+vg::RefPtr<vg::Dictionary> Engine::makeCurrentZone(const vg::Dictionary* zoneTemplate) const {
+    auto zone = vg::makeRef<vg::Dictionary>();
+    if (zoneTemplate) {
+        for (const char* key : kZoneKeys) copyMember(zone.get(), zoneTemplate, key);
+    }
+    return zone;
+}
+
+void Engine::makeZoneList(int zone) {
+    const int inHundred = ((zone % 100) + 100) % 100;
+    long row;
+    if (inHundred >= 1 && inHundred <= 5) {
+        row = 0;
+    } else if (inHundred >= 6 && inHundred <= 10) {
+        row = 1;
+    } else if (inHundred >= 11 && inHundred <= 90) {
+        row = (inHundred + 9) / 10;
+    } else {
+        row = 10;
+    }
+    // A shorter template table serves its last template.
+    row = std::min(row, static_cast<long>(zoneTable->count()) - 1);
+    const vg::Dictionary* zoneTemplate = dictAt(zoneTable.get(), row);
+    vg::RefPtr<vg::Dictionary> record = makeCurrentZone(zoneTemplate);
+    const int inBlock = (((zone - 1) % 5) + 5) % 5 + 1;
+    setText(record.get(), "fileName", textOf(zoneTemplate, "fileName") + "_" + std::to_string(inBlock));
+    zoneList->addObject(record.get());
+}
+
+vg::Dictionary* Engine::zoneRecord(int level) const {
+    if (vg::Dictionary* zone = dictAt(zoneList.get(), static_cast<long>(level) - 1)) return zone;
+    // A zone not reached yet is served as the newest one.
+    return dictAt(zoneList.get(), static_cast<long>(zoneList->count()) - 1);
+}
+
+vg::Dictionary* Engine::monsterWithId(int id) const {
+    for (const auto& item : monsterTable->items()) {
+        auto* monster = asDict(item.get());
+        if (monster && intOf(monster, "id") == id) return monster;
+    }
+    return nullptr;
+}
+
+int Engine::getMonsterId(int level) const {
+    const vg::Dictionary* zone = zoneRecord(level);
+    if (level == 5) return intOf(zone, "subBossId");
+    if (level % 5 != 0) return 0;
+    if (level % 10 == 5) return intOf(zone, "subBossId");
+    if (level == 140) return 69;
+    return intOf(zone, "bossId");
+}
+
+vg::Dictionary* Engine::getCurrentMonster() {
+    const int level = currentLevel;
+    vg::Dictionary* monster = nullptr;
+    if (level % 5 == 0) {
+        monster = monsterWithId(getMonsterId(level));
+    } else {
+        if (gamePlay && gamePlay->getCurrentZone() == 1 && gamePlay->isIntroMonsterPending()) {
+            monster = monsterWithId(1);
+        } else if (chestDue()) {
+            monster = monsterWithId(30);
+        } else if (gamePlay && gamePlay->isRedBagDue()) {
+            gamePlay->setRedBagDue(false);
+            gamePlay->setRedBagReady(false);
+            // It keeps the zone's normal life and gold, set below.
+            monster = monsterWithId(73);
+        } else {
+            const std::vector<int> ids = splitParams(textOf(zoneRecord(level), "monsterIds").c_str());
+            if (!ids.empty()) {
+                monster = monsterWithId(ids[vg::Random::below(static_cast<std::uint32_t>(ids.size()))]);
+            }
+        }
+        if (!monster) monster = dictAt(monsterTable.get(), 0);
+        if (monster && chestDue()) setFlag(monster, "treasureChest", true);
+    }
+    if (!monster) monster = dictAt(monsterTable.get(), 0);
+    if (!monster) return nullptr;
+    setBig(monster, "life", calculateMonsterLife(level));
+    setBig(monster, "gold", calculateMonsterGold(level, false));
+    setFlag(monster, "10xmonsterGold", tenXDue() && level % 5 != 0);
+    return monster;
+}
+
+clickerNum Engine::calculateMonsterLife(int level) const {
+    const int capped = std::min(level, 140);
+    const double base = 10.0 * (std::pow(1.6, capped - 1) + capped - 1);
+    clickerNum life = mul(big(base), SpecialCalc::powTwoNum(1.15, std::max(level, 140) - 140));
+    if (level % 5 == 0) {
+        float factor = 1.0f - 0.02f * static_cast<float>(ancientLevel(15)) - 0.01f * relicRate(13);
+        if (factor <= 0.0f) factor = 0.1f;
+        life = mul(life, 10.0 * static_cast<double>(factor));
+    }
+    return life;
+}
+
+clickerNum Engine::calculateMonsterGold(int level, bool plain) const {
+    clickerNum growth = SpecialCalc::powTwoNum(1.025, std::max(level - 75, 0));
+    if (SpecialCalc::compareTwoNum(growth, 3.0) > 0) growth = big(3.0);
+    const double ancientFive = 1.0 + 0.05 * ancientLevel(5);
+    const double relicGold = static_cast<double>(1.0f + 0.01f * relicRate(22));
+    const clickerNum perKill = SpecialCalc::divTwoNum(calculateMonsterLife(level), 15.0);
+    if (level % 5 == 0) {
+        const int ancientNine = plain ? 0 : ancientLevel(9);
+        const clickerNum factor = mul(mul(growth, ancientFive * goldFoundMultiplier), 1.0 + 0.0025 * ancientNine);
+        return ceilWhole(mul(mul(perKill, factor), relicGold));
+    }
+    clickerNum gold = ceilWhole(mul(mul(perKill, mul(growth, ancientFive * goldFoundMultiplier)), relicGold));
+    if (!plain) {
+        if (chestDue()) {
+            const double chest = (1.0 + 0.5 * ancientLevel(6)) + 0.01 * static_cast<double>(relicRate(21));
+            gold = mul(gold, chest * 10.0);
+        }
+        if (tenXDue()) gold = mul(gold, 10.0);
+    }
+    return gold;
+}
+
+void Engine::setMonsterKillState(int level) {
+    if (level % 5 == 0) {
+        ++totalBossKill;
+        if (currentLevel > 99 && currentLevel % 5 == 0) checkZoneLevelHeroSouls();
+        return;
+    }
+    ++totalMonsterKill;
+    ++treasureChestCounter;
+    checkNextTreasureChest();
+    checkNext10xMonster();
+}
+
+void Engine::makeTreasureChest() {
+    const double chance = (1.0 + 0.2 * ancientLevel(11) + 0.01 * static_cast<double>(relicRate(16))) * 0.01;
+    treasureChestTarget = static_cast<int>(vg::Random::below(killsPerChance(chance))) + 1;
+}
+
+void Engine::checkNextTreasureChest() {
+    // The guaranteed reset leaves the relic bonus out.
+    const double chance = (1.0 + 0.2 * ancientLevel(11)) * 0.01;
+    if (static_cast<long long>(treasureChestCounter) >= static_cast<long long>(killsPerChance(chance))) {
+        treasureChestCounter = 0;
+        ++treasureChests;
+        makeTreasureChest();
+    }
+}
+
+float Engine::tenXChanceSum() const { return static_cast<float>(ancientLevel(9)) + 0.01f * relicRate(18); }
+
+void Engine::make10xMonster() {
+    if (!(tenXChanceSum() > 0.0f)) return;
+    const double chance = 0.0025 * ancientLevel(9) + 0.01 * static_cast<double>(relicRate(18));
+    tenXMonsterTarget = static_cast<int>(vg::Random::below(killsPerChance(chance))) + 1;
+}
+
+void Engine::checkNext10xMonster() {
+    if (!(tenXChanceSum() > 0.0f)) return;
+    ++tenXMonsterCounter;
+    const double chance = 0.0025 * ancientLevel(9) + 0.01 * static_cast<double>(relicRate(18));
+    if (static_cast<long long>(tenXMonsterCounter) >= static_cast<long long>(killsPerChance(chance))) {
+        tenXMonsterCounter = 0;
+        make10xMonster();
+    }
+}
+
+void Engine::makePrimalBossLevel(int zone) {
+    if (zone < 100) return;
+    auto addEntry = [this](int at) {
+        auto entry = vg::makeRef<vg::Dictionary>();
+        setValue(entry.get(), "zoneLevelHeroSoul", vg::makeRef<vg::Integer>(at));
+        setFlag(entry.get(), "zoneLevelHeroSoulState", false);
+        primalBossList->addObject(entry.get());
+    };
+    if (zone == 100) addEntry(100);
+    if (zone % 5 != 0) return;
+    const double chance = ancientLevel(10) / 100.0 + 0.25 + 0.01 * static_cast<double>(relicRate(17));
+    if (static_cast<double>(vg::Random::below(10000)) <= chance * 10000.0) addEntry(zone + 5);
+}
+
+void Engine::addZoneList(int zone) {
+    const int count = static_cast<int>(zoneList->count());
+    if (zone == count) {
+        makeTreasureGilded(count);
+        makeZoneList(count + 1);
+        if (count >= highestZone) {
+            ++highestZone;
+            if (gamePlay) gamePlay->checkDiamondReminderLayer(highestZone, currentLevel + 1);
+        }
+        makePrimalBossLevel(count + 1);
+        RelicItemHandle* relics = RelicItemHandle::getInstance();
+        if (count == relics->getDropLevel() && relics->getDropRelicItem() && ConfigData::getInstance()->isEquipFunction()) {
+            relics->setIsDrop(true);
+            if (gamePlay) gamePlay->ShowDropRelicItem(true, true);
+        }
+    }
+    checkAchievement(0);
+}
+
+void Engine::setCurrentLevel(int level) {
+    currentLevel = level;
+    ShowBoxHero(true);
+    if (chestDue()) {
+        // The chest that was due was not taken.
+        treasureChestCounter = 0;
+        ++treasureChests;
+        makeTreasureChest();
+    }
+}
+
+// ===========================================================================
+// Skills and monster cards
+// ===========================================================================
+
+void Engine::checkSkills(const std::string& filename) {
+    for (int row = 0; row < kSkillCount; ++row) {
+        if (filename == kSkillUnlockNames[row]) {
+            setFlag(dictAt(skillTable.get(), row), "owned", true);
+            return;
+        }
+    }
+}
+
+void Engine::changeSkillState(long elapsed) {
+    const int cooldownAncient = ancientLevel(17);
+    for (long row = 0; row < static_cast<long>(skillTable->count()); ++row) {
+        vg::Dictionary* skill = dictAt(skillTable.get(), row);
+        if (!skill) continue;
+        const long left = intOf(skill, "time");
+        setNumber(skill, "time", static_cast<double>(elapsed < left ? left - elapsed : 0));
+        if (row < kSkillCount && kSkillUseTime[row].ancient >= 0) {
+            const int relicSeconds = static_cast<int>(std::ceil(relicRate(kSkillUseTime[row].relic)));
+            setNumber(skill, "useTime", 2 * ancientLevel(kSkillUseTime[row].ancient) + relicSeconds);
+        }
+        if (row == 4) {
+            setNumber(skill, "gainGoldRate", 0.3 * ancientLevel(7) + 0.01 * static_cast<double>(relicRate(20)));
+        }
+        setNumber(skill, "cooldownRate", -0.05 * cooldownAncient);
+    }
+}
+
+void Engine::setHeroSkill(int row, int time) { setNumber(dictAt(skillTable.get(), row), "time", time); }
+
+void Engine::addMonsterCardNum(int cardId, int n) {
+    for (const auto& item : monsterCardTable->items()) {
+        auto* card = asDict(item.get());
+        if (!card || intOf(card, "id") != cardId) continue;
+        const long held = static_cast<long>(intOf(card, "cardNumber")) + n;
+        setText(card, "cardNumber", std::to_string(std::min<long>(held, kMaxCardNumber)));
+    }
+}
+
+vg::RefPtr<vg::Array> Engine::getMonsterCard(bool) const {
+    auto cards = vg::makeRef<vg::Array>();
+    for (const auto& item : monsterCardTable->items()) cards->addObject(item.get());
+    return cards;
+}
+
+int Engine::getRandomId(vg::Array* cards) const {
+    // Each round returns a card or removes a full one, so it ends.
+    while (cards && !cards->empty()) {
+        const std::size_t index = vg::Random::below(static_cast<std::uint32_t>(cards->count()));
+        auto* card = dynamic_cast<vg::Dictionary*>(cards->objectAtIndex(index));
+        if (card && intOf(card, "cardNumber") < kMaxCardNumber) return intOf(card, "id");
+        cards->removeObjectAtIndex(index);
+    }
+    return 0;
+}
+
+void Engine::RewardMonsterCard(int count) {
+    if (gamePlay && gamePlay->checkAllCardIsFull()) return;
+    for (int added = 0; added < count;) {
+        vg::RefPtr<vg::Array> pool = getMonsterCard(vg::Random::below(100) >= 80);
+        const int id = getRandomId(pool.get());
+        // No card below 15: the book is full, whatever the scene's count says.
+        if (id == 0) return;
+        addMonsterCardNum(id, 1);
+        ++added;
+    }
+}
+
+// ===========================================================================
+// Idle income and offline gold
+// ===========================================================================
+
+double Engine::calculateIdleDesc(int level) {
+    int value;
+    if (level <= 9) {
+        value = 25 * level;
+    } else if (level >= 100) {
+        value = 15 * level + 540;
+    } else {
+        // The increment per level falls by one every ten levels.
+        static const int kOffsets[] = {9, 28, 57, 96, 145, 204, 273, 352, 441};
+        const int band = level / 10;  // 1 .. 9
+        value = (25 - band) * level + kOffsets[band - 1];
+    }
+    return static_cast<double>(value);
+}
+
+int Engine::getIdleState() const { return idleState && (idleDpsActive || idleGoldActive) ? 1 : 0; }
+
+clickerNum Engine::calculateIdleDPS() const {
+    return mul(mul(currentDps, calculateIdleDesc(ancientLevel(2)) / 100.0), 1.0 + relicRate(1) * 0.01);
+}
+
+void Engine::calculateIdleGold() {
+    const clickerNum monsterGold = calculateMonsterGold(currentLevel, false);
+    const double relicFactor = static_cast<double>(1.0f + relicRate(24) * 0.01f);
+    idleGold = mul(mul(monsterGold, calculateIdleDesc(ancientLevel(1)) / 100.0), relicFactor);
+}
+
+void Engine::checkIdleState() {
+    idleState = true;
+    if (ancientLevel(2) > 0) {
+        idleDpsActive = true;
+        idleDps = calculateIdleDPS();
+    }
+    if (ancientLevel(1) > 0) {
+        idleGoldActive = true;
+        calculateIdleGold();
+    }
+}
+
+void Engine::setIdleCancel() {
+    idleState = false;
+    idleDpsActive = false;
+    idleGoldActive = false;
+    clickHistory.clear();
+    idleDps = clickerNum{};
+    idleGold = clickerNum{};
+}
+
+// Gold of the kills that fit in the seconds at this DPS, at the newest zone.
+clickerNum Engine::goldEstimate(double seconds, clickerNum dps) const {
+    if (SpecialCalc::compareTwoNum(dps, 0.0) <= 0) return clickerNum{};
+    const int zone = std::max(1, static_cast<int>(zoneList->count()));
+    const clickerNum gold = calculateMonsterGold(zone, true);
+    const clickerNum life = calculateMonsterLife(zone);
+    const clickerNum killTime = add(big(0.5), SpecialCalc::divTwoNum(life, dps));
+    const clickerNum kills = SpecialCalc::divTwoNum(big(seconds), killTime);
+    return mul(gold, kills);
+}
+
+namespace {
+double chestFactor(int ancientEleven, int ancientSix) {
+    return 1.0 + (1.0 + 0.2 * ancientEleven) * 0.01 * ((1.0 + 0.5 * ancientSix) * 10.0 - 1.0);
+}
+}  // namespace
+
+clickerNum Engine::getInAppGold(double seconds) const {
+    const clickerNum dps = mul(currentDps, 1.0 + calculateIdleDesc(ancientLevel(2)) * 0.01);
+    const clickerNum gold = goldEstimate(seconds, dps);
+    if (isZero(gold)) return clickerNum{};
+    const double idle = 1.0 + calculateIdleDesc(ancientLevel(1)) * 0.01;
+    const double ancientNine = 1.0 + ancientLevel(9) * 0.25 * 0.09;
+    return mul(gold, chestFactor(ancientLevel(11), ancientLevel(6)) * idle * ancientNine);
+}
+
+void Engine::getLoginStatus(long secondsAway) {
+    checkOfflineTime(secondsAway);
+    calculateOfflineGold();
+}
+
+int Engine::calculateOfflineGold() {
+    const int noticeShown = gamePlay ? gamePlay->PopUpServerNotice() : 0;
+    if (offlineTime <= 60) return noticeShown;
+    const long cap = std::min(28800L + 1800L * ancientLevel(30), 172800L);
+    const long paidSeconds = std::min(offlineTime, cap);
+    const double relicFactor = static_cast<double>(relicRate(23) + 1.0f);
+    const clickerNum dps =
+        mul(mul(currentDps, 1.0 + calculateIdleDesc(ancientLevel(29)) * 0.01), relicFactor);
+    clickerNum gold = goldEstimate(static_cast<double>(paidSeconds), dps);
+    const double offline = 1.0 + calculateIdleDesc(ancientLevel(28)) * 0.01;
+    gold = mul(gold, chestFactor(ancientLevel(11), ancientLevel(6)) * offline);
+    if (gamePlay) gamePlay->GetOfflineGold(gold, clampToInt(offlineTime));
+    return 0;
+}
+
+// ===========================================================================
+// Relic items
+// ===========================================================================
+
+void Engine::changeEquipRelicItem(vg::Ref*) {
+    bossKillTime = static_cast<double>(static_cast<float>(30 + 5 * ancientLevel(14)) + std::ceil(relicRate(3)));
+    changeSkillState(0);
+    recalculate();
+    changeHeroState();
+}
+
+// ===========================================================================
+// Filled in by later parts of the model
+// ===========================================================================
+
+int Engine::checkAchievement(int) {
+    // Filled in with achievements.
+    return 0;
+}
+
+void Engine::setAchievementDescriptions() {
+    // Filled in with achievements.
+}
+
+int Engine::checkHeroLevelHeroSouls() {
+    // Filled in with hero souls.
+    return heroLevelSoulsGranted;
+}
+
+void Engine::checkZoneLevelHeroSouls() {
+    // Filled in with hero souls.
+}
+
+void Engine::saveLastData(vg::Ref*) {
+    recordComboCount();
+    // The server and local saves are filled in with saving.
+}
+
+void Engine::onSdkPurchaseResult(int, vg::Dictionary*) {
+    // Filled in with diamond trades.
+}
+
+void Engine::onSdkSocialShareResult(int, vg::Dictionary*) {
+    // Filled in with the server relays.
+}

@@ -1,0 +1,720 @@
+#include "server/GameEndpoints.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/Md5.h"
+#include "platform/RapidJson.h"
+#include "server/JsonWriter.h"
+#include "server/PasswordHasher.h"
+#include "server/PayConfig.h"
+#include "server/ServerOptions.h"
+#include "server/ServerStore.h"
+#include "server/SessionTokens.h"
+#include "server/TextCheck.h"
+#include "server/WordFilter.h"
+
+namespace {
+
+using Reply = GameEndpoints::Reply;
+
+// Keys of a downloaded saved game, in the order of the local save text;
+// "offlinetime" and the account values are written in between.
+const char* const kRecordHead[] = {
+    "currentDps", "currentDamage", "currentLevel", "currentGold", "totalClick", "mostClickPerSec",
+    "totalMonsterKill", "totalBossKill", "treasureChests", "totalGold", "totalHeroLevels", "upgradePurchased",
+    "highestZone", "criticalClickChance", "criticalClickMultiplier", "totalCriticalClicks",
+    "mostTotalCriticalClicksPerSec", "worldAscensions", "goldSacrificedInWA", "dpsSacrificedinWA",
+    "goldGainedLast60Sec", "timePlaySinceFirstClick", "timePlaySinceLastAscension", "heroSouls", "achievements",
+    "ascendCount", "heroData", "zoneList", "upgradeData", "skillData", "ancientData", "bossData", "cardData",
+    "treasureGilded",
+};
+
+// Texts the client shows to the player as they are.
+const char kTextLogInAgain[] = "请重新登录";
+const char kTextBadRequest[] = "请求无效";
+const char kTextEmpty[] = "内容不能为空";
+const char kTextTooLong[] = "内容过长或含有无效字符";
+const char kTextForbidden[] = "内容含有敏感词";
+const char kTextNoDiamonds[] = "钻石不足";
+const char kTextNoNickname[] = "请先设置昵称";
+
+constexpr std::size_t kMaxSaveValue = 512 * 1024;
+constexpr int kMessagesOnOpen = 30;
+constexpr int kSmallMessagesOnOpen = 20;
+constexpr int kMessagesPerPull = 20;
+constexpr int kBarragesPerZone = 50;
+constexpr int kRankingTop = 50;
+constexpr int kRankingNeighbours = 5;
+
+std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::string today() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+// Flips the first digit so a signed reply no longer verifies.
+std::string spoiled(std::string signature) {
+    if (!signature.empty()) signature[0] = signature[0] == '0' ? '1' : '0';
+    return signature;
+}
+
+int randomBetween(int low, int high) {
+    unsigned int value = 0;
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1) return low;
+    return low + static_cast<int>(value % static_cast<unsigned int>(high - low + 1));
+}
+
+std::string rankGroup(std::int64_t rank) {
+    if (rank <= 10) return "王者";
+    if (rank <= 50) return "钻石";
+    if (rank <= 100) return "黄金";
+    return "白银";
+}
+
+void writeRankRow(JsonWriter& json, const ServerStore::RankRow& row, std::int64_t me) {
+    json.beginObject()
+        .member("type", row.accountId == me ? "owner" : "other")
+        .member("rank", std::to_string(row.rank))
+        .member("nickname", row.nickname)
+        .member("country", row.country)
+        .member("highestzone", std::to_string(row.highestZone))
+        .endObject();
+}
+
+void writeMessages(JsonWriter& json, const char* key, const std::vector<ServerStore::Message>& list) {
+    json.key(key).beginArray();
+    for (const auto& message : list)
+        json.beginObject()
+            .member("mid", message.mid)
+            .member("name", message.name)
+            .member("memo", message.memo)
+            .member("mcolor", message.mcolor)
+            .endObject();
+    json.endArray();
+}
+
+// The purchase record's check: the text's bytes combined with the key's,
+// ended at the first zero byte as the client's text would be.
+std::string combined(const std::string& text, const std::string& key) {
+    std::string out;
+    if (key.empty()) return out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = static_cast<char>(text[i] ^ key[i % key.size()]);
+        if (c == '\0') break;
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* const GameEndpoints::kSaveKeys[36] = {
+    "currentDps", "currentDamage", "currentLevel", "currentGold", "totalClick", "mostClickPerSec",
+    "totalMonsterKill", "totalBossKill", "treasureChests", "totalGold", "totalHeroLevels", "upgradePurchased",
+    "highestZone", "criticalClickChance", "criticalClickMultiplier", "totalCriticalClicks",
+    "mostTotalCriticalClicksPerSec", "worldAscensions", "goldSacrificedInWA", "dpsSacrificedinWA",
+    "goldGainedLast60Sec", "timePlaySinceFirstClick", "timePlaySinceLastAscension", "heroSouls", "ascendCount",
+    "heroData", "achievements", "zoneList", "upgradeData", "skillData", "ancientData", "bossData", "cardData",
+    "treasureGilded", "currentStep", "dpsCoefficient",
+};
+
+const GameEndpoints::Route GameEndpoints::kRoutes[] = {
+    {"login.php", "GET", &GameEndpoints::login},
+    {"register.php", "GET", &GameEndpoints::registerAccount},
+    {"3rd_login.php", "GET", &GameEndpoints::sdkLogin},
+    {"getData.php", "GET", &GameEndpoints::getData},
+    {"getReward.php", "GET", &GameEndpoints::getReward},
+    {"purchase_check/pay_config.json", "GET", &GameEndpoints::payConfig},
+    {"getTime.php", "GET", &GameEndpoints::serverTime},
+    {"saveData.php", "POST", &GameEndpoints::saveData},
+    {"buyDiamond.php", "POST", &GameEndpoints::buyDiamond},
+    {"setNick.php", "POST", &GameEndpoints::setNick},
+    {"getRank.php", "POST", &GameEndpoints::getRank},
+    {"getMessage.php", "POST", &GameEndpoints::getMessage},
+    {"sendMessage.php", "POST", &GameEndpoints::sendMessage},
+    {"sendBarrage.php", "POST", &GameEndpoints::sendBarrage},
+    {"getBarrage.php", "POST", &GameEndpoints::getBarrage},
+    {"savePurchase.php", "POST", &GameEndpoints::savePurchase},
+    {"getStatus.php", "POST", &GameEndpoints::getStatus},
+    {"activity.php", "POST", &GameEndpoints::activity},
+    {"check_panding_transaction.php", "GET", &GameEndpoints::pendingOrders},
+    {"complete_transaction.php", "GET", &GameEndpoints::completeOrder},
+};
+
+GameEndpoints::GameEndpoints(ServerStore& store, const ServerOptions& options, Secrets secrets,
+                             const PayConfig& payConfig, const WordFilter& words, const PasswordHasher& hasher)
+    : store_(store),
+      options_(options),
+      secrets_(std::move(secrets)),
+      payConfig_(payConfig),
+      words_(words),
+      hasher_(hasher) {}
+
+bool GameEndpoints::knows(const std::string& method, const std::string& endpoint) {
+    for (const auto& route : kRoutes)
+        if (endpoint == route.endpoint && method == route.method) return true;
+    return false;
+}
+
+Reply GameEndpoints::handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan) {
+    for (const auto& route : kRoutes)
+        if (endpoint == route.endpoint) return (this->*route.handler)(fields, plan);
+    Reply reply;
+    reply.status = 404;
+    reply.body = "{}";
+    return reply;
+}
+
+std::string GameEndpoints::sign(const std::string& text) const { return vg::Md5::hex(text + secrets_.signSalt); }
+
+std::optional<std::int64_t> GameEndpoints::sessionAccount(const FormFields& fields, const char* name) {
+    const auto token = fields.raw(name);
+    if (!token || token->size() != 64) return std::nullopt;
+    return store_.sessionAccount(SessionTokens::digest(*token), now());
+}
+
+bool GameEndpoints::wellFormedText(const std::string& text, int maxCharacters, int maxLineFeeds) const {
+    const auto count = TextCheck::countCharacters(text, maxLineFeeds);
+    return count && *count >= 1 && *count <= maxCharacters;
+}
+
+Reply GameEndpoints::codeReply(const char* code, const std::string& errorstr) {
+    Reply reply;
+    reply.body = JsonWriter().beginObject().member("errorcode", code).member("errorstr", errorstr).endObject().str();
+    return reply;
+}
+
+// ---- accounts ----
+
+std::string GameEndpoints::versionList() const {
+    // ",1.5.9,1.6.0,": the client looks for its version between commas.
+    std::string list = ",";
+    std::stringstream parts(options_.acceptedVersions);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        while (!part.empty() && part.front() == ' ') part.erase(part.begin());
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        if (!part.empty()) list += part + ",";
+    }
+    return list;
+}
+
+Reply GameEndpoints::loginSuccess(std::int64_t accountId) {
+    const std::string token = SessionTokens::generate();
+    if (token.empty()) return loginFailure("3", "Error", "服务器错误");
+    const std::int64_t issued = now();
+    store_.createSession(accountId, SessionTokens::digest(token), issued,
+                         issued + static_cast<std::int64_t>(options_.sessionHours) * 3600);
+    Reply reply;
+    reply.body = JsonWriter()
+                     .beginObject()
+                     .member("result", token)
+                     .member("errorstr", "Success")
+                     .member("errorcode", "0")
+                     .member("versioncode", versionList())
+                     .member("loginstatus", options_.loginStatus)
+                     .member("info", options_.notice)
+                     .endObject()
+                     .str();
+    return reply;
+}
+
+Reply GameEndpoints::loginFailure(const char* code, const char* errorstr, const std::string& result) {
+    Reply reply;
+    reply.body = JsonWriter()
+                     .beginObject()
+                     .member("result", result)
+                     .member("errorstr", errorstr)
+                     .member("errorcode", code)
+                     .endObject()
+                     .str();
+    return reply;
+}
+
+Reply GameEndpoints::login(const FormFields& fields, const FaultInjector::Plan&) {
+    const auto username = fields.decoded("username");
+    const auto password = fields.decoded("password");
+    if (!username || !password || username->empty() || password->empty())
+        return loginFailure("4", "Bad Request", "请输入账号和密码");
+    const auto account = store_.findLogin(*username);
+    if (!account) return loginFailure("1", "No Exist", "账号不存在");
+    if (!hasher_.verify(*password, account->passwordHash)) return loginFailure("1", "Password Fail", "密码错误");
+    return loginSuccess(account->accountId);
+}
+
+Reply GameEndpoints::registerAccount(const FormFields& fields, const FaultInjector::Plan&) {
+    const auto username = fields.decoded("username");
+    const auto password = fields.decoded("password");
+    // "sdk:" names belong to SDK logins.
+    if (!username || !password || !wellFormedText(*username, 32, 0) || username->size() > 64 ||
+        username->rfind("sdk:", 0) == 0 || !wellFormedText(*password, 128, 0) || password->size() > 128)
+        return loginFailure("4", "Invalid", "账号或密码格式不正确");
+    const std::string hash = hasher_.hash(*password);
+    if (hash.empty()) return loginFailure("3", "Error", "服务器错误");
+    const auto accountId = store_.createAccount(*username, hash, options_.initialDiamonds, now());
+    if (!accountId) return loginFailure("1", "Exist", "账号已存在");
+    return loginSuccess(*accountId);
+}
+
+Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Plan&) {
+    // Nothing here can ask the SDK's maker whether the account is real, so
+    // SDK accounts are taken on trust only where that is switched on.
+    if (!options_.trustSdkLogin) return loginFailure("5", "Unsupported", "此服务器不支持平台登录");
+    const auto extra = fields.decoded("extra");
+    rapidjson::Document account;
+    if (extra) account.Parse(extra->c_str(), extra->size());
+    if (!extra || account.HasParseError() || !account.IsObject())
+        return loginFailure("4", "Bad Request", kTextBadRequest);
+    auto textOf = [&](const char* key) -> std::string {
+        const auto member = account.FindMember(key);
+        if (member == account.MemberEnd()) return std::string();
+        if (member->value.IsString()) return member->value.GetString();
+        if (member->value.IsInt64()) return std::to_string(member->value.GetInt64());
+        return std::string();
+    };
+    const std::string userId = textOf("userId");
+    const std::string platform = textOf("3rdplatform");
+    if (!wellFormedText(userId, 64, 0) || (!platform.empty() && !wellFormedText(platform, 32, 0)))
+        return loginFailure("4", "Bad Request", kTextBadRequest);
+    const std::string name = "sdk:" + (platform.empty() ? std::string() : platform + ":") + userId;
+    auto accountId = store_.accountByName(name);
+    // "!" is no password hash at all: such an account never logs in by password.
+    if (!accountId) accountId = store_.createAccount(name, "!", options_.initialDiamonds, now());
+    if (!accountId) accountId = store_.accountByName(name);
+    if (!accountId) return loginFailure("3", "Error", "服务器错误");
+    return loginSuccess(*accountId);
+}
+
+// ---- saved game ----
+
+Reply GameEndpoints::getData(const FormFields& fields, const FaultInjector::Plan& plan) {
+    const auto accountId = sessionAccount(fields);
+    if (!accountId) {
+        Reply reply;
+        reply.body = JsonWriter()
+                         .beginObject()
+                         .member("errorcode", "1")
+                         .member("errorstr", "Error")
+                         .member("result", kTextLogInAgain)
+                         .endObject()
+                         .str();
+        return reply;
+    }
+    const ServerStore::Load load = store_.beginLoad(*accountId, today());
+    const std::string userId = std::to_string(*accountId);
+    const std::string loginVersion = std::to_string(load.loginVersion);
+    const char* notice = load.rewardsWaiting ? "1" : "0";
+    Reply reply;
+
+    if (!load.hasSave) {
+        const std::string check = sign(userId);
+        reply.body = JsonWriter()
+                         .beginObject()
+                         .member("errorcode", "0")
+                         .member("errorstr", "NoData")
+                         .member("result", userId)
+                         .member("rewardDiamond", load.awayDiamond)
+                         .member("loginVersion", loginVersion)
+                         .member("notice", notice)
+                         .member("chkToken", plan.badSignature ? spoiled(check) : check)
+                         .endObject()
+                         .str();
+        return reply;
+    }
+
+    rapidjson::Document saved;
+    saved.Parse(load.saveFields.c_str(), load.saveFields.size());
+    if (saved.HasParseError() || !saved.IsObject()) throw std::runtime_error("a stored save is damaged");
+    auto savedText = [&](const char* key) -> std::string {
+        const auto member = saved.FindMember(key);
+        return member != saved.MemberEnd() && member->value.IsString()
+                   ? std::string(member->value.GetString(), member->value.GetStringLength())
+                   : std::string();
+    };
+
+    JsonWriter record;
+    record.beginArray().beginObject();
+    for (const char* key : kRecordHead) record.member(key, savedText(key));
+    record.member("offlinetime", std::max<std::int64_t>(0, now() - load.savedAt))
+        .member("currentStep", savedText("currentStep"))
+        .member("dpsCoefficient", savedText("dpsCoefficient"))
+        .member("diamond", load.diamond)
+        .member("equip", savedText("equip"))
+        .member("userid", userId)
+        .member("todayshare", load.sharedToday ? 1 : 0);
+    if (load.nickname && load.country) record.member("country", *load.country).member("nickName", *load.nickname);
+    record.member("getItems", load.items).endObject().endArray();
+
+    // The signed part runs from just after "result": to the last "]" of the
+    // body: exactly this array, since nothing after it holds a bracket.
+    const std::string signedPart = record.str();
+    const std::string check = sign(signedPart);
+    reply.body = JsonWriter()
+                     .beginObject()
+                     .member("errorcode", "0")
+                     .member("errorstr", "Success")
+                     .key("result")
+                     .rawValue(signedPart)
+                     .member("rewardDiamond", load.awayDiamond)
+                     .member("loginVersion", loginVersion)
+                     .member("notice", notice)
+                     .member("chkToken", plan.badSignature ? spoiled(check) : check)
+                     .endObject()
+                     .str();
+    return reply;
+}
+
+Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Plan& plan) {
+    if (plan.saveState) return codeReply(std::to_string(*plan.saveState).c_str(), "Forced");
+    const auto accountId = sessionAccount(fields);
+    // The session is gone when the account logged in on another device.
+    if (!accountId) return codeReply("2", "Logged In");
+    const auto token = fields.raw("token");
+
+    JsonWriter stored;
+    stored.beginObject();
+    std::string signedText = *token;
+    for (const char* key : kSaveKeys) {
+        const auto value = fields.raw(key);
+        if (!value || value->size() > kMaxSaveValue) return codeReply("1", "Bad Field");
+        signedText += *value;
+        stored.member(key, *value);
+    }
+    const auto localTime = fields.raw("localtime");
+    const auto equip = fields.raw("equip");
+    const auto check = fields.raw("chkToken");
+    const auto loginVersion = fields.raw("loginVersion");
+    if (!localTime || !equip || !check || !loginVersion || equip->size() > kMaxSaveValue)
+        return codeReply("1", "Bad Field");
+    signedText += *localTime + *equip;
+    if (sign(signedText) != *check) return codeReply("1", "Bad Signature");
+    const auto seconds = TextCheck::toInteger(*localTime, 0, 1LL << 40);
+    if (!seconds) return codeReply("1", "Bad Field");
+    stored.member("equip", *equip).endObject();
+
+    switch (store_.storeSave(*accountId, *loginVersion, stored.str(), now(), *seconds)) {
+    case ServerStore::SaveOutcome::Saved: return codeReply("0", "Success");
+    case ServerStore::SaveOutcome::LoggedInElsewhere: return codeReply("2", "Logged In");
+    case ServerStore::SaveOutcome::OutOfStep: return codeReply("3", "Out Of Step");
+    }
+    return codeReply("1", "Error");
+}
+
+// ---- diamonds ----
+
+Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::Plan& plan) {
+    const std::string tradeNo = fields.raw("tradeno").value_or("");
+    const std::string userIdText = fields.raw("userid").value_or("");
+    const std::string itemText = fields.raw("itemid").value_or("");
+    const std::int64_t userId = TextCheck::toInteger(userIdText, 0, INT32_MAX).value_or(0);
+    const int itemId = static_cast<int>(TextCheck::toInteger(itemText, 0, 1000000).value_or(0));
+
+    auto answer = [&](const std::string& code, const std::string& errorstr, std::int64_t diamond) {
+        const std::string token =
+            sign(tradeNo + std::to_string(userId) + std::to_string(diamond) + "0" + std::to_string(itemId));
+        Reply reply;
+        reply.body = JsonWriter()
+                         .beginObject()
+                         .member("errorcode", code)
+                         .member("errorstr", errorstr)
+                         .member("tradeno", tradeNo)
+                         .member("userid", userId)
+                         .member("itemid", itemId)
+                         .member("diamond", diamond)
+                         .member("token", plan.badSignature ? spoiled(token) : token)
+                         .endObject()
+                         .str();
+        return reply;
+    };
+
+    const auto signature = fields.raw("token");
+    const auto diamondText = fields.raw("diamond");
+    const auto fee = fields.raw("totalfee");
+    if (!signature || !diamondText || !fee || !fields.raw("userid") || !fields.raw("itemid") ||
+        !TextCheck::countCharacters(tradeNo, 0) || tradeNo.empty() || tradeNo.size() > 128)
+        return answer("1", "7", 0);
+    const auto accountId = sessionAccount(fields, "usertoken");
+    if (!accountId || *accountId != userId) return answer("1", "5", 0);
+    if (sign(tradeNo + userIdText + *diamondText + itemText + *fee) != *signature)
+        return answer("1", "4", store_.diamonds(*accountId));
+    if (plan.notYet) return answer("9", "9", store_.diamonds(*accountId));
+
+    ServerStore::TradeInput input;
+    input.accountId = *accountId;
+    input.tradeNo = tradeNo;
+    input.itemId = itemId;
+    input.rule = ItemCatalog::rule(itemId);
+    input.price = payConfig_.price(itemId);
+    input.today = today();
+    input.now = now();
+    input.trustUnknownOrders = options_.trustClientOrders;
+    input.redBagDiamonds = randomBetween(1, 20);
+    const auto result = store_.trade(input);
+    return answer(result.errorcode, result.errorstr, result.diamond);
+}
+
+Reply GameEndpoints::getReward(const FormFields& fields, const FaultInjector::Plan& plan) {
+    const auto accountId = sessionAccount(fields);
+    if (!accountId) return codeReply("1", "Error");
+    const std::string token = fields.raw("token").value_or("");
+    const auto rewards = store_.takeRewards(*accountId, now());
+
+    JsonWriter list;
+    list.beginArray();
+    for (const auto& reward : rewards)
+        list.beginObject()
+            .member("token", token)
+            .member("rewardType", std::to_string(reward.rewardType))
+            .member("gold", reward.gold)
+            .member("diamond", reward.diamond)
+            .member("heroSouls", reward.heroSouls)
+            .member("ascend", reward.ascend)
+            .member("monsterCard", reward.monsterCard)
+            .member("other", reward.other)
+            .member("memo", reward.memo)
+            .endObject();
+    list.endArray();
+    const std::string signedPart = list.str();
+    const std::string check = sign(signedPart);
+    Reply reply;
+    reply.body = JsonWriter()
+                     .beginObject()
+                     .member("errorcode", "0")
+                     .member("errorstr", "Success")
+                     .key("result")
+                     .rawValue(signedPart)
+                     .member("chkToken", plan.badSignature ? spoiled(check) : check)
+                     .endObject()
+                     .str();
+    return reply;
+}
+
+Reply GameEndpoints::payConfig(const FormFields&, const FaultInjector::Plan&) {
+    Reply reply;
+    reply.body = payConfig_.body();
+    return reply;
+}
+
+Reply GameEndpoints::serverTime(const FormFields&, const FaultInjector::Plan&) {
+    Reply reply;
+    reply.body = std::to_string(now());
+    reply.contentType = "text/plain; charset=utf-8";
+    return reply;
+}
+
+Reply GameEndpoints::savePurchase(const FormFields& fields, const FaultInjector::Plan&) {
+    const auto accountId = sessionAccount(fields);
+    if (!accountId) return codeReply("1", "Error");
+    const std::string item = fields.raw("purchaseItemID").value_or("");
+    const std::string count = fields.raw("purchaseNum").value_or("");
+    const std::string amount = fields.raw("getNum").value_or("");
+    const std::string check = fields.raw("checkPurchase").value_or("");
+    const auto itemId = TextCheck::toInteger(item, 0, 1000000);
+    if (!itemId || count.size() > 64 || amount.size() > 256) return codeReply("1", "Bad Field");
+    const std::string plain = item + count + amount;
+    const bool verified = !check.empty() && (combined(plain, secrets_.encryptKeyFormal) == check ||
+                                             combined(plain, secrets_.encryptKeyTest) == check);
+    store_.recordPurchase(*accountId, static_cast<int>(*itemId), count, amount, verified, now());
+    return codeReply("0", "Success");
+}
+
+Reply GameEndpoints::pendingOrders(const FormFields& fields, const FaultInjector::Plan&) {
+    JsonWriter json;
+    json.beginObject().key("list").beginArray();
+    const auto account = TextCheck::toInteger(fields.decoded("account").value_or(""), 1, INT64_MAX);
+    if (account) {
+        for (const auto& order : store_.openOrders(*account)) {
+            json.beginObject().member("order", order.order).member("type", std::to_string(order.itemId));
+            if (!order.price.empty()) json.member("price", order.price);
+            json.endObject();
+        }
+    }
+    json.endArray().endObject();
+    Reply reply;
+    reply.body = json.str();
+    return reply;
+}
+
+Reply GameEndpoints::completeOrder(const FormFields& fields, const FaultInjector::Plan&) {
+    const std::string order = fields.decoded("order").value_or("");
+    switch (store_.completeOrder(order)) {
+    case ServerStore::CompleteOutcome::Completed: return codeReply("0", "Success");
+    case ServerStore::CompleteOutcome::NotCredited: return codeReply("1", "Not Credited");
+    case ServerStore::CompleteOutcome::Unknown: break;
+    }
+    return codeReply("1", "No Exist");
+}
+
+// ---- social ----
+
+Reply GameEndpoints::setNick(const FormFields& fields, const FaultInjector::Plan&) {
+    const auto accountId = sessionAccount(fields);
+    if (!accountId) return codeReply("2", "Error");
+    const auto nickname = fields.decoded("nickname");
+    const auto country = fields.raw("country");
+    if (!nickname || !country || !wellFormedText(*nickname, 12, 0) || nickname->size() > 48 ||
+        !wellFormedText(*country, 16, 0) || country->size() > 16)
+        return codeReply("1", "Invalid");
+    if (!words_.isClean(*nickname)) return codeReply("1", "WordError");
+    if (store_.setNickname(*accountId, *nickname, *country) == ServerStore::NickOutcome::Taken)
+        return codeReply("1", "Exist");
+    return codeReply("0", "Success");
+}
+
+Reply GameEndpoints::getRank(const FormFields& fields, const FaultInjector::Plan&) {
+    const auto accountId = sessionAccount(fields);
+    if (!accountId) return codeReply("1", "Error");
+    const auto zone = TextCheck::toInteger(fields.raw("highestzone").value_or(""), 0, INT32_MAX);
+    const std::string show = fields.raw("isshowme").value_or("1");
+    if (!zone || (show != "0" && show != "1")) return codeReply("1", "Bad Field");
+    store_.updateRanking(*accountId, *zone, show == "1", now());
+
+    const auto me = store_.rankOf(*accountId);
+    JsonWriter json;
+    json.beginObject().member("errorcode", "0").member("errorstr", me ? "Success" : "NoRank");
+    if (me) json.member("group", rankGroup(me->rank));
+    json.key("result").beginArray();
+    for (const auto& row : store_.topRanking(kRankingTop)) writeRankRow(json, row, *accountId);
+    json.endArray().key("resultme").beginArray();
+    if (me)
+        for (const auto& row : store_.rankingAround(me->rank, kRankingNeighbours, kRankingNeighbours))
+            writeRankRow(json, row, *accountId);
+    json.endArray().endObject();
+    Reply reply;
+    reply.body = json.str();
+    return reply;
+}
+
+Reply GameEndpoints::getMessage(const FormFields& fields, const FaultInjector::Plan&) {
+    const auto type = TextCheck::toInteger(fields.raw("mtype").value_or(""), 0, 2);
+    const auto mid = TextCheck::toInteger(fields.raw("mid").value_or(""), 0, INT64_MAX);
+    if (!type || !mid) return codeReply("1", kTextBadRequest);
+    JsonWriter json;
+    json.beginObject().member("errorcode", "0").member("errorstr", "Success");
+    // Newest first: the board shows the first record lowest, where it opens,
+    // and a pull asks for what is older than its smallest id.
+    if (*type == 0) {
+        writeMessages(json, "dzb", store_.messages(1, 0, kMessagesOnOpen));
+        writeMessages(json, "xdxx", store_.messages(2, 0, kSmallMessagesOnOpen));
+    } else {
+        writeMessages(json, *type == 1 ? "dzb" : "xdxx", store_.messages(static_cast<int>(*type), *mid, kMessagesPerPull));
+    }
+    json.endObject();
+    Reply reply;
+    reply.body = json.str();
+    return reply;
+}
+
+Reply GameEndpoints::sendMessage(const FormFields& fields, const FaultInjector::Plan&) {
+    auto refuse = [](const std::string& text, std::int64_t balance) {
+        Reply reply;
+        reply.body = JsonWriter()
+                         .beginObject()
+                         .member("errorcode", "1")
+                         .member("errorstr", text)
+                         .member("userdiamond", balance)
+                         .endObject()
+                         .str();
+        return reply;
+    };
+    const auto accountId = sessionAccount(fields);
+    if (!accountId) return refuse(kTextLogInAgain, 0);
+    const auto memo = fields.decoded("memo");
+    const auto type = TextCheck::toInteger(fields.raw("mtype").value_or(""), 1, 2);
+    const auto colour = TextCheck::toInteger(fields.raw("mcolor").value_or(""), 0, 99);
+    const std::int64_t balance = store_.diamonds(*accountId);
+    if (!memo || !type || !colour) return refuse(kTextBadRequest, balance);
+    if (memo->empty()) return refuse(kTextEmpty, balance);
+    // The composer's limits: 30 characters for the big board, 10 for the small one.
+    if (!wellFormedText(*memo, *type == 1 ? 30 : 10, 1)) return refuse(kTextTooLong, balance);
+    if (!words_.isClean(*memo)) return refuse(kTextForbidden, balance);
+
+    std::int64_t after = 0;
+    const std::int64_t price = *type == 1 ? 10 : 20;
+    switch (store_.postMessage(*accountId, static_cast<int>(*type), *memo, static_cast<int>(*colour), price, now(),
+                               after)) {
+    case ServerStore::PostOutcome::NoNickname: return refuse(kTextNoNickname, after);
+    case ServerStore::PostOutcome::NoDiamonds: return refuse(kTextNoDiamonds, after);
+    case ServerStore::PostOutcome::Posted: break;
+    }
+    Reply reply;
+    reply.body = JsonWriter()
+                     .beginObject()
+                     .member("errorcode", "0")
+                     .member("errorstr", "Success")
+                     .member("userdiamond", after)
+                     .endObject()
+                     .str();
+    return reply;
+}
+
+Reply GameEndpoints::sendBarrage(const FormFields& fields, const FaultInjector::Plan&) {
+    const auto signature = fields.raw("token");
+    const auto memo = fields.decoded("memo");
+    const auto time = fields.raw("time");
+    const auto colourText = fields.raw("mcolor");
+    const auto zoneText = fields.raw("mzone");
+    const auto userIdText = fields.raw("userid");
+    if (!signature || !memo || !time || !colourText || !zoneText || !userIdText) return codeReply("1", kTextBadRequest);
+    // The barrage carries no session, only the salted signature.
+    if (sign(*zoneText + *userIdText + *memo + *colourText + *time) != *signature)
+        return codeReply("1", kTextBadRequest);
+    const auto userId = TextCheck::toInteger(*userIdText, 1, INT64_MAX);
+    const auto zone = TextCheck::toInteger(*zoneText, 1, INT32_MAX);
+    const auto colour = TextCheck::toInteger(*colourText, 0, 99);
+    const auto sentTime = TextCheck::toInteger(*time, 0, 1LL << 40);
+    if (!userId || !zone || *zone % 5 != 0 || !colour || !sentTime || !store_.accountExists(*userId))
+        return codeReply("1", kTextBadRequest);
+    if (memo->empty()) return codeReply("1", kTextEmpty);
+    if (!wellFormedText(*memo, 15, 0)) return codeReply("1", kTextTooLong);
+    if (!words_.isClean(*memo)) return codeReply("1", kTextForbidden);
+    store_.addBarrage(*userId, static_cast<int>(*zone), *memo, static_cast<int>(*colour), *sentTime, now());
+    return codeReply("0", "Success");
+}
+
+Reply GameEndpoints::getBarrage(const FormFields& fields, const FaultInjector::Plan&) {
+    const auto accountId = sessionAccount(fields);
+    if (!accountId) return codeReply("1", kTextLogInAgain);
+    const auto zone = TextCheck::toInteger(fields.raw("mzone").value_or(""), 0, INT32_MAX);
+    if (!zone) return codeReply("1", kTextBadRequest);
+    JsonWriter json;
+    json.beginObject().member("errorcode", "0").member("errorstr", "Success").key("barrage").beginArray();
+    for (const auto& barrage : store_.barrages(static_cast<int>(*zone), kBarragesPerZone))
+        json.beginObject().member("memo", barrage.memo).member("mcolor", barrage.mcolor).endObject();
+    json.endArray().endObject();
+    Reply reply;
+    reply.body = json.str();
+    return reply;
+}
+
+Reply GameEndpoints::getStatus(const FormFields& fields, const FaultInjector::Plan&) {
+    if (!sessionAccount(fields)) return codeReply("1", "Error");
+    return codeReply("0", "Success");
+}
+
+Reply GameEndpoints::activity(const FormFields& fields, const FaultInjector::Plan&) {
+    if (!sessionAccount(fields)) return codeReply("1", "Error");
+    Reply reply;
+    reply.body = JsonWriter()
+                     .beginObject()
+                     .member("errorcode", "0")
+                     .member("errorstr", "Success")
+                     .key("result")
+                     .beginArray()
+                     .endArray()
+                     .endObject()
+                     .str();
+    return reply;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// What the server does for each item id of a diamond trade: what it costs,
+// what it grants and how often. Diamond prices themselves come from the pay
+// configuration (PayConfig), so the store shows what the server charges.
+class ItemCatalog {
+public:
+    enum class Kind {
+        Unknown,       // refused
+        Priced,        // costs its pay-configuration price
+        Money,         // a pack paid with money: needs a paid order, grants diamonds
+        Grant,         // free diamonds, once per account
+        Daily,         // free diamonds, once per day
+        MonthCard,     // daily diamonds for month-card owners
+        FirstGift,     // the first-purchase gift: once, after a money pack
+        ExchangeCode,  // the trade number is a redeem code
+        RedBag,        // a few random diamonds
+        Free,          // accepted, nothing changes
+    };
+
+    struct Rule {
+        Kind kind = Kind::Unknown;
+        int diamonds = 0;     // granted (Money, Grant, Daily, MonthCard)
+        bool once = false;    // recorded in the account's bought items; a second one is refused
+        int firstBonus = 0;   // extra diamonds the first time a pack is bought
+        std::string refusedToday = "1";  // refusal text of a daily item already taken
+    };
+
+    static Rule rule(int itemId);
+    // Ids whose ownership the client reads from the bought-items list.
+    static bool isMoneyPack(int itemId) { return itemId >= 5 && itemId <= 10; }
+};

@@ -1,0 +1,107 @@
+#include "server/ServerOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace {
+
+bool toInt(const std::string& text, int low, int high, int& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+std::string ServerOptions::usage() {
+    return "usage: swipequest-server [options]\n"
+           "  --host ADDRESS          address to listen on (default 127.0.0.1)\n"
+           "  --port N                port, 0 for any free one (default 8765)\n"
+           "  --print-port            write the bound port to standard output\n"
+           "  --data-dir DIR          directory of the database file\n"
+           "  --base-path PATH        path of every game request (default: from server_url)\n"
+           "  --password-iterations N PBKDF2 work factor (default 120000)\n"
+           "  --session-hours N       life of a login session (default 720)\n"
+           "  --accepted-versions L   client versions accepted, comma separated\n"
+           "  --login-status TEXT     feature characters sent at login\n"
+           "  --notice TEXT           server notice sent at login\n"
+           "  --pay-config FILE       pay configuration served to the store\n"
+           "  --word-file FILE        extra forbidden words, one per line\n"
+           "  --initial-diamonds N    diamonds of a new account\n"
+           "  --trust-sdk-login       accept SDK accounts unchecked (development)\n"
+           "  --trust-client-orders   credit unknown purchase orders (development)\n"
+           "  --enable-control        loopback-only control endpoint under /__control/\n"
+           "  --quiet                 no request lines on standard error\n"
+           "  --fault RULE            fault rule, e.g. kind=delay,ms=500,path=getData.php,times=1\n";
+}
+
+std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const argv[], std::string& error) {
+    ServerOptions options;
+    error.clear();
+
+    const std::map<std::string, std::function<bool(const std::string&)>> withValue = {
+        {"--host", [&](const std::string& v) { options.host = v; return !v.empty(); }},
+        {"--port", [&](const std::string& v) { return toInt(v, 0, 65535, options.port); }},
+        {"--data-dir", [&](const std::string& v) { options.dataDir = v; return !v.empty(); }},
+        {"--base-path",
+         [&](const std::string& v) {
+             options.basePath = v;
+             return !v.empty() && v.front() == '/' && v.back() == '/';
+         }},
+        {"--password-iterations", [&](const std::string& v) { return toInt(v, 1, 100000000, options.passwordIterations); }},
+        {"--session-hours", [&](const std::string& v) { return toInt(v, 1, 24 * 3650, options.sessionHours); }},
+        {"--accepted-versions", [&](const std::string& v) { options.acceptedVersions = v; return true; }},
+        {"--login-status", [&](const std::string& v) { options.loginStatus = v; return true; }},
+        {"--notice", [&](const std::string& v) { options.notice = v; return true; }},
+        {"--pay-config", [&](const std::string& v) { options.payConfigPath = v; return !v.empty(); }},
+        {"--word-file", [&](const std::string& v) { options.wordFilePath = v; return !v.empty(); }},
+        {"--initial-diamonds", [&](const std::string& v) { return toInt(v, 0, 100000000, options.initialDiamonds); }},
+        {"--fault", [&](const std::string& v) { options.faults.push_back(v); return true; }},
+    };
+    const std::map<std::string, std::function<void()>> flags = {
+        {"--print-port", [&] { options.printPort = true; }},
+        {"--trust-sdk-login", [&] { options.trustSdkLogin = true; }},
+        {"--trust-client-orders", [&] { options.trustClientOrders = true; }},
+        {"--enable-control", [&] { options.enableControl = true; }},
+        {"--quiet", [&] { options.logRequests = false; }},
+    };
+
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        if (name == "--help" || name == "-h") return std::nullopt;
+        if (const auto flag = flags.find(name); flag != flags.end() && !inlineValue) {
+            flag->second();
+            continue;
+        }
+        const auto option = withValue.find(name);
+        if (option == withValue.end()) {
+            error = "unknown option " + name;
+            return std::nullopt;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = name + " needs a value";
+                return std::nullopt;
+            }
+            value = argv[++i];
+        }
+        if (!option->second(value)) {
+            error = "bad value for " + name;
+            return std::nullopt;
+        }
+    }
+    return options;
+}

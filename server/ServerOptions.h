@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// How the local game server is started: where it listens, where it keeps its
+// data, what it answers that is not in the request, and the faults tests ask
+// for. Filled from the command line by parse(); tests fill it directly.
+class ServerOptions {
+public:
+    std::string host = "127.0.0.1";
+    int port = 8765;
+    // Directory of the one database file; created when missing.
+    std::string dataDir = "swipequest-server-data";
+    // Write the bound port to standard output once listening (for --port 0).
+    bool printPort = false;
+    // Empty: the path of "server_url" in the settings file, else "/mother_android/".
+    std::string basePath;
+    // Work factor of the password hashes; tests use a low one.
+    int passwordIterations = 120000;
+    int sessionHours = 24 * 30;
+    // Client versions accepted by login, comma separated.
+    std::string acceptedVersions = "1.5.9";
+    // Feature characters handed to every account at login.
+    std::string loginStatus = "011111";
+    // Server notice shown by the login page.
+    std::string notice;
+    // Pay configuration file served to the store; empty: the built-in one.
+    std::string payConfigPath;
+    // One forbidden word per line, added to the built-in list.
+    std::string wordFilePath;
+    int initialDiamonds = 0;
+    // Accept logins by SDK account without checking them with the SDK's
+    // maker (nothing here can check them): development only.
+    bool trustSdkLogin = false;
+    // Credit money packs whose order id the server has never seen
+    // (the stand-in SDK's orders): development only.
+    bool trustClientOrders = false;
+    // Loopback-only control endpoint (faults, orders, rewards, codes).
+    bool enableControl = false;
+    // One line per request (method, path, status; never the query or body).
+    bool logRequests = true;
+    // Fault rules in the text form of FaultInjector::parseRule.
+    std::vector<std::string> faults;
+
+    // Reads argv[1..]; on a bad or unknown option returns nothing and sets
+    // `error`. `--help` returns nothing with an empty error.
+    static std::optional<ServerOptions> parse(int argc, const char* const argv[], std::string& error);
+    static std::string usage();
+};

@@ -1,0 +1,70 @@
+#include "server/TextCheck.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+std::optional<int> TextCheck::countCharacters(const std::string& text, int maxLineFeeds) {
+    int characters = 0;
+    int lineFeeds = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            if (++lineFeeds > maxLineFeeds) return std::nullopt;
+            ++i;
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7f) return std::nullopt;
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (byte < 0x80) {
+            length = 1;
+            code = byte;
+        } else if ((byte & 0xe0) == 0xc0) {
+            length = 2;
+            code = byte & 0x1f;
+        } else if ((byte & 0xf0) == 0xe0) {
+            length = 3;
+            code = byte & 0x0f;
+        } else if ((byte & 0xf8) == 0xf0) {
+            length = 4;
+            code = byte & 0x07;
+        } else {
+            return std::nullopt;
+        }
+        if (i + length > text.size()) return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return std::nullopt;
+            code = (code << 6) | (next & 0x3f);
+        }
+        // Over-long forms, surrogates and values past Unicode are refused.
+        static const std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return std::nullopt;
+        if (code >= 0x80 && code < 0xa0) return std::nullopt;  // C1 controls
+        ++characters;
+        i += length;
+    }
+    return characters;
+}
+
+std::optional<std::int64_t> TextCheck::toInteger(const std::string& text, std::int64_t low, std::int64_t high) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c == '-' && i == 0 && text.size() > 1))) return std::nullopt;
+    }
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno != 0 || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::int64_t TextCheck::leadingNumber(const std::string& text) {
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        if (value > 100000000000000LL) break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}

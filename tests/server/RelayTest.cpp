@@ -1,0 +1,217 @@
+#include <ctime>
+
+#include "tests/server/ServerFixture.h"
+
+namespace servertest {
+namespace {
+
+class RelayTest : public ServerFixture {
+protected:
+    rapidjson::Document setNick(const Account& account, const std::string& nickname,
+                                const std::string& country = "CHN") {
+        return postJson("setNick.php", {{"token", account.token}, {"country", country}, {"nickname", nickname, true}});
+    }
+
+    rapidjson::Document rank(const Account& account, int zone, bool show = true) {
+        return postJson("getRank.php",
+                        {{"token", account.token}, {"highestzone", std::to_string(zone)}, {"isshowme", show ? "1" : "0"}});
+    }
+
+    rapidjson::Document sendMessage(const Account& account, const std::string& memo, int type) {
+        return postJson("sendMessage.php",
+                        {{"token", account.token}, {"memo", memo, true}, {"mcolor", "11"}, {"mtype", std::to_string(type)}});
+    }
+
+    rapidjson::Document sendBarrage(const Account& account, const std::string& memo, int zone, long time,
+                                    bool goodSignature = true) {
+        const std::string userId = std::to_string(account.userId);
+        const std::string signature = sign(std::to_string(zone) + userId + memo + "12" + std::to_string(time) +
+                                           (goodSignature ? "" : "x"));
+        return postJson("sendBarrage.php", {{"token", signature},
+                                            {"memo", memo, true},
+                                            {"time", std::to_string(time)},
+                                            {"mcolor", "12"},
+                                            {"mzone", std::to_string(zone)},
+                                            {"userid", userId}});
+    }
+};
+
+TEST_F(RelayTest, RewardsAreSignedAndDeliveredOnce) {
+    const Account account = newAccount("ella");
+    const std::string reward = R"({"userid":)" + std::to_string(account.userId) +
+                               R"(,"rewardType":1,"gold":2,"diamond":15,"other":"x]y","memo":"thanks"})";
+    ASSERT_EQ(control("reward", reward)->status, 200);
+    ASSERT_EQ(control("reward", R"({"username":"ella","heroSouls":3})")->status, 200);
+    // The download tells the client that rewards are waiting.
+    EXPECT_EQ(member(getJson("getData.php", {{"token", account.token}}), "notice"), "1");
+
+    const auto result = get("getReward.php", {{"token", account.token}});
+    ASSERT_TRUE(result);
+    const auto body = parseJson(result->body);
+    EXPECT_EQ(member(body, "errorcode"), "0");
+    EXPECT_EQ(member(body, "chkToken"), sign(signedPartOf(result->body)));
+    ASSERT_EQ(body["result"].Size(), 2u);
+    const auto& first = body["result"][0];
+    EXPECT_EQ(member(first, "token"), account.token);
+    EXPECT_EQ(member(first, "rewardType"), "1");
+    EXPECT_EQ(member(first, "gold"), "2");
+    EXPECT_EQ(member(first, "diamond"), "15");
+    EXPECT_EQ(member(first, "other"), "x]y");
+    EXPECT_EQ(member(first, "memo"), "thanks");
+    EXPECT_EQ(member(body["result"][1], "heroSouls"), "3");
+    EXPECT_EQ(member(body["result"][1], "rewardType"), "0");
+
+    // The client adds the diamonds itself; the server's balance follows.
+    EXPECT_EQ(member(trade(account, "after-reward", 21), "diamond"), "35");
+    const auto again = getJson("getReward.php", {{"token", account.token}});
+    EXPECT_EQ(again["result"].Size(), 0u);
+    EXPECT_EQ(member(getJson("getData.php", {{"token", account.token}}), "notice"), "0");
+}
+
+TEST_F(RelayTest, NicknamesAreFilteredAndUnique) {
+    const Account a = newAccount("fred");
+    const Account b = newAccount("gina");
+    EXPECT_EQ(member(setNick(a, "Big Shit"), "errorstr"), "WordError");
+    EXPECT_EQ(member(setNick(a, "Big Shit"), "errorcode"), "1");
+    EXPECT_EQ(member(setNick(a, "勇者 Fred"), "errorcode"), "0");
+    const auto taken = setNick(b, "勇者 Fred");
+    EXPECT_EQ(member(taken, "errorcode"), "1");
+    EXPECT_EQ(member(taken, "errorstr"), "Exist");
+    EXPECT_EQ(member(setNick(b, std::string(13, 'n')), "errorcode"), "1");
+
+    // The saved game carries the nickname and country from now on.
+    Account loaded = a;
+    loaded.loginVersion = member(getJson("getData.php", {{"token", a.token}}), "loginVersion");
+    ASSERT_EQ(member(postJson("saveData.php", saveFields(loaded, saveValues(0), "1")), "errorcode"), "0");
+    const auto data = getJson("getData.php", {{"token", a.token}});
+    EXPECT_EQ(member(data["result"][0], "nickName"), "勇者 Fred");
+    EXPECT_EQ(member(data["result"][0], "country"), "CHN");
+}
+
+TEST_F(RelayTest, TheRankingListsPlayersByHighestZone) {
+    const Account a = newAccount("hank");
+    const Account b = newAccount("iris");
+    const Account c = newAccount("jack");
+    setNick(a, "Hank");
+    setNick(b, "Iris", "USA");
+    setNick(c, "Jack");
+    rank(a, 120);
+    rank(b, 300);
+    // Without a nickname a player is not ranked.
+    const Account d = newAccount("kate");
+    const auto unranked = rank(d, 999);
+    EXPECT_EQ(member(unranked, "errorstr"), "NoRank");
+    EXPECT_EQ(unranked["resultme"].Size(), 0u);
+
+    const auto reply = rank(c, 50);
+    EXPECT_EQ(member(reply, "errorcode"), "0");
+    EXPECT_EQ(member(reply, "errorstr"), "Success");
+    const auto& list = reply["result"];
+    ASSERT_EQ(list.Size(), 3u);
+    EXPECT_EQ(member(list[0], "nickname"), "Iris");
+    EXPECT_EQ(member(list[0], "country"), "USA");
+    EXPECT_EQ(member(list[0], "highestzone"), "300");
+    EXPECT_EQ(member(list[0], "rank"), "1");
+    EXPECT_EQ(member(list[0], "type"), "other");
+    EXPECT_EQ(member(list[1], "nickname"), "Hank");
+    EXPECT_EQ(member(list[2], "nickname"), "Jack");
+    EXPECT_EQ(member(list[2], "type"), "owner");
+    EXPECT_EQ(member(list[2], "rank"), "3");
+    ASSERT_EQ(reply["resultme"].Size(), 3u);
+    EXPECT_NE(member(reply, "group"), "<missing>");
+
+    // A lower zone never lowers the record; hiding leaves the list.
+    EXPECT_EQ(member(rank(b, 10)["result"][0], "highestzone"), "300");
+    EXPECT_EQ(member(rank(b, 10, false), "errorstr"), "NoRank");
+    EXPECT_EQ(rank(c, 50)["result"].Size(), 2u);
+}
+
+TEST_F(RelayTest, MessagesCostDiamondsAndComeNewestFirst) {
+    const Account account = newAccount("lena");
+    EXPECT_EQ(member(sendMessage(account, "hello", 1), "errorcode"), "1");  // no nickname
+    setNick(account, "Lena");
+    const auto poor = sendMessage(account, "hello", 1);
+    EXPECT_EQ(member(poor, "errorcode"), "1");
+    EXPECT_NE(member(poor, "errorstr"), "<missing>");
+    grant(account, 60);
+
+    const auto posted = sendMessage(account, "first & best", 1);
+    EXPECT_EQ(member(posted, "errorcode"), "0");
+    EXPECT_EQ(member(posted, "userdiamond"), "50");
+    EXPECT_EQ(member(sendMessage(account, "small", 2), "userdiamond"), "30");
+    EXPECT_EQ(member(sendMessage(account, "second\nline", 1), "userdiamond"), "20");
+    EXPECT_EQ(member(sendMessage(account, "fuck off", 1), "errorcode"), "1");
+    EXPECT_EQ(member(sendMessage(account, std::string(11, 'x'), 2), "errorcode"), "1");
+
+    const auto board = postJson("getMessage.php", {{"mtype", "0"}, {"mid", "0"}});
+    EXPECT_EQ(member(board, "errorcode"), "0");
+    ASSERT_EQ(board["dzb"].Size(), 2u);
+    EXPECT_EQ(member(board["dzb"][0], "memo"), "second\nline");
+    EXPECT_EQ(member(board["dzb"][0], "name"), "Lena");
+    EXPECT_EQ(member(board["dzb"][0], "mcolor"), "11");
+    EXPECT_EQ(member(board["dzb"][1], "memo"), "first & best");
+    ASSERT_EQ(board["xdxx"].Size(), 1u);
+
+    // A pull asks for what is older than the smallest id shown.
+    const std::string newest = member(board["dzb"][0], "mid");
+    const auto older = postJson("getMessage.php", {{"mtype", "1"}, {"mid", newest}});
+    ASSERT_EQ(older["dzb"].Size(), 1u);
+    EXPECT_EQ(member(older["dzb"][0], "memo"), "first & best");
+    EXPECT_EQ(member(older, "xdxx"), "<missing>");
+}
+
+TEST_F(RelayTest, BarragesAreSignedAndKeptPerZone) {
+    const Account account = newAccount("mona");
+    const long now = static_cast<long>(std::time(nullptr));
+    EXPECT_EQ(member(sendBarrage(account, "go go", 10, now), "errorcode"), "0");
+    EXPECT_EQ(member(sendBarrage(account, "冲啊", 10, now + 1), "errorcode"), "0");
+    EXPECT_EQ(member(sendBarrage(account, "other zone", 15, now), "errorcode"), "0");
+    // A repeated send is kept once.
+    EXPECT_EQ(member(sendBarrage(account, "go go", 10, now), "errorcode"), "0");
+    EXPECT_EQ(member(sendBarrage(account, "forged", 10, now, false), "errorcode"), "1");
+    EXPECT_EQ(member(sendBarrage(account, "not a barrage zone", 11, now), "errorcode"), "1");
+
+    const auto list = postJson("getBarrage.php", {{"token", account.token}, {"mzone", "10"}});
+    EXPECT_EQ(member(list, "errorcode"), "0");
+    ASSERT_EQ(list["barrage"].Size(), 2u);
+    EXPECT_EQ(member(list["barrage"][0], "memo"), "go go");
+    EXPECT_EQ(member(list["barrage"][0], "mcolor"), "12");
+    EXPECT_EQ(member(list["barrage"][1], "memo"), "冲啊");
+    EXPECT_EQ(member(postJson("getBarrage.php", {{"token", "x"}, {"mzone", "10"}}), "errorcode"), "1");
+}
+
+TEST_F(RelayTest, ServerTimePayConfigurationAndPurchaseRecord) {
+    const auto before = static_cast<long long>(std::time(nullptr));
+    const auto time = get("getTime.php");
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->status, 200);
+    const long long seconds = std::stoll(time->body);
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, before + 5);
+
+    const auto pay = getJson("purchase_check/pay_config.json");
+    ASSERT_TRUE(pay["purchases"].IsArray());
+    EXPECT_GT(pay["purchases"].Size(), 5u);
+    EXPECT_EQ(member(pay, "enddate"), "");
+
+    const Account account = newAccount("nora");
+    std::string check;
+    const std::string plain = std::string("1") + "1" + "12,345";
+    const std::string key = "qmvrtazd";
+    for (std::size_t i = 0; i < plain.size(); ++i) check.push_back(static_cast<char>(plain[i] ^ key[i % key.size()]));
+    const auto recorded = postJson("savePurchase.php", {{"token", account.token},
+                                                        {"purchaseItemID", "1"},
+                                                        {"purchaseNum", "1"},
+                                                        {"checkPurchase", check},
+                                                        {"getNum", "12,345"}});
+    EXPECT_EQ(member(recorded, "errorcode"), "0");
+}
+
+TEST_F(RelayTest, UnknownPathsAndMethodsAreNotFound) {
+    EXPECT_EQ(get("nothing.php")->status, 404);
+    EXPECT_EQ(post("login.php", {})->status, 404);
+    EXPECT_EQ(client_->Get("/other/login.php")->status, 404);
+}
+
+}  // namespace
+}  // namespace servertest

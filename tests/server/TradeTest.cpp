@@ -1,0 +1,176 @@
+#include "tests/server/ServerFixture.h"
+
+namespace servertest {
+namespace {
+
+class TradeTest : public ServerFixture {};
+
+TEST_F(TradeTest, APricedItemIsChargedOncePerTradeNumber) {
+    const Account account = newAccount("tina");
+    grant(account, 250);
+    const auto first = trade(account, "20250101120000123", 1);
+    EXPECT_EQ(member(first, "errorcode"), "0");
+    EXPECT_EQ(member(first, "diamond"), "150");
+    EXPECT_EQ(member(first, "tradeno"), "20250101120000123");
+    EXPECT_EQ(member(first, "userid"), std::to_string(account.userId));
+    EXPECT_EQ(member(first, "itemid"), "1");
+    EXPECT_TRUE(tradeReplyVerifies(first));
+
+    // A re-send after a lost answer: the first result again, nothing charged.
+    const auto again = trade(account, "20250101120000123", 1);
+    EXPECT_EQ(member(again, "errorcode"), "0");
+    EXPECT_EQ(member(again, "diamond"), "150");
+    EXPECT_TRUE(tradeReplyVerifies(again));
+
+    EXPECT_EQ(member(trade(account, "20250101120000124", 1), "diamond"), "50");
+    const auto poor = trade(account, "20250101120000125", 1);
+    EXPECT_EQ(member(poor, "errorcode"), "1");
+    EXPECT_EQ(member(poor, "errorstr"), "3");
+    EXPECT_EQ(member(poor, "diamond"), "50");
+}
+
+TEST_F(TradeTest, ABadTradeSignatureIsRefusedAndNotRecorded) {
+    const Account account = newAccount("ugo");
+    grant(account, 100);
+    const auto bad = trade(account, "777", 4, "0.000000", false);
+    EXPECT_EQ(member(bad, "errorcode"), "1");
+    EXPECT_EQ(member(bad, "errorstr"), "4");
+    EXPECT_EQ(member(bad, "diamond"), "100");
+    // The same number, signed properly, still goes through.
+    EXPECT_EQ(member(trade(account, "777", 4), "diamond"), "0");
+}
+
+TEST_F(TradeTest, ATradeForAnotherAccountOrWithoutSessionIsRefused) {
+    const Account a = newAccount("vera");
+    Account b = newAccount("walt");
+    b.token = a.token;
+    const auto reply = trade(b, "1", 4);
+    EXPECT_EQ(member(reply, "errorcode"), "1");
+    EXPECT_EQ(member(reply, "errorstr"), "5");
+}
+
+TEST_F(TradeTest, OnceOnlyAndDailyItemsAreRefusedTheSecondTime) {
+    const Account account = newAccount("xena");
+    struct Case {
+        int item;
+        const char* firstBalance;
+        const char* refusal;
+    };
+    // Achievement milestone, review reward, daily share reward.
+    const Case cases[] = {{41, "25", "1"}, {54, "75", "1"}, {61, "125", "1"}};
+    int number = 0;
+    for (const auto& c : cases) {
+        const auto first = trade(account, "t" + std::to_string(++number), c.item);
+        EXPECT_EQ(member(first, "errorcode"), "0") << c.item;
+        EXPECT_EQ(member(first, "diamond"), c.firstBalance) << c.item;
+        const auto second = trade(account, "t" + std::to_string(++number), c.item);
+        EXPECT_EQ(member(second, "errorcode"), "1") << c.item;
+        EXPECT_EQ(member(second, "errorstr"), c.refusal) << c.item;
+    }
+    const auto data = getJson("getData.php", {{"token", account.token}});
+    EXPECT_EQ(member(data, "errorstr"), "NoData");
+    // The next download with a save shows the share as taken and the items owned.
+    Account loaded = account;
+    loaded.loginVersion = member(data, "loginVersion");
+    ASSERT_EQ(member(postJson("saveData.php", saveFields(loaded, saveValues(0), "5")), "errorcode"), "0");
+    const auto record = getJson("getData.php", {{"token", account.token}});
+    EXPECT_EQ(member(record["result"][0], "todayshare"), "1");
+    EXPECT_EQ(member(record["result"][0], "getItems"), "41,54");
+    EXPECT_EQ(member(record["result"][0], "diamond"), "125");
+}
+
+TEST_F(TradeTest, MonthCardDiamondsNeedTheCard) {
+    const Account account = newAccount("yuri");
+    const auto noCard = trade(account, "m1", 62);
+    EXPECT_EQ(member(noCard, "errorcode"), "1");
+    EXPECT_EQ(member(noCard, "errorstr"), "2");
+    ASSERT_EQ(control("order", R"({"userid":)" + std::to_string(account.userId) +
+                                   R"(,"order":"card-1","type":14,"price":"30"})")->status,
+              200);
+    EXPECT_EQ(member(trade(account, "card-1", 14, "30.000000"), "errorcode"), "0");
+    EXPECT_EQ(member(trade(account, "m2", 62), "diamond"), "100");
+    // Taken today: the client reads refusal "0" as that.
+    EXPECT_EQ(member(trade(account, "m3", 62), "errorstr"), "0");
+}
+
+TEST_F(TradeTest, AMoneyPackWaitsForItsPaidOrder) {
+    const Account account = newAccount("zack");
+    const auto early = trade(account, "order-42", 5, "6.000000");
+    EXPECT_EQ(member(early, "errorcode"), "9");
+    EXPECT_EQ(member(early, "diamond"), "0");
+
+    ASSERT_EQ(control("order", R"({"username":"zack","order":"order-42","type":5,"price":"6"})")->status, 200);
+    // The first purchase of this pack counts double.
+    const auto paid = trade(account, "order-42", 5, "6.000000");
+    EXPECT_EQ(member(paid, "errorcode"), "0");
+    EXPECT_EQ(member(paid, "diamond"), "120");
+    EXPECT_TRUE(tradeReplyVerifies(paid));
+    EXPECT_EQ(member(trade(account, "order-42", 5, "6.000000"), "diamond"), "120");
+
+    ASSERT_EQ(control("order", R"({"username":"zack","order":"order-43","type":5})")->status, 200);
+    EXPECT_EQ(member(trade(account, "order-43", 5), "diamond"), "180");
+    // An order is for the item it was paid for.
+    ASSERT_EQ(control("order", R"({"username":"zack","order":"order-44","type":6})")->status, 200);
+    EXPECT_EQ(member(trade(account, "order-44", 10), "errorstr"), "2");
+    // The first-purchase gift, now that a pack was bought, once.
+    EXPECT_EQ(member(trade(account, "g1", 12), "errorcode"), "0");
+    EXPECT_EQ(member(trade(account, "g2", 12), "errorstr"), "1");
+}
+
+TEST_F(TradeTest, UnknownOrdersAreCreditedOnlyWhenTrusted) {
+    stopServer();
+    auto options = defaultOptions();
+    options.trustClientOrders = true;
+    startServer(options);
+    const Account account = newAccount("abby");
+    EXPECT_EQ(member(trade(account, "standin-order-1", 6, "18.000000"), "diamond"), "185");
+}
+
+TEST_F(TradeTest, PendingOrdersAreListedUntilCreditedAndCompleted) {
+    const Account account = newAccount("ben");
+    const std::string id = std::to_string(account.userId);
+    ASSERT_EQ(control("order", R"({"userid":)" + id + R"(,"order":"p-1","type":7,"price":"60"})")->status, 200);
+    ASSERT_EQ(control("order", R"({"userid":)" + id + R"(,"order":"p-2","type":8})")->status, 200);
+    EXPECT_EQ(control("order", R"({"userid":)" + id + R"(,"order":"p-2","type":8})")->status, 409);
+
+    auto pending = [&] {
+        return getJson("check_panding_transaction.php", {{"account", id, true}, {"role", id, true}, {"server", "", true}});
+    };
+    auto list = pending();
+    ASSERT_TRUE(list["list"].IsArray());
+    ASSERT_EQ(list["list"].Size(), 2u);
+    EXPECT_EQ(member(list["list"][0], "order"), "p-1");
+    EXPECT_EQ(member(list["list"][0], "type"), "7");
+    EXPECT_EQ(member(list["list"][0], "price"), "60");
+    EXPECT_EQ(member(list["list"][1], "price"), "<missing>");
+
+    // Completing an order whose diamonds never arrived keeps it listed.
+    EXPECT_EQ(get("complete_transaction.php", {{"order", "p-1", true}})->status, 200);
+    EXPECT_EQ(pending()["list"].Size(), 2u);
+
+    EXPECT_EQ(member(trade(account, "p-1", 7, "60.000000"), "errorcode"), "0");
+    get("complete_transaction.php", {{"order", "p-1", true}});
+    list = pending();
+    ASSERT_EQ(list["list"].Size(), 1u);
+    EXPECT_EQ(member(list["list"][0], "order"), "p-2");
+
+    // Another account, or none, sees nothing.
+    EXPECT_EQ(getJson("check_panding_transaction.php", {{"account", "999999", true}})["list"].Size(), 0u);
+    EXPECT_EQ(getJson("check_panding_transaction.php", {})["list"].Size(), 0u);
+}
+
+TEST_F(TradeTest, ExchangeCodesFollowTheirRules) {
+    const Account first = newAccount("cleo");
+    const Account second = newAccount("dino");
+    ASSERT_EQ(control("exchange-code", R"({"code":"WELCOME","diamond":30,"uses":1})")->status, 200);
+    ASSERT_EQ(control("exchange-code", R"({"code":"OLD","diamond":30,"expires":1000})")->status, 200);
+
+    EXPECT_EQ(member(trade(first, "NOPE", 52), "errorstr"), "1000");
+    EXPECT_EQ(member(trade(first, "bad code!", 52), "errorstr"), "1004");
+    EXPECT_EQ(member(trade(first, "OLD", 52), "errorstr"), "1002");
+    EXPECT_EQ(member(trade(first, "WELCOME", 52), "diamond"), "30");
+    EXPECT_EQ(member(trade(second, "WELCOME", 52), "errorstr"), "1003");
+}
+
+}  // namespace
+}  // namespace servertest
