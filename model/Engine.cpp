@@ -159,20 +159,6 @@ clickerNum mul(clickerNum a, clickerNum b) { return SpecialCalc::multTwoNum(a, b
 clickerNum mul(clickerNum a, double b) { return SpecialCalc::multTwoNum(a, b); }
 bool isZero(clickerNum n) { return SpecialCalc::normalizeClickerNum(n).mantissa == 0.0; }
 
-// Rounding to whole numbers. A whole number held as mantissa x 10^e (a
-// storage text read back, say) can sit an ulp below or above itself as a
-// double, and floor or ceil would then be off by one; values within the
-// 15 digits the storage text keeps count as the whole number.
-clickerNum snapped(clickerNum n, double (*direction)(double)) {
-    n = SpecialCalc::normalizeClickerNum(n);
-    if (n.exponent > 15) return n;  // whole already
-    const double value = SpecialCalc::toDouble(n);
-    const double nearest = std::round(value);
-    if (std::fabs(value - nearest) <= std::fabs(value) * 1e-14) return big(nearest);
-    return big(direction(value));
-}
-clickerNum floorWhole(clickerNum n) { return snapped(n, [](double v) { return std::floor(v); }); }
-clickerNum ceilWhole(clickerNum n) { return snapped(n, [](double v) { return std::ceil(v); }); }
 
 // Draws need a whole number of kills per chance: floor(1 / chance), never
 // below 1 (a chance above 100 %) and never beyond what an int holds (a chance
@@ -802,7 +788,7 @@ clickerNum Engine::levelUpCost(const CostRule& rule, int level) {
 clickerNum Engine::levelUpCost(const CostRule& rule, int level, clickerNum growth) {
     if (rule.clickingHero) {
         if (level <= 15) return big(std::floor((level + 5) * std::pow(1.07, level) * rule.factor));
-        return floorWhole(mul(mul(growth, 20.0), rule.factor));
+        return SpecialCalc::floorNum(mul(mul(growth, 20.0), rule.factor));
     }
     return mul(rule.baseCost, mul(growth, rule.factor));
 }
@@ -826,14 +812,14 @@ clickerNum Engine::calculateLevelUpCost(int row, int level) const {
 
 clickerNum Engine::calculateUpgradeCost(int requiredLevel, int heroId) const {
     const clickerNum heroCost = calculateLevelUpCost(rowOfHeroId(heroId), requiredLevel);
-    return floorWhole(mul(mul(heroCost, 10.0), static_cast<double>(relicDiscount())));
+    return SpecialCalc::floorNum(mul(mul(heroCost, 10.0), static_cast<double>(relicDiscount())));
 }
 
 std::string Engine::calculateBaseDPS(const std::string& baseCost, int id) const {
     if (id == 1) return "0";
     const double decay = std::pow(1.0 - 0.0188 * std::min(id, 14), id);
     const clickerNum dps = mul(SpecialCalc::divTwoNum(SpecialCalc::toClickerNum(baseCost), 10.0), decay);
-    return SpecialCalc::toStdString(ceilWhole(dps));
+    return SpecialCalc::toStdString(SpecialCalc::ceilNum(dps));
 }
 
 Engine::MultiplierPowers Engine::levelMultiplierPowers(bool clickingHero, int level) {
@@ -982,7 +968,7 @@ clickerNum Engine::recomputeHero(vg::Dictionary* hero, const HintFormats& hints)
     const double discount = relicDiscount();
     const clickerNum growth = priceGrowth(level);
     const clickerNum first = levelUpCost(rule, level, growth);
-    setBig(hero, "nextCost", floorWhole(mul(first, discount)));
+    setBig(hero, "nextCost", SpecialCalc::floorNum(mul(first, discount)));
     if (rule.clickingHero) {
         // Its prices are rounded level by level.
         clickerNum sum;
@@ -1483,7 +1469,7 @@ void Engine::calculateClickingInfo() {
     clickerNum clickDamage = mul(perLevel, static_cast<double>(level));
     if (clicker) {
         setBig(clicker, "currentClickDamage", clickDamage);
-        setBig(clicker, "nextClickDamage", floorWhole(mul(perLevel, static_cast<double>(level) + 1.0)));
+        setBig(clicker, "nextClickDamage", SpecialCalc::floorNum(mul(perLevel, static_cast<double>(level) + 1.0)));
         clickDamage = bigOf(clicker, "currentClickDamage");
     }
 
@@ -1496,9 +1482,9 @@ void Engine::calculateClickingInfo() {
             flatBonus += rewards[i].param;
         }
     }
-    clickerNum damage = add(ceilWhole(clickDamage), floorWhole(clickDpsShare));
+    clickerNum damage = add(SpecialCalc::ceilNum(clickDamage), SpecialCalc::floorNum(clickDpsShare));
     damage = mul(damage, 1.0 + 0.2 * ancientLevel(16));
-    damage = floorWhole(add(damage, big(flatBonus)));
+    damage = SpecialCalc::floorNum(add(damage, big(flatBonus)));
     currentDamage = mul(damage, 1.0 + relicRate(2) * 0.01);
 
     criticalClickChance = chanceSum / 100.0;
@@ -1667,9 +1653,9 @@ clickerNum Engine::calculateMonsterGold(int level, bool plain) const {
     if (level % 5 == 0) {
         const int ancientNine = plain ? 0 : ancientLevel(9);
         const clickerNum factor = mul(mul(growth, ancientFive * goldFoundMultiplier), 1.0 + 0.0025 * ancientNine);
-        return ceilWhole(mul(mul(perKill, factor), relicGold));
+        return SpecialCalc::ceilNum(mul(mul(perKill, factor), relicGold));
     }
-    clickerNum gold = ceilWhole(mul(mul(perKill, mul(growth, ancientFive * goldFoundMultiplier)), relicGold));
+    clickerNum gold = SpecialCalc::ceilNum(mul(mul(perKill, mul(growth, ancientFive * goldFoundMultiplier)), relicGold));
     if (!plain) {
         if (chestDue()) {
             const double chest = (1.0 + 0.5 * ancientLevel(6)) + 0.01 * static_cast<double>(relicRate(21));

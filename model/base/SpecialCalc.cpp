@@ -191,18 +191,28 @@ long long SpecialCalc::toLongLong(clickerNum n) {
     return saturatingRound<int64_t>(toDouble(n));
 }
 
-clickerNum SpecialCalc::ceilNum(clickerNum n) {
+// A whole number held as mantissa x 10^e (a storage text read back, say) can
+// sit an ulp below or above itself as a double, and floor or ceil would then
+// be off by one; values within the 15 digits the storage text keeps count as
+// that whole number.
+clickerNum SpecialCalc::roundWhole(clickerNum n, double (*direction)(double)) {
     if (n.exponent > 15) {
         return n;  // already whole at double precision
     }
-    return toClickerNum(std::ceil(toDouble(n)));
+    const double value = toDouble(n);
+    const double nearest = std::round(value);
+    if (std::fabs(value - nearest) <= std::fabs(value) * 1e-14) {
+        return toClickerNum(nearest);
+    }
+    return toClickerNum(direction(value));
+}
+
+clickerNum SpecialCalc::ceilNum(clickerNum n) {
+    return roundWhole(n, [](double v) { return std::ceil(v); });
 }
 
 clickerNum SpecialCalc::floorNum(clickerNum n) {
-    if (n.exponent > 15) {
-        return n;
-    }
-    return toClickerNum(std::floor(toDouble(n)));
+    return roundWhole(n, [](double v) { return std::floor(v); });
 }
 
 std::string SpecialCalc::toStdString(clickerNum n) {

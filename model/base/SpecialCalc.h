@@ -101,6 +101,7 @@ private:
     // pow(10, k) as a double, from a table of the very same values.
     static double powerOfTen(int64_t k);
     static double powerOfTenFromTable(int64_t k);
+    static clickerNum roundWhole(clickerNum n, double (*direction)(double));
     // Fits a 64-bit exponent into the stored int32 (see the limits above).
     static clickerNum fit(double m, int64_t e);
     // The single renormalising step and the zero rule of the arithmetic.

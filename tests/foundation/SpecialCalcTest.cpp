@@ -187,6 +187,10 @@ TEST(SpecialCalc, RoundsUpAndDown) {
         {SC::floorNum(SC::toClickerNum(0.5)), 0.0, 0},
         {SC::ceilNum(SC::toClickerNum(0.2)), 1.0, 0},
         {SC::ceilNum(num(1.2345, 15)), 1.2345, 15},
+        // A whole number a hair off as a double stays that number.
+        {SC::floorNum(num(4.652, 3)), 4.652, 3},
+        {SC::ceilNum(num(4.652, 3)), 4.652, 3},
+        {SC::floorNum(SC::toClickerNum("4652")), 4.652, 3},
     };
     for (const Case& c : cases) {
         expectNum(c.result, c.mantissa, c.exponent, std::to_string(c.mantissa));

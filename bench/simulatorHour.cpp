@@ -1,0 +1,35 @@
+// One simulated hour of play on the shipped data: the battle scene's 36000
+// ticks with hits, kills, zone changes and the player's purchases. Goal:
+// under 1 s of wall time (3600x real time) on one core.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "tools/Simulator.h"
+
+namespace {
+
+void BM_simulatorHour(benchmark::State& state) {
+    int zone = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SimulatorOptions options;
+        options.dataDir = std::string(SWIPEQUEST_DATA_DIR) + "/";
+        options.seed = 1;
+        Simulator simulator(options);
+        const bool started = simulator.start();
+        state.ResumeTiming();
+        if (!started) {
+            state.SkipWithError(simulator.error().c_str());
+            break;
+        }
+        simulator.runSeconds(3600);
+        zone = simulator.progress().highestZone;
+        benchmark::DoNotOptimize(zone);
+        state.PauseTiming();
+    }
+    state.counters["zoneReached"] = zone;
+}
+BENCHMARK(BM_simulatorHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
