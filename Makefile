@@ -16,7 +16,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/swipequest-info
+	$(BUILD)/swipequest-sim --minutes 30
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -3,6 +3,7 @@
 // under 1 s of wall time (3600x real time) on one core.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "tools/Simulator.h"
@@ -10,26 +11,31 @@
 namespace {
 
 void BM_simulatorHour(benchmark::State& state) {
+    SimulatorOptions options;
+    options.dataDir = std::string(SWIPEQUEST_DATA_DIR) + "/";
+    options.seed = 1;
     int zone = 0;
     for (auto _ : state) {
+        // Loading the data is not part of the hour.
         state.PauseTiming();
-        SimulatorOptions options;
-        options.dataDir = std::string(SWIPEQUEST_DATA_DIR) + "/";
-        options.seed = 1;
-        Simulator simulator(options);
-        const bool started = simulator.start();
+        auto simulator = std::make_unique<Simulator>(options);
+        const bool started = simulator->start();
         state.ResumeTiming();
         if (!started) {
-            state.SkipWithError(simulator.error().c_str());
+            state.SkipWithError(simulator->error().c_str());
             break;
         }
-        simulator.runSeconds(3600);
-        zone = simulator.progress().highestZone;
+        simulator->runSeconds(3600);
+        zone = simulator->progress().highestZone;
         benchmark::DoNotOptimize(zone);
         state.PauseTiming();
+        simulator.reset();
+        state.ResumeTiming();
     }
     state.counters["zoneReached"] = zone;
+    state.counters["speedUp"] = benchmark::Counter(3600.0 * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_simulatorHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_simulatorHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -1,0 +1,139 @@
+// swipequest-sim: plays a new game headless on the shipped data with a
+// simple player and prints how far it gets, to check the game's pace.
+//
+//   swipequest-sim [--minutes N] [--hits-per-second X] [--seed S]
+//                  [--death-seconds D] [--quiet]
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/base/SpecialCalc.h"
+#include "platform/SteadyClock.h"
+#include "tools/Simulator.h"
+
+namespace {
+
+std::string resourceRoot() {
+    if (const char* root = std::getenv("SWIPEQUEST_RESOURCES"); root && *root) return root;
+    return SWIPEQUEST_RESOURCE_ROOT;
+}
+
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: swipequest-sim [--minutes N] [--hits-per-second X] [--seed S] [--death-seconds D] [--quiet]\n"
+                 "  --minutes N          simulated minutes to play (default 30)\n"
+                 "  --hits-per-second X  swipe hits a second (default 5; 0 for none)\n"
+                 "  --seed S             seeds the random source for a reproducible run\n"
+                 "  --death-seconds D    length of a monster's death animation (default 0.5)\n"
+                 "  --quiet              only the summary\n");
+}
+
+bool readNumber(const char* text, double low, double high, double& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool readSeed(const char* text, std::uint32_t& out) {
+    if (!text || !*text || *text == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > 0xffffffffULL) return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+std::string abbreviated(clickerNum value) { return SpecialCalc::toAbbrevStdString(value); }
+
+void printProgress(const SimulatorProgress& now) {
+    std::printf("min %4ld | zone %4d | highest %4d | gold %10s | DPS %10s | click %10s | heroes %2d (levels %5d) | "
+                "upgrades %3d\n",
+                now.seconds / 60, now.zone, now.highestZone, abbreviated(now.gold).c_str(), abbreviated(now.dps).c_str(),
+                abbreviated(now.clickDamage).c_str(), now.heroesBought, now.heroLevels, now.upgradesOwned);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimulatorOptions options;
+    options.dataDir = resourceRoot() + "/data/";
+    double minutes = 30.0;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = true;
+        if (option == "--minutes") {
+            ok = readNumber(value, 1.0 / 60.0, 1.0e6, minutes);
+            ++i;
+        } else if (option == "--hits-per-second") {
+            ok = readNumber(value, 0.0, 1000.0, options.hitsPerSecond);
+            ++i;
+        } else if (option == "--death-seconds") {
+            ok = readNumber(value, 0.0, 60.0, options.deathSeconds);
+            ++i;
+        } else if (option == "--seed") {
+            std::uint32_t seed = 0;
+            ok = readSeed(value, seed);
+            if (ok) options.seed = seed;
+            ++i;
+        } else if (option == "--quiet") {
+            quiet = true;
+        } else if (option == "--help" || option == "-h") {
+            usage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "swipequest-sim: unknown option %s\n", option.c_str());
+            usage(stderr);
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "swipequest-sim: %s needs a valid value\n", option.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+
+    Simulator simulator(options);
+    if (!simulator.start()) {
+        std::fprintf(stderr, "swipequest-sim: %s\n", simulator.error().c_str());
+        return 1;
+    }
+
+    const long seconds = std::max(1L, std::lround(minutes * 60.0));
+    const vg::SteadyClock clock;
+    for (long done = 0; done < seconds && simulator.error().empty();) {
+        const long chunk = std::min(60L - done % 60, seconds - done);
+        simulator.runSeconds(chunk);
+        done += chunk;
+        if (!quiet && done % 60 == 0) printProgress(simulator.progress());
+    }
+    const double wall = clock.now();
+    if (!simulator.error().empty()) {
+        std::fprintf(stderr, "swipequest-sim: stopped: %s\n", simulator.error().c_str());
+        return 1;
+    }
+
+    const SimulatorProgress end = simulator.progress();
+    const SimulatorTotals& totals = simulator.totals();
+    std::printf("simulated %.1f min at %g hits/s", seconds / 60.0, options.hitsPerSecond);
+    if (options.seed) std::printf(", seed %u", *options.seed);
+    std::printf("\n");
+    std::printf("  zone reached %d (playing zone %d), %d kills, %d bosses killed, %d boss fights lost\n",
+                end.highestZone, end.zone, totals.kills, totals.bossKills, totals.bossFails);
+    std::printf("  gold gained %s, gold left %s; %d hero levels and %d upgrades bought\n",
+                abbreviated(totals.goldGained).c_str(), abbreviated(end.gold).c_str(), totals.heroLevelsBought,
+                totals.upgradesBought);
+    std::printf("  DPS %s, click damage %s\n", abbreviated(end.dps).c_str(), abbreviated(end.clickDamage).c_str());
+    std::printf("  %.3f s wall time, %.0fx real time\n", wall, wall > 0.0 ? seconds / wall : 0.0);
+    return 0;
+}

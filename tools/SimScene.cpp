@@ -1,0 +1,44 @@
+#include "tools/SimScene.h"
+
+#include "model/Engine.h"
+#include "model/base/SpecialCalc.h"
+
+void SimScene::UpdateGameInfosFromEngineData() {
+    if (!engine) return;
+    vg::Array* zones = engine->getZoneList();
+    unlockedZoneCount = zones ? static_cast<int>(zones->count()) : 0;
+    currentZone = engine->getCurrentLevel();
+    zoneMonsterCount = engine->getMonsterCount(currentZone);
+    UpdateLeftPanel(false);
+    highestZone = engine->getHistoryHighestZone();
+}
+
+void SimScene::UpdateLeftPanel(bool) {
+    if (!engine) return;
+    clickDamage = engine->getCurrentDamage();
+    currentGold = engine->getCurrentGold();
+    currentDps = engine->getCurrentDPS();
+    critDamage = engine->getCriticalDamage();
+    critChance = engine->getCriticalChance();
+}
+
+void SimScene::ShowAlertMessage(const std::string& text) {
+    ++alertCount;
+    lastAlert = text;
+}
+
+void SimScene::playHeroMultipeLevelEffect(const std::string&, int) { ++milestoneEffects; }
+
+void SimScene::ShowDropRelicItem(bool show, bool) {
+    if (show) ++relicDropsShown;
+}
+
+void SimScene::ResetComboClick() {
+    comboCount = 0;
+    comboBonusRate = 0.0;
+}
+
+void SimScene::GetOfflineGold(clickerNum gold, int) {
+    // Nobody is away in a simulated run; kept for completeness.
+    offlineGold = SpecialCalc::addTwoNum(offlineGold, gold);
+}

@@ -1,0 +1,583 @@
+#include "tools/Simulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <utility>
+
+#include "model/BigText.h"
+#include "model/base/CurrentLanguage.h"
+#include "model/base/SpecialCalc.h"
+#include "model/base/TypeConverter.h"
+#include "platform/Array.h"
+#include "platform/AutoreleasePool.h"
+#include "platform/Dictionary.h"
+#include "platform/FileUtils.h"
+#include "platform/Random.h"
+#include "platform/String.h"
+
+namespace {
+
+// ---- Record access -------------------------------------------------------
+
+vg::Ref* valueOf(const vg::Dictionary* record, const char* key) {
+    return record ? record->objectForKey(key) : nullptr;
+}
+
+clickerNum bigOf(const vg::Dictionary* record, const char* key) {
+    vg::Ref* value = valueOf(record, key);
+    if (auto* text = dynamic_cast<const BigText*>(value)) return text->value();
+    if (auto* text = dynamic_cast<const vg::String*>(value)) return SpecialCalc::toClickerNum(text->getString());
+    return SpecialCalc::toClickerNum(TypeConverter::getInstance()->getDoubleValue(value));
+}
+
+int intOf(const vg::Dictionary* record, const char* key) {
+    return TypeConverter::getInstance()->getIntValue(valueOf(record, key));
+}
+
+double numberOf(const vg::Dictionary* record, const char* key) {
+    return TypeConverter::getInstance()->getDoubleValue(valueOf(record, key));
+}
+
+bool flagOf(const vg::Dictionary* record, const char* key) {
+    return TypeConverter::getInstance()->getBoolValue(valueOf(record, key));
+}
+
+std::string textOf(const vg::Dictionary* record, const char* key) {
+    return TypeConverter::getInstance()->getStringValue(valueOf(record, key));
+}
+
+vg::Dictionary* dictAt(const vg::Array* array, std::size_t index) {
+    return array && index < array->count() ? dynamic_cast<vg::Dictionary*>(array->objectAtIndex(index)) : nullptr;
+}
+
+// ---- Numbers -------------------------------------------------------------
+
+clickerNum big(double value) { return SpecialCalc::toClickerNum(value); }
+clickerNum add(clickerNum a, clickerNum b) { return SpecialCalc::addTwoNum(a, b); }
+clickerNum sub(clickerNum a, clickerNum b) { return SpecialCalc::subTwoNum(a, b); }
+clickerNum mul(clickerNum a, double b) { return SpecialCalc::multTwoNum(a, b); }
+clickerNum div(clickerNum a, clickerNum b) { return SpecialCalc::divTwoNum(a, b); }
+bool less(clickerNum a, clickerNum b) { return SpecialCalc::compareTwoNum(a, b) < 0; }
+bool positive(clickerNum a) { return SpecialCalc::compareTwoNum(a, 0.0) > 0; }
+double ratio(clickerNum a, clickerNum b) { return positive(b) ? SpecialCalc::toDouble(div(a, b)) : 0.0; }
+
+constexpr double kTicksPerSecond = 10.0;
+constexpr long kMaxPurchasesPerSecond = 1000;
+// The player saves up for an offer that the income of this many seconds pays.
+constexpr double kSavingSeconds = 30.0;
+constexpr int kIncomeSeconds = 60;
+
+// Gold the coins of one kill pay when they are picked up as they land (so
+// none lie on the ground): a single coin for the ten-times monster, six for
+// the chest, else four, or as many whole gold as there is below four. Below
+// 10000 the coins are whole numbers and the fraction is lost.
+clickerNum coinsWorth(clickerNum gold, bool tenfold, int monsterId) {
+    int coins = 1;
+    if (!tenfold) {
+        coins = SpecialCalc::compareTwoNum(gold, 4.0) < 0 ? static_cast<int>(SpecialCalc::toDouble(gold)) : 4;
+        if (monsterId == 30) coins = 6;
+        if (coins < 1) coins = 1;
+    }
+    if (coins == 1) return gold;
+    if (coins < 4) return big(coins);
+    if (SpecialCalc::compareTwoNum(gold, 10000.0) > 0) return mul(SpecialCalc::divTwoNum(gold, coins), coins);
+    return big(std::floor(SpecialCalc::toDouble(gold)));
+}
+
+}  // namespace
+
+Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)) {
+    vg::FileUtils& files = vg::FileUtils::getInstance();
+    savedSearchPaths = files.getSearchPaths();
+    if (!options.dataDir.empty()) files.addSearchPath(options.dataDir, true);
+    if (options.seed) {
+        vg::Random::setSourceForTesting(
+            [generator = std::mt19937(*options.seed)]() mutable { return static_cast<std::uint32_t>(generator()); });
+    }
+    if (options.hitsPerSecond > 0.0) ticksPerHit = kTicksPerSecond / options.hitsPerSecond;
+}
+
+Simulator::~Simulator() {
+    if (engine) {
+        engine->gamePlay = nullptr;
+        engine.reset();
+    }
+    vg::AutoreleasePool::getInstance().clear();
+    if (options.seed) vg::Random::setSourceForTesting({});
+    vg::FileUtils::getInstance().setSearchPaths(savedSearchPaths);
+}
+
+bool Simulator::start() {
+    if (started) return error_.empty();
+    started = true;
+    engine = vg::makeRef<Engine>();  // no server: a new game, nothing saved
+    engine->gamePlay = &scene_;
+    scene_.setEngine(engine.get());
+    if (!engine->init()) {
+        error_ = engine->lastLoadError().empty() ? "the game data did not load" : engine->lastLoadError();
+        return false;
+    }
+    // The scene's build once the data is there.
+    scene_.UpdateGameInfosFromEngineData();
+    updateMonsterInfos();
+    zoneKills = 0;
+    lifePercent = 100.0f;
+    updateLevelInfos();
+    totals_.lowestGold = engine->getCurrentGold();
+    vg::AutoreleasePool::getInstance().clear();
+    return error_.empty();
+}
+
+void Simulator::step() {
+    if (!started || !error_.empty()) return;
+    // Hits and the end of a death animation fall between two ticks, in
+    // time order.
+    const double tickEnd = static_cast<double>(ticks) + 1.0 + 1e-9;
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    for (;;) {
+        const double hitAt = ticksPerHit > 0.0 ? static_cast<double>(nextHit) * ticksPerHit : kNever;
+        const double deathAt = dying ? deathEndsAt : kNever;
+        if (std::min(hitAt, deathAt) > tickEnd) break;
+        if (deathAt <= hitAt) {
+            eventTick = deathAt;
+            dying = false;
+            showNextMonster();
+        } else {
+            eventTick = hitAt;
+            ++nextHit;
+            swipeHit();
+        }
+        if (!error_.empty()) return;
+    }
+    ++ticks;
+    eventTick = static_cast<double>(ticks);
+    statusTick();
+    if (ticks % 10 == 0) {
+        oneSecondTick();
+        playerTurn();
+    }
+    // The end-of-frame drain.
+    vg::AutoreleasePool::getInstance().clear();
+}
+
+void Simulator::runSeconds(long seconds) {
+    for (long i = 0; i < seconds * 10 && error_.empty(); ++i) step();
+}
+
+// ===========================================================================
+// Scene rules
+// ===========================================================================
+
+void Simulator::statusTick() {
+    // Damage per second, a tenth each tick (no skill doubles it here).
+    if (positive(scene_.currentDps) && lifePercent > 0.0f) {
+        clickerNum damage = SpecialCalc::divTwoNum(scene_.currentDps, 10.0);
+        if (scene_.comboBonusRate > 0.0) damage = mul(damage, scene_.comboBonusRate + 1.0);
+        const float left = SpecialCalc::compareTwoNum(damage, monsterMaxLife) > 0
+                               ? 0.0f
+                               : static_cast<float>(lifePercent - ratio(damage, monsterMaxLife) * 100.0);
+        applyBlow(left);
+    }
+    // Boss countdown; a boss still alive once the time is up wins one tick later.
+    if (scene_.zoneMonsterCount == 1) {
+        if (bossTimeLeft > 0.0f) {
+            bossTimeLeft = static_cast<float>(static_cast<double>(bossTimeLeft) - 0.1);
+            if (bossTimeLeft <= 0.0f) {
+                bossTimeLeft = 0.0f;
+                // The dream-skill tip, shown once per thousands digit.
+                if (scene_.currentZone > 129 && lifePercent > 0.0f && engine->getCurrenStep() % 10000 < 1000) {
+                    engine->setCurrenStep(1000);
+                }
+            }
+        } else if (lifePercent > 0.0f) {
+            ++totals_.bossFails;
+            if (useAutoNext) {
+                useAutoNext = false;
+                goToZone(scene_.currentZone - 1);
+                scene_.ShowAlertMessage(CurrentLanguage::getInstance()->getStringForKey("GamePlayScene_cpp_4"));
+            } else {
+                bossTimeLeft = static_cast<float>(engine->getBossKillTime(scene_.currentZone));
+                lifePercent = 100.0f;
+            }
+        }
+    }
+}
+
+void Simulator::oneSecondTick() {
+    engine->setClickCount(hitsThisSecond, critsThisSecond);
+    hitsThisSecond = 0;
+    critsThisSecond = 0;
+    const clickerNum gold = pendingGold;
+    pendingGold = clickerNum{};
+    updateGolds(gold);
+    totals_.goldGained = add(totals_.goldGained, gold);
+    goldPerSecond.push_back(gold);
+    if (goldPerSecond.size() > static_cast<std::size_t>(kIncomeSeconds)) goldPerSecond.pop_front();
+    idle = engine->getIdleState() != 0;
+    scene_.currentDps = engine->getCurrentDPS();
+    decayCombo();
+}
+
+void Simulator::updateGolds(clickerNum gold) {
+    if (SpecialCalc::compareTwoNum(gold, 0.0) == 0) return;
+    engine->setChangeCurrentGold(gold);
+    scene_.currentGold = engine->getCurrentGold();
+    if (engine->getHeroInfoUpdateState()) {
+        scene_.UpdateLeftPanel(true);
+        engine->heroInfoUpdateState = false;
+    }
+}
+
+void Simulator::decayCombo() {
+    if (!(scene_.comboRate > 0.0) || scene_.comboCount <= 0) return;
+    if (scene_.comboHoldSeconds > 0) {
+        if (--scene_.comboHoldSeconds == 0) {
+            scene_.comboDecaySteps = 20;
+            scene_.comboDecayStep = scene_.comboCount * 0.05;
+        }
+        return;
+    }
+    if (scene_.comboDecaySteps > 0) {
+        --scene_.comboDecaySteps;
+        scene_.comboCount = static_cast<int>(scene_.comboDecaySteps * scene_.comboDecayStep);
+        scene_.comboBonusRate = std::min(engine->getBonusRateDpsAndDamage() * scene_.comboCount, 10000.0);
+    }
+}
+
+void Simulator::swipeHit() {
+    // While the monster is down the stroke changes nothing.
+    if (swipesBlocked) return;
+    if (idle) cancelIdle();
+    updateComboBonusRate();
+    hitMonster();
+    hitsThisSecond = hitsThisSecond + 1 > 39 ? 1 : hitsThisSecond + 1;
+}
+
+void Simulator::cancelIdle() {
+    idle = false;
+    engine->setIdleCancel();
+    scene_.currentDps = engine->getCurrentDPS();
+}
+
+void Simulator::updateComboBonusRate() {
+    const double rate = engine->getBonusRateDpsAndDamage();
+    scene_.comboRate = rate;
+    if (rate > 0.0) {
+        scene_.comboCount = std::min(scene_.comboCount + 1, 100000);
+        scene_.comboHoldSeconds = 10;
+    }
+    scene_.comboBonusRate = 0.0;
+    // The first two hits of a combo carry no bonus.
+    if (scene_.comboCount <= 2) return;
+    scene_.comboBonusRate = std::min(rate * scene_.comboCount, 10000.0);
+}
+
+void Simulator::hitMonster() {
+    const float life = lifePercent;
+    if (life <= 0.0f) return;
+    const double bonus = scene_.comboBonusRate;
+    clickerNum damage = scene_.clickDamage;
+    if (bonus > 0.0) damage = mul(damage, bonus + 1.0);
+    const double chance = scene_.critChance * 100.0;
+    if (chance > 0.0 && static_cast<double>(vg::Random::below(100)) < chance) {
+        // The critical damage replaces the click damage.
+        damage = mul(scene_.critDamage, bonus + 1.0);
+        ++critsThisSecond;
+    }
+    const float left = SpecialCalc::compareTwoNum(damage, monsterMaxLife) >= 0
+                           ? 0.0f
+                           : static_cast<float>(life - ratio(damage, monsterMaxLife) * 100.0);
+    applyBlow(left);
+}
+
+void Simulator::applyBlow(float left) {
+    lifePercent = std::clamp(left, 0.0f, 100.0f);
+    const clickerNum life = mul(monsterMaxLife, static_cast<double>(left) / 100.0);
+    if (SpecialCalc::compareTwoNum(life, 1.0) >= 0) return;
+    // Dead: the death animation runs, then the next monster comes.
+    lifePercent = 0.0f;
+    swipesBlocked = true;
+    dying = true;
+    deathEndsAt = eventTick + options.deathSeconds * kTicksPerSecond;
+    clickerNum gold = monsterGold;
+    const clickerNum idleGold = engine->getIdleGold();
+    if (positive(idleGold)) gold = add(gold, idleGold);
+    pendingGold = add(pendingGold, coinsWorth(gold, tenfoldGoldMonster, monsterId));
+}
+
+void Simulator::showNextMonster() {
+    ++zoneKills;
+    lifePercent = 100.0f;
+    engine->setMonsterKillState(scene_.currentZone);
+    totals_.bossKills = engine->getTotalBossKillCount();
+    totals_.kills = engine->getTotalMonsterKillCount() + totals_.bossKills;
+    if (zoneKills < scene_.zoneMonsterCount) {
+        updateMonsterInfos();
+    } else if (scene_.currentZone == scene_.unlockedZoneCount) {
+        // The frontier zone is done: a new zone opens.
+        zoneKills = 0;
+        engine->addZoneList(scene_.currentZone);
+        scene_.UpdateGameInfosFromEngineData();
+        updateLevelInfos();
+        if (useAutoNext && scene_.currentZone < scene_.unlockedZoneCount) goToZone(scene_.currentZone + 1);
+    } else if (useAutoNext) {
+        goToZone(scene_.unlockedZoneCount);
+    } else {
+        updateMonsterInfos();  // farming a zone below the frontier
+    }
+    if (scene_.zoneMonsterCount == 1) bossTimeLeft = static_cast<float>(engine->getBossKillTime(scene_.currentZone));
+    swipesBlocked = false;
+}
+
+void Simulator::goToZone(int zone) {
+    zone = std::clamp(zone, 1, std::max(scene_.unlockedZoneCount, 1));
+    if (zone == scene_.currentZone) return;
+    scene_.currentZone = zone;
+    updateLevelInfos();
+}
+
+void Simulator::updateLevelInfos() {
+    engine->setCurrentLevel(scene_.currentZone);
+    scene_.UpdateGameInfosFromEngineData();
+    lifePercent = 100.0f;
+    updateMonsterInfos();
+    // The new monster replaces one that may still be dying; that death is never counted.
+    dying = false;
+    swipesBlocked = false;
+    zoneKills = scene_.unlockedZoneCount == scene_.currentZone ? 0 : 100;
+    if (scene_.zoneMonsterCount == 1) bossTimeLeft = static_cast<float>(engine->getBossKillTime(scene_.currentZone));
+}
+
+void Simulator::updateMonsterInfos() {
+    const vg::Dictionary* monster = engine->getCurrentMonster();
+    if (!monster) {
+        error_ = "the monster table is empty";
+        return;
+    }
+    monsterId = intOf(monster, "id");
+    monsterMaxLife = bigOf(monster, "life");
+    monsterGold = bigOf(monster, "gold");
+    tenfoldGoldMonster = flagOf(monster, "10xmonsterGold");
+}
+
+// ===========================================================================
+// Player
+// ===========================================================================
+
+void Simulator::playerTurn() {
+    buyBest();
+    // Back to the boss that won once it looks beatable; never in the middle
+    // of a death, which the zone change would cut short.
+    if (!useAutoNext && !dying && bossLooksBeatable()) {
+        useAutoNext = true;
+        goToZone(scene_.unlockedZoneCount);
+    }
+    noteGold();
+}
+
+void Simulator::buyBest() {
+    clickerNum income;
+    for (const clickerNum& second : goldPerSecond) income = add(income, second);
+    if (!goldPerSecond.empty()) income = SpecialCalc::divTwoNum(income, static_cast<double>(goldPerSecond.size()));
+    bool bought = false;
+    // Offers the model turned down are left alone for the rest of the turn.
+    std::vector<std::pair<bool, int>> refused;
+    for (long n = 0; n < kMaxPurchasesPerSecond; ++n) {
+        const clickerNum gold = engine->getCurrentGold();
+        const clickerNum reach = add(gold, mul(income, kSavingSeconds));
+        const Offer* best = nullptr;
+        double bestValue = 0.0;
+        const std::vector<Offer> all = offers();
+        for (const Offer& offer : all) {
+            if (less(reach, offer.cost)) continue;
+            const std::pair<bool, int> key(offer.isUpgrade, offer.isUpgrade ? offer.upgradeIndex : offer.heroId);
+            if (std::find(refused.begin(), refused.end(), key) != refused.end()) continue;
+            const double value = positive(offer.cost) ? ratio(offer.gain, offer.cost) : std::numeric_limits<double>::max();
+            if (!best || value > bestValue) {
+                best = &offer;
+                bestValue = value;
+            }
+        }
+        // Saving up for the best offer, or nothing to buy.
+        if (!best || less(gold, best->cost)) break;
+        if (buy(*best)) {
+            bought = true;
+        } else {
+            refused.emplace_back(best->isUpgrade, best->isUpgrade ? best->upgradeIndex : best->heroId);
+        }
+    }
+    if (bought) scene_.UpdateLeftPanel(false);
+}
+
+bool Simulator::buy(const Offer& offer) {
+    bool done = false;
+    if (offer.isUpgrade) {
+        done = engine->setUpgradeLevelUp(offer.upgradeIndex) &&
+               flagOf(engine->getUpgradeInfoByIndex(offer.upgradeIndex), "owned");
+        if (done) ++totals_.upgradesBought;
+    } else {
+        done = engine->setHeroLevelUp(offer.heroId, 0) > 0;
+        if (done) ++totals_.heroLevelsBought;
+    }
+    noteGold();
+    return done;
+}
+
+clickerNum Simulator::expectedHit() const {
+    const double chance = std::clamp(engine->getCriticalChance(), 0.0, 1.0);
+    return add(mul(engine->getCurrentDamage(), 1.0 - chance), mul(engine->getCriticalDamage(), chance));
+}
+
+clickerNum Simulator::strength() const {
+    clickerNum total = engine->getCurrentDPS();
+    if (options.hitsPerSecond > 0.0) total = add(total, mul(expectedHit(), options.hitsPerSecond));
+    return total;
+}
+
+bool Simulator::bossLooksBeatable() const {
+    const int frontier = scene_.unlockedZoneCount;
+    if (frontier % 5 != 0) return true;
+    const clickerNum total = strength();
+    if (!positive(total)) return false;
+    const double seconds = ratio(engine->calculateMonsterLife(frontier), total);
+    return seconds <= options.bossRetryShare * engine->getBossKillTime(frontier);
+}
+
+std::vector<Simulator::Offer> Simulator::offers() const {
+    std::vector<Offer> list;
+    const double rate = options.hitsPerSecond;
+    const clickerNum total = strength();
+    const clickerNum damage = engine->getCurrentDamage();
+    // Damage a second that one more point of the clicking hero's damage
+    // brings, critical hits included; and what a point of hero DPS brings
+    // through the clicks.
+    const double clickValue = rate * (1.0 + 0.2 * engine->ancientLevel(16)) * std::max(ratio(expectedHit(), damage), 1.0);
+    const double dpsValue = 1.0 + clickValue * engine->clickDpsPercent / 100.0;
+    const double chance = std::clamp(engine->getCriticalChance(), 0.0, 1.0);
+
+    vg::Array* heroes = engine->getGildedInfos();
+    const std::size_t heroCount = heroes ? heroes->count() : 0;
+    const vg::Dictionary* clicker = dictAt(heroes, 0);
+    auto heroWithId = [&](int id) -> const vg::Dictionary* {
+        for (std::size_t row = 0; row < heroCount; ++row) {
+            const vg::Dictionary* hero = dictAt(heroes, row);
+            if (intOf(hero, "id") == id) return hero;
+        }
+        return nullptr;
+    };
+
+    // Hero levels.
+    for (std::size_t row = 0; row < heroCount; ++row) {
+        const vg::Dictionary* hero = dictAt(heroes, row);
+        if (!hero || !flagOf(hero, "viewState")) continue;
+        const int id = intOf(hero, "id");
+        // The box hero and hero 28 are bought with diamonds first.
+        if ((row + 1 == heroCount && !engine->boxHeroOwned) || (id == Engine::kAtlasHeroId && !engine->atlasHeroOwned)) {
+            continue;
+        }
+        Offer offer;
+        offer.heroId = id;
+        offer.cost = bigOf(hero, "nextCost");
+        if (id == 1) {
+            offer.gain = mul(sub(bigOf(hero, "nextClickDamage"), bigOf(hero, "currentClickDamage")), clickValue);
+        } else {
+            offer.gain = mul(sub(bigOf(hero, "nextDPS"), bigOf(hero, "currentDPS")), dpsValue);
+        }
+        if (positive(offer.gain)) list.push_back(offer);
+    }
+
+    // What one upgrade adds; nothing for those that only unlock something.
+    auto upgradeGain = [&](const vg::Dictionary* upgrade) -> clickerNum {
+        const std::string type = textOf(upgrade, "type");
+        const double percent = numberOf(upgrade, "upgradeParams") / 100.0;
+        if (type == "upgradeHeroPercent") {
+            const std::vector<int> params = Engine::splitParams(textOf(upgrade, "upgradeParams").c_str());
+            const double heroPercent = params.size() > 1 ? params[1] / 100.0 : 0.0;
+            return mul(bigOf(heroWithId(intOf(upgrade, "heroId")), "currentDPS"), heroPercent * dpsValue);
+        }
+        // Gold found counts as damage: both buy the next zone.
+        if (type == "upgradeEveryonePercent" || type == "upgradeGoldFoundPercent") return mul(total, percent);
+        if (type == "upgradeClickPercent") return mul(bigOf(clicker, "currentClickDamage"), percent * clickValue);
+        if (type == "upgradeClickDpsPercent") return mul(engine->heroDpsSum, percent * clickValue);
+        if (type == "upgradeCriticalChance") {
+            const double more = std::min(percent, 1.0 - chance);
+            return mul(sub(engine->getCriticalDamage(), damage), more * rate);
+        }
+        if (type == "upgradeCriticalDamage" && engine->criticalClickMultiplier > 0) {
+            const clickerNum perPoint = SpecialCalc::divTwoNum(engine->getCriticalDamage(),
+                                                               static_cast<double>(engine->criticalClickMultiplier));
+            return mul(perPoint, numberOf(upgrade, "upgradeParams") * chance * rate);
+        }
+        return clickerNum{};
+    };
+
+    // Upgrades the hero panel lists, once the hero's level allows them.
+    vg::Array* views = engine->getHeroInfos();
+    for (std::size_t v = 0; views && v < views->count(); ++v) {
+        const vg::Dictionary* view = dictAt(views, v);
+        const vg::Dictionary* hero = heroWithId(intOf(view, "id"));
+        auto* listed = dynamic_cast<vg::Array*>(valueOf(view, "upgrades"));
+        auto* all = dynamic_cast<vg::Array*>(valueOf(hero, "upgrades"));
+        if (!hero || !listed || !all) continue;
+        const int level = intOf(hero, "level");
+        for (std::size_t k = 0; k < listed->count(); ++k) {
+            const int index = TypeConverter::getInstance()->getIntValue(listed->objectAtIndex(k));
+            const vg::Dictionary* upgrade = engine->getUpgradeInfoByIndex(index);
+            if (!upgrade || flagOf(upgrade, "owned") || Engine::getAsecensionState(intOf(upgrade, "id"))) continue;
+            if (level < intOf(upgrade, "level")) continue;
+            Offer offer;
+            offer.isUpgrade = true;
+            offer.upgradeIndex = index;
+            offer.heroId = intOf(hero, "id");
+            offer.cost = bigOf(upgrade, "cost");
+            offer.gain = upgradeGain(upgrade);
+            // An upgrade that only opens the next one is worth what the next
+            // brings, for both prices.
+            std::size_t position = 0;
+            while (position < all->count() &&
+                   TypeConverter::getInstance()->getIntValue(all->objectAtIndex(position)) != index) {
+                ++position;
+            }
+            for (int ahead = 1; ahead <= 3 && !positive(offer.gain); ++ahead) {
+                const vg::Dictionary* next =
+                    position + ahead < all->count()
+                        ? engine->getUpgradeInfoByIndex(
+                              TypeConverter::getInstance()->getIntValue(all->objectAtIndex(position + ahead)))
+                        : nullptr;
+                if (!next || numberOf(next, "upgradeRequired") <= 0.0) break;
+                offer.cost = add(offer.cost, bigOf(next, "cost"));
+                offer.gain = upgradeGain(next);
+            }
+            if (positive(offer.gain)) list.push_back(offer);
+        }
+    }
+    return list;
+}
+
+void Simulator::noteGold() {
+    const clickerNum gold = engine->getCurrentGold();
+    if (less(gold, totals_.lowestGold)) totals_.lowestGold = gold;
+}
+
+SimulatorProgress Simulator::progress() const {
+    SimulatorProgress now;
+    now.seconds = ticks / 10;
+    if (!engine) return now;
+    now.zone = scene_.currentZone;
+    now.highestZone = scene_.unlockedZoneCount;
+    now.gold = engine->getCurrentGold();
+    now.dps = engine->getCurrentDPS();
+    now.clickDamage = engine->getCurrentDamage();
+    vg::Array* heroes = engine->getGildedInfos();
+    for (std::size_t row = 0; heroes && row < heroes->count(); ++row) {
+        const int level = intOf(dictAt(heroes, row), "level");
+        if (level > 0) {
+            ++now.heroesBought;
+            now.heroLevels += level;
+        }
+    }
+    now.upgradesOwned = engine->upgradePurchased;
+    return now;
+}

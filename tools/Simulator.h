@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Engine.h"
+#include "model/base/clickerNum.h"
+#include "platform/RefPtr.h"
+#include "tools/SimScene.h"
+
+struct SimulatorOptions {
+    // Folder holding "data.json", "table.json" and "store.json", ending in '/'.
+    std::string dataDir;
+    // Swipe hits a second; 0 leaves the heroes to do all the work.
+    double hitsPerSecond = 5.0;
+    // Seeds the game's random source for a reproducible run; without one the
+    // game's own generator is used.
+    std::optional<std::uint32_t> seed;
+    // Length of a monster's death animation; nothing can be hit meanwhile.
+    double deathSeconds = 0.5;
+    // After a lost boss fight the player farms the zone before it until the
+    // boss should fall within this share of its time limit.
+    double bossRetryShare = 0.8;
+};
+
+// Where a run stands.
+struct SimulatorProgress {
+    long seconds = 0;
+    int zone = 1;
+    int highestZone = 1;  // the newest zone reached
+    clickerNum gold;
+    clickerNum dps;
+    clickerNum clickDamage;
+    int heroesBought = 0;  // heroes with at least one level, the clicking hero included
+    int heroLevels = 0;
+    int upgradesOwned = 0;
+};
+
+struct SimulatorTotals {
+    int kills = 0;
+    int bossKills = 0;
+    int bossFails = 0;
+    int heroLevelsBought = 0;
+    int upgradesBought = 0;
+    clickerNum goldGained;
+    // Lowest gold seen after every purchase and every second.
+    clickerNum lowestGold;
+};
+
+// Plays the real game model headless: a new game on the given data, driven
+// by the battle scene's rules (swipe hits with critical rolls and combo,
+// damage per second, kills, zones, the boss timer and the coins' gold) at the
+// scene's 0.1 s and 1 s steps of simulated time, with a simple player who
+// swipes at a steady rate, buys the best damage per gold each second, moves
+// on when a zone is cleared and, after losing to a boss, farms the zone
+// before it until the boss looks beatable.
+//
+// The player picks up the coins as they land, uses no skills and opens no
+// treasures, relics or ancients. Changes the process-wide search paths and,
+// with a seed, the random source while it lives; both are restored by the
+// destructor.
+class Simulator {
+public:
+    explicit Simulator(SimulatorOptions options);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Loads the data and starts a new game; false (see error) when the data
+    // does not load.
+    bool start();
+    const std::string& error() const { return error_; }
+
+    // One 0.1 s step, with the one-second step and the player's turn every tenth.
+    void step();
+    // Whole seconds of play.
+    void runSeconds(long seconds);
+
+    long elapsedTicks() const { return ticks; }
+    SimulatorProgress progress() const;
+    const SimulatorTotals& totals() const { return totals_; }
+    Engine& model() { return *engine; }
+    const SimScene& scene() const { return scene_; }
+
+private:
+    // A purchase the player weighs: a hero level or an upgrade.
+    struct Offer {
+        bool isUpgrade = false;
+        int heroId = 0;
+        int upgradeIndex = -1;
+        clickerNum cost;
+        clickerNum gain;  // damage a second it adds
+    };
+
+    // ---- Scene rules ------------------------------------------------------
+    void statusTick();
+    void oneSecondTick();
+    void swipeHit();
+    void updateComboBonusRate();
+    void hitMonster();
+    void applyBlow(float left);
+    void showNextMonster();
+    void updateLevelInfos();
+    void updateMonsterInfos();
+    void updateGolds(clickerNum gold);
+    void cancelIdle();
+    void decayCombo();
+    void goToZone(int zone);
+
+    // ---- Player -----------------------------------------------------------
+    void playerTurn();
+    void buyBest();
+    bool buy(const Offer& offer);
+    std::vector<Offer> offers() const;
+    clickerNum strength() const;
+    clickerNum expectedHit() const;
+    bool bossLooksBeatable() const;
+    void noteGold();
+
+    SimulatorOptions options;
+    std::vector<std::string> savedSearchPaths;
+    vg::RefPtr<Engine> engine;
+    SimScene scene_;
+    std::string error_;
+    bool started = false;
+
+    // Simulated time in 0.1 s ticks; hits fall at fixed times between ticks.
+    long ticks = 0;
+    double eventTick = 0.0;
+    long nextHit = 1;
+    double ticksPerHit = 0.0;
+
+    // The scene's fight state.
+    float lifePercent = 100.0f;
+    clickerNum monsterMaxLife;
+    clickerNum monsterGold;
+    int monsterId = 0;
+    bool tenfoldGoldMonster = false;
+    int zoneKills = 0;
+    float bossTimeLeft = 0.0f;
+    bool swipesBlocked = false;
+    bool dying = false;
+    double deathEndsAt = 0.0;
+    bool useAutoNext = true;
+    bool idle = false;
+    int hitsThisSecond = 0;
+    int critsThisSecond = 0;
+    clickerNum pendingGold;
+
+    // The player's bookkeeping.
+    std::deque<clickerNum> goldPerSecond;  // the last 60 seconds
+    SimulatorTotals totals_;
+};
