@@ -12,23 +12,17 @@ FormFields FormFields::parse(const std::string& text) {
             if (eq == std::string::npos)
                 fields.fields_.emplace_back(decode(part), std::string());
             else
-                fields.fields_.emplace_back(decode(part.substr(0, eq)), part.substr(eq + 1));
+                fields.fields_.emplace_back(decode(part.substr(0, eq)), decode(part.substr(eq + 1)));
         }
         start = end + 1;
     }
     return fields;
 }
 
-std::optional<std::string> FormFields::raw(const std::string& name) const {
+std::optional<std::string> FormFields::value(const std::string& name) const {
     for (const auto& [key, value] : fields_)
         if (key == name) return value;
     return std::nullopt;
-}
-
-std::optional<std::string> FormFields::decoded(const std::string& name) const {
-    auto value = raw(name);
-    if (value) *value = decode(*value);
-    return value;
 }
 
 std::string FormFields::decode(const std::string& text) {

@@ -180,7 +180,7 @@ Reply GameEndpoints::handle(const std::string& endpoint, const FormFields& field
 std::string GameEndpoints::sign(const std::string& text) const { return vg::Md5::hex(text + secrets_.signSalt); }
 
 std::optional<std::int64_t> GameEndpoints::sessionAccount(const FormFields& fields, const char* name) {
-    const auto token = fields.raw(name);
+    const auto token = fields.value(name);
     if (!token || token->size() != 64) return std::nullopt;
     return store_.sessionAccount(SessionTokens::digest(*token), now());
 }
@@ -244,8 +244,8 @@ Reply GameEndpoints::loginFailure(const char* code, const char* errorstr, const 
 }
 
 Reply GameEndpoints::login(const FormFields& fields, const FaultInjector::Plan&) {
-    const auto username = fields.decoded("username");
-    const auto password = fields.decoded("password");
+    const auto username = fields.value("username");
+    const auto password = fields.value("password");
     if (!username || !password || username->empty() || password->empty())
         return loginFailure("4", "Bad Request", "请输入账号和密码");
     const auto account = store_.findLogin(*username);
@@ -255,8 +255,8 @@ Reply GameEndpoints::login(const FormFields& fields, const FaultInjector::Plan&)
 }
 
 Reply GameEndpoints::registerAccount(const FormFields& fields, const FaultInjector::Plan&) {
-    const auto username = fields.decoded("username");
-    const auto password = fields.decoded("password");
+    const auto username = fields.value("username");
+    const auto password = fields.value("password");
     // "sdk:" names belong to SDK logins.
     if (!username || !password || !wellFormedText(*username, 32, 0) || username->size() > 64 ||
         username->rfind("sdk:", 0) == 0 || !wellFormedText(*password, 128, 0) || password->size() > 128)
@@ -272,7 +272,7 @@ Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Pla
     // Nothing here can ask the SDK's maker whether the account is real, so
     // SDK accounts are taken on trust only where that is switched on.
     if (!options_.trustSdkLogin) return loginFailure("5", "Unsupported", "此服务器不支持平台登录");
-    const auto extra = fields.decoded("extra");
+    const auto extra = fields.value("extra");
     rapidjson::Document account;
     if (extra) account.Parse(extra->c_str(), extra->size());
     if (!extra || account.HasParseError() || !account.IsObject())
@@ -381,21 +381,21 @@ Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Pla
     const auto accountId = sessionAccount(fields);
     // The session is gone when the account logged in on another device.
     if (!accountId) return codeReply("2", "Logged In");
-    const auto token = fields.raw("token");
+    const auto token = fields.value("token");
 
     JsonWriter stored;
     stored.beginObject();
     std::string signedText = *token;
     for (const char* key : kSaveKeys) {
-        const auto value = fields.raw(key);
+        const auto value = fields.value(key);
         if (!value || value->size() > kMaxSaveValue) return codeReply("1", "Bad Field");
         signedText += *value;
         stored.member(key, *value);
     }
-    const auto localTime = fields.raw("localtime");
-    const auto equip = fields.raw("equip");
-    const auto check = fields.raw("chkToken");
-    const auto loginVersion = fields.raw("loginVersion");
+    const auto localTime = fields.value("localtime");
+    const auto equip = fields.value("equip");
+    const auto check = fields.value("chkToken");
+    const auto loginVersion = fields.value("loginVersion");
     if (!localTime || !equip || !check || !loginVersion || equip->size() > kMaxSaveValue)
         return codeReply("1", "Bad Field");
     signedText += *localTime + *equip;
@@ -415,9 +415,9 @@ Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Pla
 // ---- diamonds ----
 
 Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::Plan& plan) {
-    const std::string tradeNo = fields.raw("tradeno").value_or("");
-    const std::string userIdText = fields.raw("userid").value_or("");
-    const std::string itemText = fields.raw("itemid").value_or("");
+    const std::string tradeNo = fields.value("tradeno").value_or("");
+    const std::string userIdText = fields.value("userid").value_or("");
+    const std::string itemText = fields.value("itemid").value_or("");
     const std::int64_t userId = TextCheck::toInteger(userIdText, 0, INT32_MAX).value_or(0);
     const int itemId = static_cast<int>(TextCheck::toInteger(itemText, 0, 1000000).value_or(0));
 
@@ -439,10 +439,10 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
         return reply;
     };
 
-    const auto signature = fields.raw("token");
-    const auto diamondText = fields.raw("diamond");
-    const auto fee = fields.raw("totalfee");
-    if (!signature || !diamondText || !fee || !fields.raw("userid") || !fields.raw("itemid") ||
+    const auto signature = fields.value("token");
+    const auto diamondText = fields.value("diamond");
+    const auto fee = fields.value("totalfee");
+    if (!signature || !diamondText || !fee || !fields.value("userid") || !fields.value("itemid") ||
         !TextCheck::countCharacters(tradeNo, 0) || tradeNo.empty() || tradeNo.size() > 128)
         return answer("1", "7", 0);
     const auto accountId = sessionAccount(fields, "usertoken");
@@ -468,7 +468,7 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
 Reply GameEndpoints::getReward(const FormFields& fields, const FaultInjector::Plan& plan) {
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
-    const std::string token = fields.raw("token").value_or("");
+    const std::string token = fields.value("token").value_or("");
     const auto rewards = store_.takeRewards(*accountId, now());
 
     JsonWriter list;
@@ -517,10 +517,10 @@ Reply GameEndpoints::serverTime(const FormFields&, const FaultInjector::Plan&) {
 Reply GameEndpoints::savePurchase(const FormFields& fields, const FaultInjector::Plan&) {
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
-    const std::string item = fields.raw("purchaseItemID").value_or("");
-    const std::string count = fields.raw("purchaseNum").value_or("");
-    const std::string amount = fields.raw("getNum").value_or("");
-    const std::string check = fields.raw("checkPurchase").value_or("");
+    const std::string item = fields.value("purchaseItemID").value_or("");
+    const std::string count = fields.value("purchaseNum").value_or("");
+    const std::string amount = fields.value("getNum").value_or("");
+    const std::string check = fields.value("checkPurchase").value_or("");
     const auto itemId = TextCheck::toInteger(item, 0, 1000000);
     if (!itemId || count.size() > 64 || amount.size() > 256) return codeReply("1", "Bad Field");
     const std::string plain = item + count + amount;
@@ -533,7 +533,7 @@ Reply GameEndpoints::savePurchase(const FormFields& fields, const FaultInjector:
 Reply GameEndpoints::pendingOrders(const FormFields& fields, const FaultInjector::Plan&) {
     JsonWriter json;
     json.beginObject().key("list").beginArray();
-    const auto account = TextCheck::toInteger(fields.decoded("account").value_or(""), 1, INT64_MAX);
+    const auto account = TextCheck::toInteger(fields.value("account").value_or(""), 1, INT64_MAX);
     if (account) {
         for (const auto& order : store_.openOrders(*account)) {
             json.beginObject().member("order", order.order).member("type", std::to_string(order.itemId));
@@ -548,7 +548,7 @@ Reply GameEndpoints::pendingOrders(const FormFields& fields, const FaultInjector
 }
 
 Reply GameEndpoints::completeOrder(const FormFields& fields, const FaultInjector::Plan&) {
-    const std::string order = fields.decoded("order").value_or("");
+    const std::string order = fields.value("order").value_or("");
     switch (store_.completeOrder(order)) {
     case ServerStore::CompleteOutcome::Completed: return codeReply("0", "Success");
     case ServerStore::CompleteOutcome::NotCredited: return codeReply("1", "Not Credited");
@@ -562,8 +562,8 @@ Reply GameEndpoints::completeOrder(const FormFields& fields, const FaultInjector
 Reply GameEndpoints::setNick(const FormFields& fields, const FaultInjector::Plan&) {
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("2", "Error");
-    const auto nickname = fields.decoded("nickname");
-    const auto country = fields.raw("country");
+    const auto nickname = fields.value("nickname");
+    const auto country = fields.value("country");
     if (!nickname || !country || !wellFormedText(*nickname, 12, 0) || nickname->size() > 48 ||
         !wellFormedText(*country, 16, 0) || country->size() > 16)
         return codeReply("1", "Invalid");
@@ -576,8 +576,8 @@ Reply GameEndpoints::setNick(const FormFields& fields, const FaultInjector::Plan
 Reply GameEndpoints::getRank(const FormFields& fields, const FaultInjector::Plan&) {
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
-    const auto zone = TextCheck::toInteger(fields.raw("highestzone").value_or(""), 0, INT32_MAX);
-    const std::string show = fields.raw("isshowme").value_or("1");
+    const auto zone = TextCheck::toInteger(fields.value("highestzone").value_or(""), 0, INT32_MAX);
+    const std::string show = fields.value("isshowme").value_or("1");
     if (!zone || (show != "0" && show != "1")) return codeReply("1", "Bad Field");
     store_.updateRanking(*accountId, *zone, show == "1", now());
 
@@ -598,8 +598,8 @@ Reply GameEndpoints::getRank(const FormFields& fields, const FaultInjector::Plan
 }
 
 Reply GameEndpoints::getMessage(const FormFields& fields, const FaultInjector::Plan&) {
-    const auto type = TextCheck::toInteger(fields.raw("mtype").value_or(""), 0, 2);
-    const auto mid = TextCheck::toInteger(fields.raw("mid").value_or(""), 0, INT64_MAX);
+    const auto type = TextCheck::toInteger(fields.value("mtype").value_or(""), 0, 2);
+    const auto mid = TextCheck::toInteger(fields.value("mid").value_or(""), 0, INT64_MAX);
     if (!type || !mid) return codeReply("1", kTextBadRequest);
     JsonWriter json;
     json.beginObject().member("errorcode", "0").member("errorstr", "Success");
@@ -631,9 +631,9 @@ Reply GameEndpoints::sendMessage(const FormFields& fields, const FaultInjector::
     };
     const auto accountId = sessionAccount(fields);
     if (!accountId) return refuse(kTextLogInAgain, 0);
-    const auto memo = fields.decoded("memo");
-    const auto type = TextCheck::toInteger(fields.raw("mtype").value_or(""), 1, 2);
-    const auto colour = TextCheck::toInteger(fields.raw("mcolor").value_or(""), 0, 99);
+    const auto memo = fields.value("memo");
+    const auto type = TextCheck::toInteger(fields.value("mtype").value_or(""), 1, 2);
+    const auto colour = TextCheck::toInteger(fields.value("mcolor").value_or(""), 0, 99);
     const std::int64_t balance = store_.diamonds(*accountId);
     if (!memo || !type || !colour) return refuse(kTextBadRequest, balance);
     if (memo->empty()) return refuse(kTextEmpty, balance);
@@ -661,12 +661,12 @@ Reply GameEndpoints::sendMessage(const FormFields& fields, const FaultInjector::
 }
 
 Reply GameEndpoints::sendBarrage(const FormFields& fields, const FaultInjector::Plan&) {
-    const auto signature = fields.raw("token");
-    const auto memo = fields.decoded("memo");
-    const auto time = fields.raw("time");
-    const auto colourText = fields.raw("mcolor");
-    const auto zoneText = fields.raw("mzone");
-    const auto userIdText = fields.raw("userid");
+    const auto signature = fields.value("token");
+    const auto memo = fields.value("memo");
+    const auto time = fields.value("time");
+    const auto colourText = fields.value("mcolor");
+    const auto zoneText = fields.value("mzone");
+    const auto userIdText = fields.value("userid");
     if (!signature || !memo || !time || !colourText || !zoneText || !userIdText) return codeReply("1", kTextBadRequest);
     // The barrage carries no session, only the salted signature.
     if (sign(*zoneText + *userIdText + *memo + *colourText + *time) != *signature)
@@ -687,7 +687,7 @@ Reply GameEndpoints::sendBarrage(const FormFields& fields, const FaultInjector::
 Reply GameEndpoints::getBarrage(const FormFields& fields, const FaultInjector::Plan&) {
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", kTextLogInAgain);
-    const auto zone = TextCheck::toInteger(fields.raw("mzone").value_or(""), 0, INT32_MAX);
+    const auto zone = TextCheck::toInteger(fields.value("mzone").value_or(""), 0, INT32_MAX);
     if (!zone) return codeReply("1", kTextBadRequest);
     JsonWriter json;
     json.beginObject().member("errorcode", "0").member("errorstr", "Success").key("barrage").beginArray();

@@ -87,7 +87,7 @@ TEST_F(AccountTest, ANewLoginEndsTheOlderSession) {
 }
 
 TEST_F(AccountTest, SdkLoginIsRefusedUnlessTrusted) {
-    const std::vector<Field> fields{{"extra", R"({"errorCode":"0","userId":"standin-user","token":"dev"})", true},
+    const std::vector<Field> fields{{"extra", R"({"errorCode":"0","userId":"standin-user","token":"dev"})"},
                                     {"ostype", "2"},
                                     {"version", "1.5.9"}};
     const auto refused = getJson("3rd_login.php", fields);

@@ -9,7 +9,7 @@ class RelayTest : public ServerFixture {
 protected:
     rapidjson::Document setNick(const Account& account, const std::string& nickname,
                                 const std::string& country = "CHN") {
-        return postJson("setNick.php", {{"token", account.token}, {"country", country}, {"nickname", nickname, true}});
+        return postJson("setNick.php", {{"token", account.token}, {"country", country}, {"nickname", nickname}});
     }
 
     rapidjson::Document rank(const Account& account, int zone, bool show = true) {
@@ -19,7 +19,7 @@ protected:
 
     rapidjson::Document sendMessage(const Account& account, const std::string& memo, int type) {
         return postJson("sendMessage.php",
-                        {{"token", account.token}, {"memo", memo, true}, {"mcolor", "11"}, {"mtype", std::to_string(type)}});
+                        {{"token", account.token}, {"memo", memo}, {"mcolor", "11"}, {"mtype", std::to_string(type)}});
     }
 
     rapidjson::Document sendBarrage(const Account& account, const std::string& memo, int zone, long time,
@@ -28,7 +28,7 @@ protected:
         const std::string signature = sign(std::to_string(zone) + userId + memo + "12" + std::to_string(time) +
                                            (goodSignature ? "" : "x"));
         return postJson("sendBarrage.php", {{"token", signature},
-                                            {"memo", memo, true},
+                                            {"memo", memo},
                                             {"time", std::to_string(time)},
                                             {"mcolor", "12"},
                                             {"mzone", std::to_string(zone)},

@@ -21,19 +21,17 @@
 
 namespace servertest {
 
-// One field of a request, and whether the client URL-encodes it (the
-// values the player types).
+// One field of a request; the client URL-encodes every value.
 struct Field {
     std::string name;
     std::string value;
-    bool encoded = false;
 };
 
 inline std::string formText(const std::vector<Field>& fields) {
     std::string text;
     for (const auto& field : fields) {
         if (!text.empty()) text += '&';
-        text += field.name + "=" + (field.encoded ? urlEncode(field.value) : field.value);
+        text += field.name + "=" + urlEncode(field.value);
     }
     return text;
 }
@@ -147,16 +145,16 @@ protected:
     }
 
     rapidjson::Document registerUser(const std::string& user, const std::string& password) {
-        return getJson("register.php", {{"username", user, true},
-                                        {"password", password, true},
+        return getJson("register.php", {{"username", user},
+                                        {"password", password},
                                         {"accounttype", "marlix"},
                                         {"ostype", "2"},
                                         {"gametype", "1"}});
     }
 
     rapidjson::Document loginUser(const std::string& user, const std::string& password) {
-        return getJson("login.php", {{"username", user, true},
-                                     {"password", password, true},
+        return getJson("login.php", {{"username", user},
+                                     {"password", password},
                                      {"accounttype", "marlix"},
                                      {"ostype", "2"},
                                      {"gametype", "1"},

@@ -46,14 +46,14 @@ TEST(ServerOptionsTest, BasePathComesFromTheServerUrl) {
     EXPECT_EQ(GameServer::basePathOf(""), "/mother_android/");
 }
 
-TEST(FormFieldsTest, KeepsRawValuesAndDecodesOnRequest) {
-    const auto fields = FormFields::parse("a=1e+20&name=J%C3%BCrg+en&empty=&flag&a=second&bad=%zz%4");
-    EXPECT_EQ(fields.raw("a"), "1e+20");
-    EXPECT_EQ(fields.decoded("name"), "J\xC3\xBCrg en");
-    EXPECT_EQ(fields.raw("empty"), "");
-    EXPECT_EQ(fields.raw("flag"), "");
-    EXPECT_EQ(fields.decoded("bad"), "%zz%4");
-    EXPECT_FALSE(fields.raw("missing"));
+TEST(FormFieldsTest, DecodesEveryValue) {
+    const auto fields = FormFields::parse("a=1e%2B20&name=J%C3%BCrg+en&empty=&flag&a=second&bad=%zz%4");
+    EXPECT_EQ(fields.value("a"), "1e+20");
+    EXPECT_EQ(fields.value("name"), "J\xC3\xBCrg en");
+    EXPECT_EQ(fields.value("empty"), "");
+    EXPECT_EQ(fields.value("flag"), "");
+    EXPECT_EQ(fields.value("bad"), "%zz%4");
+    EXPECT_FALSE(fields.value("missing"));
 }
 
 TEST(TextCheckTest, CountsCharactersOfCleanText) {

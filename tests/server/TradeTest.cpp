@@ -134,7 +134,7 @@ TEST_F(TradeTest, PendingOrdersAreListedUntilCreditedAndCompleted) {
     EXPECT_EQ(control("order", R"({"userid":)" + id + R"(,"order":"p-2","type":8})")->status, 409);
 
     auto pending = [&] {
-        return getJson("check_panding_transaction.php", {{"account", id, true}, {"role", id, true}, {"server", "", true}});
+        return getJson("check_panding_transaction.php", {{"account", id}, {"role", id}, {"server", ""}});
     };
     auto list = pending();
     ASSERT_TRUE(list["list"].IsArray());
@@ -145,17 +145,17 @@ TEST_F(TradeTest, PendingOrdersAreListedUntilCreditedAndCompleted) {
     EXPECT_EQ(member(list["list"][1], "price"), "<missing>");
 
     // Completing an order whose diamonds never arrived keeps it listed.
-    EXPECT_EQ(get("complete_transaction.php", {{"order", "p-1", true}})->status, 200);
+    EXPECT_EQ(get("complete_transaction.php", {{"order", "p-1"}})->status, 200);
     EXPECT_EQ(pending()["list"].Size(), 2u);
 
     EXPECT_EQ(member(trade(account, "p-1", 7, "60.000000"), "errorcode"), "0");
-    get("complete_transaction.php", {{"order", "p-1", true}});
+    get("complete_transaction.php", {{"order", "p-1"}});
     list = pending();
     ASSERT_EQ(list["list"].Size(), 1u);
     EXPECT_EQ(member(list["list"][0], "order"), "p-2");
 
     // Another account, or none, sees nothing.
-    EXPECT_EQ(getJson("check_panding_transaction.php", {{"account", "999999", true}})["list"].Size(), 0u);
+    EXPECT_EQ(getJson("check_panding_transaction.php", {{"account", "999999"}})["list"].Size(), 0u);
     EXPECT_EQ(getJson("check_panding_transaction.php", {})["list"].Size(), 0u);
 }
 
