@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <typeinfo>
@@ -11,11 +13,13 @@
 #include <utility>
 
 #include "model/BigText.h"
+#include "model/FileOperation.h"
 #include "model/RelicItemHandle.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/TypeConverter.h"
 #include "model/taskLogic.h"
+#include "platform/Base64.h"
 #include "platform/Bool.h"
 #include "platform/Double.h"
 #include "platform/FileUtils.h"
@@ -23,12 +27,15 @@
 #include "platform/JsonNumber.h"
 #include "platform/JsonConverter.h"
 #include "platform/Log.h"
+#include "platform/Md5.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Random.h"
+#include "platform/RapidJson.h"
 #include "platform/String.h"
 #include "platform/TextFormat.h"
 #include "platform/UserDefault.h"
 #include "platform/WallClock.h"
+#include "services/bridge/DataAnalyzeSupport.h"
 #include "services/bridge/PurchaseSupport.h"
 #include "services/bridge/Singleton.h"
 #include "services/bridge/SocialSupport.h"
@@ -1936,31 +1943,777 @@ void Engine::changeEquipRelicItem(vg::Ref*) {
 }
 
 // ===========================================================================
-// Filled in by later parts of the model
+// Ancients
 // ===========================================================================
 
-int Engine::checkAchievement(int) {
-    // Filled in with achievements.
+namespace {
+
+int saturatedInt(long long value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// Truncated toward zero; NaN gives 0.
+int saturatedInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void addSaturated(int& to, long long delta) { to = saturatedInt(static_cast<long long>(to) + delta); }
+
+vg::Dictionary* ancientWithId(const vg::Array* list, int id) {
+    if (!list) return nullptr;
+    for (const auto& item : list->items()) {
+        vg::Dictionary* ancient = asDict(item.get());
+        if (ancient && intOf(ancient, "id") == id) return ancient;
+    }
+    return nullptr;
+}
+
+int idOfEntry(vg::Ref* entry) { return intOf(asDict(entry), "id"); }
+
+// The three ancients sold for diamonds.
+bool isOfflineAncient(int id) { return id >= 29 && id <= 31; }
+
+}  // namespace
+
+int Engine::currentLevelCost(int id, int level) {
+    const long long l = level;
+    switch (id) {
+        case 1: case 4: case 5: case 11: case 15: case 27: case 28:
+            return level <= 0 ? 0 : saturatedInt(std::ceil(std::pow(static_cast<double>(level), 1.5)));
+        case 14:
+            return 1;
+        case 18:
+            return saturatedInt(std::ceil(static_cast<double>(level) / 3.0));
+        case 19:
+            return saturatedInt(10 * l);
+        case 31:
+            return saturatedInt(10 * l + 5);
+        case 2: case 3: case 6: case 7: case 8: case 9: case 10: case 12: case 13: case 16: case 17:
+        case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 29: case 30:
+            return level;
+        default:
+            return 0;
+    }
+}
+
+int Engine::calculateAncientLevelCost(int id, int maxLevel, int level, int count) {
+    long long last = static_cast<long long>(level) + std::max(count, 0);
+    if (maxLevel != 0) {
+        if (level >= maxLevel) return 0;
+        last = std::min<long long>(last, maxLevel);
+    }
+    last = std::min<long long>(last, INT_MAX);
+    long long sum = 0;
+    for (long long e = static_cast<long long>(level) + 1; e <= last; ++e) {
+        sum += currentLevelCost(id, static_cast<int>(e));
+        if (sum >= INT_MAX) return INT_MAX;
+    }
+    return saturatedInt(sum);
+}
+
+Engine::AncientUpLevel Engine::getAncientUpLevel(const vg::Dictionary* ancient, int count) const {
+    const int id = intOf(ancient, "id");
+    const int level = intOf(ancient, "level");
+    const int maxLevel = intOf(ancient, "maxLevel");
+    long long last = static_cast<long long>(level) + std::max(count, 0);
+    if (maxLevel > 0) last = std::min<long long>(last, maxLevel);
+    last = std::min<long long>(last, INT_MAX);
+    AncientUpLevel up{level, 0};
+    long long sum = 0;
+    for (long long e = static_cast<long long>(level) + 1; e <= last; ++e) {
+        sum += currentLevelCost(id, static_cast<int>(e));
+        if (sum > heroSouls) break;
+        up.level = static_cast<int>(e);
+        up.cost = static_cast<int>(sum);
+    }
+    return up;
+}
+
+void Engine::refreshAncientLimits() {
+    bossKillTime = static_cast<double>(static_cast<float>(30 + 5 * ancientLevel(14)) + std::ceil(relicRate(3)));
+    monstersPerZone = 10 - ancientLevel(18);
+}
+
+int Engine::startingZone() const {
+    // Summed in single precision, as the zone always has been.
+    return static_cast<int>(static_cast<float>(ancientLevel(27)) + 1.0f + std::ceil(relicRate(6)));
+}
+
+void Engine::setAncientLevelUp(int id, int count) {
+    vg::Dictionary* ancient = id < 0 ? nullptr : ancientWithId(ancientTable.get(), id);
+    // Only a summoned ancient has levels to buy.
+    if (ancient && !flagOf(ancient, "owned")) ancient = nullptr;
+    bool deferred = false;
+    if (ancient) {
+        const AncientUpLevel up = getAncientUpLevel(ancient, count);
+        const int maxLevel = intOf(ancient, "maxLevel");
+        setNumber(ancient, "level", up.level);
+        heroSouls -= up.cost;
+        setNumber(ancient, "nextCost", currentLevelCost(id, saturatedInt(static_cast<long long>(up.level) + 1)));
+        setNumber(ancient, "next100Cost", calculateAncientLevelCost(id, maxLevel, up.level, 100));
+        deferred = maxLevel <= 0;
+    }
+    refreshAncientLimits();
+    changeSkillState(0);
+    // A scene that schedules nothing gets the recalculation now.
+    if (deferred && gamePlay && gamePlay->StartUpdateAncientLevelUp()) return;
+    updateAncientLevelUp();
+}
+
+void Engine::updateAncientLevelUp() {
+    recalculate();
+    changeHeroState();
+}
+
+int Engine::summonTableValue(const char* key) const {
+    if (!ancientTables) return 0;
+    for (const auto& item : ancientTables->items()) {
+        const vg::Dictionary* row = asDict(item.get());
+        if (row && intOf(row, "ancient") == summonNumber) return intOf(row, key);
+    }
     return 0;
 }
 
-void Engine::setAchievementDescriptions() {
-    // Filled in with achievements.
+bool Engine::setAcceptAncient(int id) {
+    const int cost = summonTableValue("unlockCost");
+    if (heroSouls < cost) return false;
+    vg::Dictionary* ancient = ancientWithId(ancientTable.get(), id);
+    if (ancient) {
+        setFlag(ancient, "owned", true);
+        setNumber(ancient, "level", 1);
+        setNumber(ancient, "order", summonNumber);
+        setNumber(ancient, "nextCost", currentLevelCost(id, 2));
+        setNumber(ancient, "next100Cost", calculateAncientLevelCost(id, intOf(ancient, "maxLevel"), 1, 100));
+        ++summonNumber;
+        heroSouls -= cost;
+    }
+    makeAncientViewData();
+    ReUpdateAncientCellData();
+    refreshAncientLimits();
+    changeSkillState(0);
+    if (id == 14) {
+        calculateGlobalMultipliers();
+        calculateHeroData();
+    } else if (id == 9 || id == 26) {
+        calculateHeroData();
+    }
+    calculateClickingInfo();
+    changeHeroState();
+    return ancient != nullptr;
+}
+
+bool Engine::setRerollAncient() {
+    const int cost = summonTableValue("rerollCost");
+    int unowned = 0;
+    for (const auto& item : ancientTable->items()) {
+        if (!flagOf(asDict(item.get()), "owned")) ++unowned;
+    }
+    if (unowned < 5 || heroSouls < cost) return false;
+    heroSouls -= cost;
+    makeAncientCellData();
+    recalculate();
+    return true;
+}
+
+int Engine::getRespecHeroSouls() {
+    long long sum = 0;
+    const long summons = std::min<long>(static_cast<long>(summonNumber) - 1, static_cast<long>(ancientTables->count()));
+    for (long i = 0; i < summons; ++i) sum += intOf(dictAt(ancientTables.get(), i), "unlockCost");
+    for (const auto& item : ancientTable->items()) {
+        const vg::Dictionary* ancient = asDict(item.get());
+        if (!ancient || !flagOf(ancient, "owned")) continue;
+        // Levels 2 .. level; the first came with the summon.
+        sum += calculateAncientLevelCost(intOf(ancient, "id"), 0, 1,
+                                         saturatedInt(static_cast<long long>(intOf(ancient, "level")) - 1));
+    }
+    const int total = saturatedInt(sum);
+    if (respacCount <= 2) return total;
+    const int refund = saturatedInt(std::floor(static_cast<double>(total) * 0.75));
+    respecWithheldSouls = total - refund;
+    return refund;
+}
+
+bool Engine::setRespec(int souls) {
+    std::vector<int> offline;
+    for (long row = 28; row < static_cast<long>(ancientTable->count()); ++row) {
+        const vg::Dictionary* ancient = dictAt(ancientTable.get(), row);
+        if (flagOf(ancient, "showView")) offline.push_back(intOf(ancient, "id"));
+    }
+    // The loader appends, so it reads into a fresh table: one row per ancient.
+    vg::RefPtr<vg::Array> previous = ancientTable;
+    ancientTable = vg::makeRef<vg::Array>();
+    if (!populateAncientArray()) {
+        ancientTable = previous;
+        return false;
+    }
+    addHerosoul(souls);
+    for (int id : offline) addAncientViewData(id);
+    summonNumber = 1;
+    makeAncientViewData();
+    ReUpdateAncientCellData();
+    ++respacCount;
+    setIdleCancel();
+    return true;
+}
+
+vg::RefPtr<vg::Array> Engine::getAncientInfos() {
+    std::vector<vg::Dictionary*> owned;
+    for (const auto& item : ancientTable->items()) {
+        vg::Dictionary* ancient = asDict(item.get());
+        if (!ancient || !flagOf(ancient, "owned")) continue;
+        const int id = intOf(ancient, "id");
+        const int level = intOf(ancient, "level");
+        const int maxLevel = intOf(ancient, "maxLevel");
+        const double rewardParams = numberOf(ancient, "rewardParams");
+        const std::string effect = textOf(ancient, "effectDescription");
+        setValue(ancient, "id", vg::makeRef<vg::Integer>(id));
+        setValue(ancient, "level", vg::makeRef<vg::Integer>(level));
+        const bool atMaximum = maxLevel > 0 && level >= maxLevel;
+        setFlag(ancient, "levelUpState", !atMaximum && heroSouls >= intOf(ancient, "nextCost"));
+        setFlag(ancient, "maxLevelState", atMaximum);
+        setText(ancient, "currentDescription", makeAncientDescription(id, level, rewardParams) + effect);
+        const std::string next = makeAncientDescription(id, saturatedInt(static_cast<long long>(level) + 1), rewardParams);
+        if (maxLevel > 0) {
+            setText(ancient, "nextDescription", atMaximum ? std::string() : next + effect);
+        } else if (maxLevel == 0) {
+            setText(ancient, "nextDescription", next + effect);
+        }
+        setValue(ancient, "next100Cost", vg::makeRef<vg::Integer>(intOf(ancient, "next100Cost")));
+        owned.push_back(ancient);
+    }
+    std::stable_sort(owned.begin(), owned.end(), [](const vg::Dictionary* a, const vg::Dictionary* b) {
+        return intOf(a, "order") < intOf(b, "order");
+    });
+    auto infos = vg::makeRef<vg::Array>();
+    for (vg::Dictionary* ancient : owned) infos->addObject(ancient);
+    return infos;
+}
+
+int Engine::getNewAncientCellDataIdx() const {
+    for (const auto& item : ancientCells->items()) {
+        if (isOfflineAncient(idOfEntry(item.get()))) return -1;
+    }
+    std::vector<int> offered;
+    for (const auto& item : ancientViewList->items()) {
+        const vg::Dictionary* ancient = asDict(item.get());
+        const int id = intOf(ancient, "id");
+        if (ancient && isOfflineAncient(id) && !flagOf(ancient, "owned") && flagOf(ancient, "showView")) {
+            offered.push_back(id);
+        }
+    }
+    if (offered.empty()) return -1;
+    const int chosen = offered[vg::Random::below(static_cast<std::uint32_t>(offered.size()))];
+    for (long index = static_cast<long>(ancientViewList->count()) - 1; index >= 0; --index) {
+        if (idOfEntry(ancientViewList->objectAtIndex(static_cast<std::size_t>(index))) == chosen) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+vg::Array* Engine::getAncientCellData(bool replaceFirst) {
+    if (replaceFirst && summonNumber > 0) {
+        const int index = getNewAncientCellDataIdx();
+        if (index >= 0 && static_cast<std::size_t>(index) < ancientViewList->count()) {
+            vg::RefPtr<vg::Ref> chosen(ancientViewList->objectAtIndex(static_cast<std::size_t>(index)));
+            ancientViewList->removeObjectAtIndex(static_cast<std::size_t>(index));
+            if (!ancientCells->empty()) {
+                vg::RefPtr<vg::Ref> first(ancientCells->objectAtIndex(0));
+                ancientCells->removeObjectAtIndex(0);
+                if (!ancientWithId(ancientViewList.get(), idOfEntry(first.get()))) ancientViewList->addObject(first.get());
+            }
+            ancientCells->addObject(chosen.get());
+        }
+    }
+    const vg::Dictionary* costs = dictAt(ancientTables.get(), static_cast<long>(summonNumber) - 1);
+    const int rerollCost = intOf(costs, "rerollCost");
+    const int unlockCost = intOf(costs, "unlockCost");
+    const std::string fourFormat = localText("Engine_cpp_1");
+    for (const auto& item : ancientCells->items()) {
+        vg::Dictionary* ancient = asDict(item.get());
+        if (!ancient) continue;
+        const int id = intOf(ancient, "id");
+        const double rewardParams = numberOf(ancient, "rewardParams");
+        const std::string effect = textOf(ancient, "effectDescription");
+        setNumber(ancient, "rerollCost", rerollCost);
+        setNumber(ancient, "unlockCost", unlockCost);
+        const int summonedLevel = saturatedInt(static_cast<long long>(intOf(ancient, "level")) + 1);
+        setText(ancient, "currentDescription", makeAncientDescription(id, summonedLevel, rewardParams) + effect);
+        // The unit sign is the first character of the effect text.
+        const char unit = effect.empty() ? '\0' : effect[0];
+        std::string four = vg::formatText(fourFormat, currentLevelCost(id, 2), makeAncientDescription(id, 2, rewardParams), unit);
+        four.erase(std::remove(four.begin(), four.end(), '\0'), four.end());
+        setText(ancient, "fourDescription", four);
+    }
+    return ancientCells.get();
+}
+
+void Engine::makeAncientViewData() {
+    ancientViewList->removeAllObjects();
+    for (const auto& item : ancientTable->items()) {
+        vg::Dictionary* ancient = asDict(item.get());
+        if (ancient && !flagOf(ancient, "owned") && flagOf(ancient, "showView")) ancientViewList->addObject(ancient);
+    }
+}
+
+void Engine::addAncientViewData(int id) {
+    if (id < 1 || static_cast<std::size_t>(id) > ancientTable->count()) return;
+    vg::Dictionary* ancient = dictAt(ancientTable.get(), id - 1);
+    if (!ancient) return;
+    setFlag(ancient, "showView", true);
+    // A candidate once, and never once summoned.
+    if (flagOf(ancient, "owned") || ancientWithId(ancientViewList.get(), intOf(ancient, "id"))) return;
+    ancientViewList->addObject(ancient);
+}
+
+bool Engine::drawAncientCandidate() {
+    // Uniform over the candidates not yet offered: the same draw as picking
+    // any candidate and drawing again on an offered one, without the chance
+    // of drawing forever.
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < ancientViewList->count(); ++i) {
+        vg::Ref* candidate = ancientViewList->objectAtIndex(i);
+        if (asDict(candidate) && !ancientWithId(ancientCells.get(), idOfEntry(candidate))) open.push_back(i);
+    }
+    if (open.empty()) return false;
+    const std::size_t index = open[vg::Random::below(static_cast<std::uint32_t>(open.size()))];
+    ancientCells->addObject(ancientViewList->objectAtIndex(index));
+    ancientViewList->removeObjectAtIndex(index);
+    return true;
+}
+
+void Engine::makeAncientCellData() {
+    ancientCells->removeAllObjects();
+    if (ancientViewList->count() < 4) {
+        for (const auto& item : ancientViewList->items()) {
+            if (asDict(item.get()) && !ancientWithId(ancientCells.get(), idOfEntry(item.get()))) {
+                ancientCells->addObject(item.get());
+            }
+        }
+        makeAncientViewData();
+    }
+    for (int drawn = static_cast<int>(ancientCells->count()); drawn < 4; ++drawn) {
+        if (!drawAncientCandidate()) break;
+    }
+}
+
+void Engine::ReUpdateAncientCellData() {
+    if (ancientViewList->count() > 4) {
+        makeAncientCellData();
+        return;
+    }
+    ancientCells->removeAllObjects();
+    for (const auto& item : ancientViewList->items()) {
+        if (asDict(item.get()) && !ancientWithId(ancientCells.get(), idOfEntry(item.get()))) {
+            ancientCells->addObject(item.get());
+        }
+    }
+}
+
+void Engine::makeAncientCellDataByStr(const std::string& text) {
+    if (text.empty()) {
+        ReUpdateAncientCellData();
+        return;
+    }
+    ancientCells->removeAllObjects();
+    if (ancientViewList->empty()) return;
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) pieces.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    for (const auto& item : ancientViewList->items()) {
+        const int id = idOfEntry(item.get());
+        if (!asDict(item.get()) || ancientWithId(ancientCells.get(), id)) continue;
+        if (std::find(pieces.begin(), pieces.end(), std::to_string(id)) != pieces.end()) {
+            ancientCells->addObject(item.get());
+        }
+    }
+    // Filled up from the rest; every candidate looked at leaves the list.
+    if (ancientViewList->count() <= 3) return;
+    while (ancientCells->count() <= 3 && !ancientViewList->empty()) {
+        const std::size_t index = vg::Random::below(static_cast<std::uint32_t>(ancientViewList->count()));
+        vg::Ref* candidate = ancientViewList->objectAtIndex(index);
+        if (asDict(candidate) && !ancientWithId(ancientCells.get(), idOfEntry(candidate))) {
+            ancientCells->addObject(candidate);
+        }
+        ancientViewList->removeObjectAtIndex(index);
+    }
+}
+
+std::string Engine::makeAncientDescription(int id, int level, double rewardParams) const {
+    if (id == 4) return "+" + makeFormatString(makeAncientEffectVal(level));
+    const double value = (id == 2 || id == 3 || id == 29 || id == 30) ? calculateIdleDesc(level) : rewardParams * level;
+    if (id == 10 || id == 27) return vg::formatText("%.2f", value);
+    return (value >= 0.0 ? "+" : "") + makeFormatString(big(value));
+}
+
+// ===========================================================================
+// Hero souls and ascension
+// ===========================================================================
+
+namespace {
+
+// Ancient 0's bonus on primal-boss souls, in percent.
+long long primalBossBonus(int level) {
+    const long long l = level;
+    if (l <= 20) return 5 * l;
+    if (l <= 40) return 4 * l + 20;
+    if (l <= 60) return 3 * l + 60;
+    if (l <= 80) return 2 * l + 120;
+    return l + 200;
+}
+
+// The souls a primal boss of the zone is worth before the relic bonus.
+double zoneSoulBase(int zone, int ancientZero) {
+    const float x = static_cast<float>(zone - 80) / 25.0f;
+    const double p = std::pow(static_cast<double>(x), 1.3);
+    const float share = static_cast<float>(primalBossBonus(ancientZero)) / 100.0f;
+    return std::floor(p + p * static_cast<double>(share));
+}
+
+}  // namespace
+
+void Engine::addHerosoul(int delta) { addSaturated(heroSouls, delta); }
+
+void Engine::addAscend(int delta) { addSaturated(ascendCount, delta); }
+
+int Engine::getInAppHeroSouls() const { return std::min(ascendCount, 100000); }
+
+void Engine::addWorldAscensions(int delta) { addSaturated(worldAscensions, delta); }
+
+void Engine::ascendToHeroSoul(int souls) {
+    addHerosoul(souls);
+    addWorldAscensions(1);
+}
+
+int Engine::getHistoryBonus() const {
+    return saturatedInt(10LL * heroSouls + 11LL * ancientLevel(13));
 }
 
 int Engine::checkHeroLevelHeroSouls() {
-    // Filled in with hero souls.
-    return heroLevelSoulsGranted;
+    const int granted = std::min(totalHeroLevels / 2000, 5000);
+    if (granted <= heroLevelSoulsGranted) return granted;
+    addAscend(granted - heroLevelSoulsGranted);
+    heroLevelSoulsGranted = granted;
+    if (gamePlay) {
+        IGamePlay::Point start = gamePlay->getPanelBtnPos(3);
+        start.y += 0.05f * gamePlay->getVisibleHeight();
+        gamePlay->playHeroLevelHeroSouls(start, granted * 2000);
+    }
+    return granted;
+}
+
+int Engine::getHeroSoulsFromPrimalBoss(int zone) const {
+    bool unclaimed = false;
+    for (const auto& item : primalBossList->items()) {
+        const vg::Dictionary* entry = asDict(item.get());
+        if (intOf(entry, "zoneLevelHeroSoul") == zone && !flagOf(entry, "zoneLevelHeroSoulState")) {
+            unclaimed = true;
+            break;
+        }
+    }
+    if (!unclaimed) return 0;
+    const double souls = zone == 100 ? 1.0 : zoneSoulBase(zone, ancientLevel(0));
+    return saturatedInt(static_cast<double>(static_cast<float>(souls) * (1.0f + relicRate(25) * 0.01f)));
 }
 
 void Engine::checkZoneLevelHeroSouls() {
-    // Filled in with hero souls.
+    const int zone = currentLevel;
+    for (std::size_t i = 0; i < primalBossList->count(); ++i) {
+        const vg::Dictionary* entry = asDict(primalBossList->objectAtIndex(i));
+        if (intOf(entry, "zoneLevelHeroSoul") != zone || flagOf(entry, "zoneLevelHeroSoulState")) continue;
+        if (zone == 100) {
+            addAscend(1);
+        } else {
+            const float factor = 1.0f + relicRate(25) * 0.01f;
+            addAscend(saturatedInt(zoneSoulBase(zone, ancientLevel(0)) * static_cast<double>(factor)));
+        }
+        primalBossList->removeObjectAtIndex(i);
+        return;
+    }
 }
 
-void Engine::saveLastData(vg::Ref*) {
-    recordComboCount();
-    // The server and local saves are filled in with saving.
+int Engine::calculateZoneLevelAscend() const {
+    if (currentLevel <= 100) return 1;
+    const float souls = static_cast<float>(zoneSoulBase(currentLevel, ancientLevel(0)));
+    return saturatedInt(static_cast<double>(souls * (1.0f + relicRate(25) * 0.01f)));
 }
+
+void Engine::setResetGame(int) {
+    ascendToHeroSoul(ascendCount);
+    heroLevelSoulsGranted = 0;
+    ascendCount = 0;
+    goldSacrificedInWA = add(goldSacrificedInWA, currentGold);
+    dpsSacrificedinWA = add(dpsSacrificedinWA, currentDps);
+    resetGame();
+    timePlaySinceLastAscension = clampToLong(makeTimeValue());
+    setAchievementDescriptions();
+    setIdleCancel();
+}
+
+void Engine::resetGame() {
+    upgradeTable->removeAllObjects();
+    monsterTable->removeAllObjects();
+    zoneTable->removeAllObjects();
+    skillTable->removeAllObjects();
+
+    for (long row = 0; row < static_cast<long>(heroTable->count()); ++row) {
+        vg::Dictionary* hero = dictAt(heroTable.get(), row);
+        if (!hero) continue;
+        const int id = intOf(hero, "id");
+        setNumber(hero, "level", 0.0);
+        setNumber(hero, "maxLevel", 0.0);
+        for (const char* key : {"currentDPS", "nextCost", "10levelCost", "25levelCost", "100levelCost", "maxLevelCost",
+                                "currentClickDamage", "nextClickDamage"}) {
+            setText(hero, key, "0");
+        }
+        setText(hero, "multipleText", "");
+        setText(hero, "levelMultiplier", "1");
+        setValue(hero, "upgrades", vg::makeRef<vg::Array>());
+        setFlag(hero, "viewState", row == 0 || (boxHeroOwned && id == kBoxHeroId));
+        setFlag(hero, "enabled", false);
+        std::string baseDPS = "0";
+        if (id != 1) {
+            const int k = id == kBoxHeroId ? static_cast<int>(row) + 1 : id;
+            baseDPS = k > 26 ? textOf(hero, "baseAttack")
+                             : SpecialCalc::toStdString(SpecialCalc::floorNum(
+                                   SpecialCalc::toClickerNum(calculateBaseDPS(textOf(hero, "baseCost"), k))));
+        }
+        setText(hero, "baseDPS", baseDPS);
+    }
+    // A data file that fails now leaves those tables empty; the error is logged.
+    populateArrays();
+
+    heroInfoUpdateState = false;
+    idleState = false;
+    idleDpsActive = false;
+    idleGoldActive = false;
+    RelicItemHandle* relics = RelicItemHandle::getInstance();
+    relics->delAllUnEquipRelicItem();
+    refreshAncientLimits();
+    monstersPerBossZone = 1;
+    criticalDamage = clickerNum{};
+    criticalClickChance = 0.0;
+    criticalClickMultiplier = 0;
+    heroDpsSum = clickerNum{};
+    clickDpsPercent = 0.0;
+    clickDpsShare = big(1.0);
+    goldFoundMultiplier = 1.0;
+    globalDpsMultiplier = 1.0;
+    currentLevel = startingZone();
+    if (highestZone > 149) {
+        relics->setIsDrop(false);
+        relics->makeRelicItemZone(currentLevel, highestZone);
+    }
+    totalHeroLevels = 0;
+    currentGold = makeAncientEffectVal(ancientLevel(3));
+    idleGold = clickerNum{};
+    currentDps = clickerNum{};
+    idleDps = clickerNum{};
+    currentDamage = clickerNum{};
+    treasureChestTarget = 0;
+    treasureChestCounter = 0;
+    tenXMonsterTarget = 0;
+    tenXMonsterCounter = 0;
+    zoneList->removeAllObjects();
+    primalBossList->removeAllObjects();
+    for (int zone = 1; zone <= currentLevel; ++zone) makeZoneList(zone);
+    makeTreasureChest();
+    make10xMonster();
+    changeSkillState(0);
+    recalculate();
+    changeHeroState();
+}
+
+// ===========================================================================
+// Achievements and records
+// ===========================================================================
+
+const std::vector<Engine::AchievementFacts>& Engine::achievementFactsTable() const {
+    if (achievementFactsSource == achievementTable.get() && achievementFacts.size() == achievementTable->count()) {
+        return achievementFacts;
+    }
+    static const struct {
+        const char* function;
+        AchievementKind kind;
+        bool counted;
+        const char* descriptionKey;  // null: the achievement's own
+        const char* progressKey;
+    } kChecks[] = {
+        {"gold", AchievementKind::Gold, false, "Engine_cpp_3", "Engine_cpp_4"},
+        {"highestFinishedZone", AchievementKind::HighestZone, true, nullptr, "Engine_cpp_7"},
+        {"maxDps", AchievementKind::MaxDps, false, "Engine_cpp_9", "Engine_cpp_10"},
+        {"mostClicksPerSecond", AchievementKind::MostClicks, true, nullptr, "Engine_cpp_13"},
+        {"mostCritsPerSecond", AchievementKind::MostCrits, true, "Engine_cpp_15", "Engine_cpp_16"},
+        {"numWorldResets", AchievementKind::Ascensions, true, "Engine_cpp_18", "Engine_cpp_19"},
+        {"totalBossKills", AchievementKind::BossKills, false, "Engine_cpp_21", "Engine_cpp_22"},
+        {"totalClicks", AchievementKind::Clicks, false, "Engine_cpp_24", "Engine_cpp_25"},
+        {"totalGold", AchievementKind::TotalGold, false, "Engine_cpp_27", "Engine_cpp_28"},
+        {"totalHeroLevels", AchievementKind::HeroLevels, true, "Engine_cpp_30", "Engine_cpp_31"},
+        {"totalKills", AchievementKind::Kills, false, "Engine_cpp_33", "Engine_cpp_34"},
+        {"treasureChestsKilled", AchievementKind::Chests, true, "Engine_cpp_36", "Engine_cpp_37"},
+        {"totalUpgrades", AchievementKind::Upgrades, true, "Engine_cpp_39", "Engine_cpp_40"},
+    };
+    achievementFacts.clear();
+    for (const auto& item : achievementTable->items()) {
+        const vg::Dictionary* achievement = asDict(item.get());
+        AchievementFacts facts;
+        const std::string function = textOf(achievement, "checkFunction");
+        for (const auto& check : kChecks) {
+            if (function != check.function) continue;
+            facts.kind = check.kind;
+            facts.counted = check.counted;
+            facts.descriptionKey = check.descriptionKey;
+            facts.progressKey = check.progressKey;
+        }
+        const std::string target = textOf(achievement, "checkParams");
+        facts.countTarget = TypeConverter::leadingInt(target);
+        facts.target = facts.counted ? big(static_cast<double>(facts.countTarget)) : SpecialCalc::toClickerNum(target);
+        // The texts rewrite "description"; its data form is the format.
+        facts.ownDescription = textOf(achievement, "description");
+        facts.diamondReward = intOf(achievement, "id") == 40 && facts.kind == AchievementKind::MostClicks;
+        facts.addSouls = textOf(achievement, "rewardFunction") == "addSouls";
+        facts.souls = intOf(achievement, "rewardParams");
+        achievementFacts.push_back(std::move(facts));
+    }
+    achievementFactsSource = achievementTable.get();
+    return achievementFacts;
+}
+
+long long Engine::achievementCount(AchievementKind kind) const {
+    switch (kind) {
+        case AchievementKind::HighestZone: return highestZone;
+        case AchievementKind::MostClicks: return mostClickPerSec;
+        case AchievementKind::MostCrits: return mostTotalCriticalClicksPerSec;
+        case AchievementKind::Ascensions: return worldAscensions;
+        case AchievementKind::BossKills: return totalBossKill;
+        case AchievementKind::Clicks: return totalClick;
+        case AchievementKind::HeroLevels: return totalHeroLevels;
+        case AchievementKind::Kills: return totalMonsterKill;
+        case AchievementKind::Chests: return treasureChests;
+        case AchievementKind::Upgrades: return upgradePurchased;
+        default: return 0;
+    }
+}
+
+clickerNum Engine::achievementValue(AchievementKind kind) const {
+    switch (kind) {
+        case AchievementKind::Gold: return currentGold;
+        case AchievementKind::MaxDps: return currentDps;
+        case AchievementKind::TotalGold: return totalGold;
+        default: return big(static_cast<double>(achievementCount(kind)));
+    }
+}
+
+bool Engine::achievementReached(const AchievementFacts& facts) const {
+    if (facts.kind == AchievementKind::Unknown) return false;
+    if (facts.counted) return achievementCount(facts.kind) >= facts.countTarget;
+    return atLeast(achievementValue(facts.kind), facts.target);
+}
+
+int Engine::checkAchievement(int) {
+    const std::vector<AchievementFacts>& facts = achievementFactsTable();
+    const bool diamondBought = gamePlay && gamePlay->isDiamondPurchased();
+    bool reached = false;
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        vg::Dictionary* achievement = dictAt(achievementTable.get(), static_cast<long>(i));
+        if (!achievement || flagOf(achievement, "owned")) continue;
+        if (!achievementReached(facts[i]) && !(facts[i].diamondReward && diamondBought)) continue;
+        setFlag(achievement, "owned", true);
+        // Added to what the scene has not announced yet.
+        if (!reachedAchievements) reachedAchievements = vg::makeRef<vg::Array>();
+        reachedAchievements->addObject(vg::makeRef<vg::Integer>(static_cast<int>(i)).get());
+        setText(achievement, "progress", "");
+        if (facts[i].addSouls) addHerosoul(facts[i].souls);
+        reached = true;
+    }
+    if (reached) calculateGlobalMultipliers();
+    return reached ? 1 : 0;
+}
+
+void Engine::setAchievementDescriptions() {
+    const std::vector<AchievementFacts>& facts = achievementFactsTable();
+    const std::string share = localText("Engine_cpp_2");
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        vg::Dictionary* achievement = dictAt(achievementTable.get(), static_cast<long>(i));
+        if (!achievement) continue;
+        setText(achievement, "shareRewardText", share);
+        const AchievementFacts& fact = facts[i];
+        if (fact.kind == AchievementKind::Unknown) continue;
+        const clickerNum value = achievementValue(fact.kind);
+        double percent = SpecialCalc::toDouble(SpecialCalc::divTwoNum(value, fact.target)) * 100.0;
+        if (!std::isfinite(percent)) percent = 0.0;
+        const std::string format = fact.descriptionKey ? localText(fact.descriptionKey) : fact.ownDescription;
+        setText(achievement, "description", vg::formatText(format, makeFormatString(fact.target)));
+        setText(achievement, "progress", flagOf(achievement, "owned") ? std::string()
+                                             : vg::formatText(localText(fact.progressKey),
+                                                              makeFormatString(value), percent));
+    }
+}
+
+vg::RefPtr<vg::Dictionary> Engine::getHistoryInfos() {
+    const double now = makeTimeValue();
+    clickerNum lastMinute;
+    std::size_t skip = goldGainedHistory.size() > 60 ? goldGainedHistory.size() - 60 : 0;
+    for (const clickerNum& gold : goldGainedHistory) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        lastMinute = add(lastMinute, gold);
+    }
+    goldGainedLast60Sec = lastMinute;
+
+    auto infos = vg::makeRef<vg::Dictionary>();
+    auto count = [&infos](const char* key, int value) { infos->setObject(vg::makeRef<vg::Integer>(value).get(), key); };
+    auto real = [&infos](const char* key, double value) { infos->setObject(vg::makeRef<vg::Double>(value).get(), key); };
+    auto digits = [&infos](const char* key, clickerNum value) {
+        infos->setObject(vg::makeRef<vg::String>(SpecialCalc::toStdString(value)).get(), key);
+    };
+    count("totalClick", totalClick);
+    count("mostClickPerSec", mostClickPerSec);
+    count("totalMonsterKill", totalMonsterKill);
+    count("totalBossKill", totalBossKill);
+    count("treasureChests", treasureChests);
+    digits("totalGold", totalGold);
+    count("upgradePurchased", upgradePurchased);
+    count("highestZone", highestZone);
+    count("totalHeroLevels", totalHeroLevels);
+    real("criticalClickChance", std::round(criticalClickChance * 100.0));
+    count("criticalClickMultiplier", criticalClickMultiplier);
+    count("totalCriticalClicks", totalCriticalClicks);
+    count("mostCriticalClickPerSec", mostTotalCriticalClicksPerSec);
+    count("worldAscensions", worldAscensions);
+    digits("goldSacrificedInWA", goldSacrificedInWA);
+    digits("dpsSacrificedInWA", dpsSacrificedinWA);
+    digits("goldGainedLast60Sec", goldGainedLast60Sec);
+    real("timePlaySinceFirstClick", std::floor(now - static_cast<double>(timePlaySinceFirstClick)));
+    real("timePlaySinceLastAScension", std::floor(now - static_cast<double>(timePlaySinceLastAscension)));
+    real("heroSouls", heroSouls);
+    count("heroSoulBonus", getHistoryBonus());
+    return infos;
+}
+
+double Engine::makeTimeValue() {
+    const std::time_t now = static_cast<std::time_t>(clampToLong(std::floor(vg::WallClock::nowSeconds())));
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return static_cast<double>(now);
+    const std::time_t back = std::mktime(&local);
+    return back == static_cast<std::time_t>(-1) ? static_cast<double>(now) : static_cast<double>(back);
+}
+
+// ===========================================================================
+// Filled in by later parts of the model
+// ===========================================================================
 
 void Engine::onSdkPurchaseResult(int, vg::Dictionary*) {
     // Filled in with diamond trades.
@@ -1968,4 +2721,971 @@ void Engine::onSdkPurchaseResult(int, vg::Dictionary*) {
 
 void Engine::onSdkSocialShareResult(int, vg::Dictionary*) {
     // Filled in with the server relays.
+}
+
+// ===========================================================================
+// Saving and loading
+// ===========================================================================
+
+namespace {
+
+using SaveWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// A record naming more zones than this is damaged: rebuilding them would
+// take minutes and gigabytes.
+constexpr int kMaxSavedZones = 100000;
+
+void writeText(SaveWriter& writer, const char* key, const std::string& value) {
+    writer.Key(key);
+    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+void writeInt(SaveWriter& writer, const char* key, int value) {
+    writer.Key(key);
+    writer.Int(value);
+}
+
+void writeFlag(SaveWriter& writer, const char* key, bool value) {
+    writer.Key(key);
+    writer.Bool(value);
+}
+
+std::string written(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
+
+// "%f", however large the value.
+std::string realText(double value) {
+    const int length = std::snprintf(nullptr, 0, "%f", value);
+    if (length <= 0) return "0.000000";
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(&text[0], text.size(), "%f", value);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::string bigText(clickerNum value) { return SpecialCalc::toStdString(value); }
+
+// The leading decimal integer of a text (optional sign), saturated; 0 when
+// there are no digits.
+long leadingLong(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        const int digit = text[at] - '0';
+        if (value > (LONG_MAX - digit) / 10) return negative ? LONG_MIN : LONG_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+int memberInt(const vg::Dictionary* record, const char* key) { return TypeConverter::leadingInt(textOf(record, key)); }
+
+bool holds(const vg::Dictionary* record, const char* key) { return valueOf(record, key) != nullptr; }
+
+// A nested save text parsed; null when it is absent, empty or not a JSON object.
+vg::RefPtr<vg::Dictionary> nestedText(const vg::Dictionary* record, const char* key) {
+    if (!holds(record, key)) return {};
+    const std::string text = textOf(record, key);
+    if (text.empty()) return {};
+    return vg::RefPtr<vg::Dictionary>(vg::JsonConverter::dictionaryFrom(text));
+}
+
+// The entries of a nested table by "id", the first of each id winning.
+std::unordered_map<int, vg::Dictionary*> entriesById(const vg::Dictionary* nested, const char* arrayKey) {
+    std::unordered_map<int, vg::Dictionary*> entries;
+    const vg::Array* array = nested ? asArray(nested->objectForKey(arrayKey)) : nullptr;
+    if (!array) return entries;
+    for (const auto& item : array->items()) {
+        vg::Dictionary* entry = asDict(item.get());
+        if (entry && holds(entry, "id")) entries.emplace(intOf(entry, "id"), entry);
+    }
+    return entries;
+}
+
+vg::Dictionary* entryFor(const std::unordered_map<int, vg::Dictionary*>& entries, const vg::Dictionary* row) {
+    const auto found = entries.find(intOf(row, "id"));
+    return found == entries.end() ? nullptr : found->second;
+}
+
+// Each saved member present replaces the row's value; absent ones keep it.
+void restoreNumbers(vg::Dictionary* row, const vg::Dictionary* entry, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (holds(entry, key)) setNumber(row, key, intOf(entry, key));
+    }
+}
+void restoreFlags(vg::Dictionary* row, const vg::Dictionary* entry, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (holds(entry, key)) setFlag(row, key, flagOf(entry, key));
+    }
+}
+void restoreTexts(vg::Dictionary* row, const vg::Dictionary* entry, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (holds(entry, key)) setText(row, key, textOf(entry, key));
+    }
+}
+
+// The zone count a record rebuilds and whether it reaches the record's
+// current zone (and at least zone 1). A record without "zoneList" has the
+// start list, zones 1 .. current zone.
+int savedZoneCount(const vg::Dictionary* record) {
+    const int level = holds(record, "currentLevel") ? memberInt(record, "currentLevel") : 1;
+    return holds(record, "zoneList") ? memberInt(record, "zoneList") : level;
+}
+bool zonesReachCurrentZone(const vg::Dictionary* record) {
+    const int level = holds(record, "currentLevel") ? memberInt(record, "currentLevel") : 1;
+    const int zones = savedZoneCount(record);
+    return zones >= std::max(level, 1) && zones <= kMaxSavedZones;
+}
+
+// The first element of a parsed save's "result" array.
+vg::Dictionary* firstResult(const vg::Dictionary* parsed) {
+    return parsed ? dictAt(asArray(parsed->objectForKey("result")), 0) : nullptr;
+}
+
+int localDayOfMonth() {
+    const std::time_t now = static_cast<std::time_t>(std::floor(vg::WallClock::nowSeconds()));
+    std::tm local{};
+    return ::localtime_r(&now, &local) ? local.tm_mday : 0;
+}
+
+}  // namespace
+
+// The values of one save, each as its save text.
+struct Engine::SaveTexts {
+    std::string currentDps, currentDamage, currentLevel, currentGold, totalClick, mostClickPerSec, totalMonsterKill,
+        totalBossKill, treasureChests, totalGold, totalHeroLevels, upgradePurchased, highestZone,
+        criticalClickChance, criticalClickMultiplier, totalCriticalClicks, mostTotalCriticalClicksPerSec,
+        worldAscensions, goldSacrificedInWA, dpsSacrificedinWA, goldGainedLast60Sec, timePlaySinceFirstClick,
+        timePlaySinceLastAscension, heroSouls, achievements, ascendCount, heroData, zoneList, upgradeData, skillData,
+        ancientData, bossData, cardData, treasureGilded, offlinetime, currentStep, dpsCoefficient, diamond, equip,
+        userid, unfinishTrade;
+};
+
+Engine::SaveTexts Engine::makeSaveTexts() const {
+    SaveTexts t;
+    t.currentDps = bigText(currentDps);
+    t.currentDamage = bigText(currentDamage);
+    t.currentLevel = std::to_string(currentLevel);
+    t.currentGold = bigText(currentGold);
+    t.totalClick = std::to_string(totalClick);
+    t.mostClickPerSec = std::to_string(mostClickPerSec);
+    t.totalMonsterKill = std::to_string(totalMonsterKill);
+    t.totalBossKill = std::to_string(totalBossKill);
+    t.treasureChests = std::to_string(treasureChests);
+    t.totalGold = bigText(totalGold);
+    t.totalHeroLevels = std::to_string(totalHeroLevels);
+    t.upgradePurchased = std::to_string(upgradePurchased);
+    t.highestZone = std::to_string(highestZone);
+    t.criticalClickChance = realText(criticalClickChance);
+    t.criticalClickMultiplier = std::to_string(criticalClickMultiplier);
+    t.totalCriticalClicks = std::to_string(totalCriticalClicks);
+    t.mostTotalCriticalClicksPerSec = std::to_string(mostTotalCriticalClicksPerSec);
+    t.worldAscensions = std::to_string(worldAscensions);
+    t.goldSacrificedInWA = bigText(goldSacrificedInWA);
+    t.dpsSacrificedinWA = bigText(dpsSacrificedinWA);
+    t.goldGainedLast60Sec = bigText(goldGainedLast60Sec);
+    t.timePlaySinceFirstClick = std::to_string(timePlaySinceFirstClick);
+    t.timePlaySinceLastAscension = std::to_string(timePlaySinceLastAscension);
+    t.heroSouls = std::to_string(heroSouls);
+    t.ascendCount = std::to_string(ascendCount);
+    t.zoneList = std::to_string(zoneList->count());
+    // The nested texts in the order every writer builds them.
+    t.heroData = getSaveHeroData();
+    t.achievements = getSaveAchievData();
+    t.upgradeData = getSaveUpgradeData();
+    t.skillData = getSaveSkillData();
+    t.ancientData = getSaveAncientData();
+    t.bossData = getSaveBossData();
+    t.cardData = getSaveMonsterCardData();
+    t.treasureGilded = getSaveTreasureGildedData();
+    t.offlinetime = realText(std::floor(vg::WallClock::nowSeconds()));
+    t.currentStep = std::to_string(currenStep);
+    t.dpsCoefficient = realText(dpsCoefficient);
+    t.diamond = std::to_string(diamond);
+    t.equip = RelicItemHandle::getInstance()->getRelicJsonString();
+    t.userid = std::to_string(userId);
+    t.unfinishTrade = getSaveTradeData();
+    return t;
+}
+
+std::string Engine::getSaveDataLocalString() const {
+    const SaveTexts t = makeSaveTexts();
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("result");
+    writer.StartArray();
+    writer.StartObject();
+    writeText(writer, "currentDps", t.currentDps);
+    writeText(writer, "currentDamage", t.currentDamage);
+    writeText(writer, "currentLevel", t.currentLevel);
+    writeText(writer, "currentGold", t.currentGold);
+    writeText(writer, "totalClick", t.totalClick);
+    writeText(writer, "mostClickPerSec", t.mostClickPerSec);
+    writeText(writer, "totalMonsterKill", t.totalMonsterKill);
+    writeText(writer, "totalBossKill", t.totalBossKill);
+    writeText(writer, "treasureChests", t.treasureChests);
+    writeText(writer, "totalGold", t.totalGold);
+    writeText(writer, "totalHeroLevels", t.totalHeroLevels);
+    writeText(writer, "upgradePurchased", t.upgradePurchased);
+    writeText(writer, "highestZone", t.highestZone);
+    writeText(writer, "criticalClickChance", t.criticalClickChance);
+    writeText(writer, "criticalClickMultiplier", t.criticalClickMultiplier);
+    writeText(writer, "totalCriticalClicks", t.totalCriticalClicks);
+    writeText(writer, "mostTotalCriticalClicksPerSec", t.mostTotalCriticalClicksPerSec);
+    writeText(writer, "worldAscensions", t.worldAscensions);
+    writeText(writer, "goldSacrificedInWA", t.goldSacrificedInWA);
+    writeText(writer, "dpsSacrificedinWA", t.dpsSacrificedinWA);
+    writeText(writer, "goldGainedLast60Sec", t.goldGainedLast60Sec);
+    writeText(writer, "timePlaySinceFirstClick", t.timePlaySinceFirstClick);
+    writeText(writer, "timePlaySinceLastAscension", t.timePlaySinceLastAscension);
+    writeText(writer, "heroSouls", t.heroSouls);
+    writeText(writer, "achievements", t.achievements);
+    writeText(writer, "ascendCount", t.ascendCount);
+    writeText(writer, "heroData", t.heroData);
+    writeText(writer, "zoneList", t.zoneList);
+    writeText(writer, "upgradeData", t.upgradeData);
+    writeText(writer, "skillData", t.skillData);
+    writeText(writer, "ancientData", t.ancientData);
+    writeText(writer, "bossData", t.bossData);
+    writeText(writer, "cardData", t.cardData);
+    writeText(writer, "treasureGilded", t.treasureGilded);
+    writeText(writer, "offlinetime", t.offlinetime);
+    writeText(writer, "currentStep", t.currentStep);
+    writeText(writer, "dpsCoefficient", t.dpsCoefficient);
+    writeText(writer, "diamond", t.diamond);
+    writeText(writer, "equip", t.equip);
+    writeText(writer, "userid", t.userid);
+    writeText(writer, "unfinishTrade", t.unfinishTrade);
+    writer.EndObject();
+    writer.EndArray();
+    writer.EndObject();
+    return written(buffer);
+}
+
+IGameServer::SaveValues Engine::getSaveServerValues() const {
+    SaveTexts t = makeSaveTexts();
+    return {std::move(t.currentDps),
+            std::move(t.currentDamage),
+            std::move(t.currentLevel),
+            std::move(t.currentGold),
+            std::move(t.totalClick),
+            std::move(t.mostClickPerSec),
+            std::move(t.totalMonsterKill),
+            std::move(t.totalBossKill),
+            std::move(t.treasureChests),
+            std::move(t.totalGold),
+            std::move(t.totalHeroLevels),
+            std::move(t.upgradePurchased),
+            std::move(t.highestZone),
+            std::move(t.criticalClickChance),
+            std::move(t.criticalClickMultiplier),
+            std::move(t.totalCriticalClicks),
+            std::move(t.mostTotalCriticalClicksPerSec),
+            std::move(t.worldAscensions),
+            std::move(t.goldSacrificedInWA),
+            std::move(t.dpsSacrificedinWA),
+            std::move(t.goldGainedLast60Sec),
+            std::move(t.timePlaySinceFirstClick),
+            std::move(t.timePlaySinceLastAscension),
+            std::move(t.heroSouls),
+            std::move(t.ascendCount),
+            std::move(t.heroData),
+            std::move(t.achievements),
+            std::move(t.zoneList),
+            std::move(t.upgradeData),
+            std::move(t.skillData),
+            std::move(t.ancientData),
+            std::move(t.bossData),
+            std::move(t.cardData),
+            std::move(t.treasureGilded),
+            std::move(t.currentStep),
+            std::move(t.dpsCoefficient)};
+}
+
+std::string Engine::getSaveHeroData() const {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("heroesKey");
+    writer.StartArray();
+    for (const auto& item : heroTable->items()) {
+        const vg::Dictionary* hero = asDict(item.get());
+        writer.StartObject();
+        writeInt(writer, "id", intOf(hero, "id"));
+        writeInt(writer, "level", intOf(hero, "level"));
+        writeInt(writer, "gilded", intOf(hero, "gilded"));
+        writeFlag(writer, "viewState", flagOf(hero, "viewState"));
+        writeFlag(writer, "unlockState", flagOf(hero, "unlockState"));
+        writeFlag(writer, "enabled", flagOf(hero, "enabled"));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writeText(writer, "taskKey", taskLogic::getInstance()->getTaskJsonString());
+    writer.EndObject();
+    return written(buffer);
+}
+
+std::string Engine::getSaveAchievData() const {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("achievementKey");
+    writer.StartArray();
+    for (const auto& item : achievementTable->items()) {
+        const vg::Dictionary* achievement = asDict(item.get());
+        writer.StartObject();
+        writeInt(writer, "id", intOf(achievement, "id"));
+        writeFlag(writer, "owned", flagOf(achievement, "owned"));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return written(buffer);
+}
+
+std::string Engine::getSaveUpgradeData() const {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("upgradeKey");
+    writer.StartArray();
+    for (const auto& item : upgradeTable->items()) {
+        const vg::Dictionary* upgrade = asDict(item.get());
+        writer.StartObject();
+        writeInt(writer, "id", intOf(upgrade, "id"));
+        writeFlag(writer, "owned", flagOf(upgrade, "owned"));
+        writeText(writer, "cost", textOf(upgrade, "cost"));
+        writeText(writer, "efficiency", textOf(upgrade, "efficiency"));
+        writeFlag(writer, "viewState", flagOf(upgrade, "viewState"));
+        writeFlag(writer, "enabled", flagOf(upgrade, "enabled"));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return written(buffer);
+}
+
+std::string Engine::getSaveSkillData() const {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("skillKey");
+    writer.StartArray();
+    for (const auto& item : skillTable->items()) {
+        const vg::Dictionary* skill = asDict(item.get());
+        writer.StartObject();
+        writeInt(writer, "id", intOf(skill, "id"));
+        writeFlag(writer, "owned", flagOf(skill, "owned"));
+        writeInt(writer, "time", intOf(skill, "time"));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return written(buffer);
+}
+
+std::string Engine::getSaveAncientData() const {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("ancientKey");
+    writer.StartArray();
+    for (const auto& item : ancientTable->items()) {
+        const vg::Dictionary* ancient = asDict(item.get());
+        if (!flagOf(ancient, "showView")) continue;
+        writer.StartObject();
+        writeInt(writer, "id", intOf(ancient, "id"));
+        writeInt(writer, "level", intOf(ancient, "level"));
+        writeInt(writer, "order", intOf(ancient, "order"));
+        writeInt(writer, "nextCost", intOf(ancient, "nextCost"));
+        writeFlag(writer, "owned", flagOf(ancient, "owned"));
+        writeFlag(writer, "levelUpState", flagOf(ancient, "levelUpState"));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    std::string offered;
+    for (const auto& item : ancientCells->items()) {
+        if (!offered.empty()) offered += ',';
+        offered += std::to_string(intOf(asDict(item.get()), "id"));
+    }
+    writeText(writer, "ancientCell", offered);
+    writeInt(writer, "respacCount", respacCount);
+    writer.EndObject();
+    return written(buffer);
+}
+
+std::string Engine::getSaveBossData() const {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("bossKey");
+    writer.StartArray();
+    for (const auto& item : primalBossList->items()) {
+        const vg::Dictionary* boss = asDict(item.get());
+        writer.StartObject();
+        writeInt(writer, "zoneLevelHeroSoul", intOf(boss, "zoneLevelHeroSoul"));
+        writeFlag(writer, "zoneLevelHeroSoulState", flagOf(boss, "zoneLevelHeroSoulState"));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return written(buffer);
+}
+
+std::string Engine::getSaveMonsterCardData() const {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("cardKey");
+    writer.StartArray();
+    for (const auto& item : monsterCardTable->items()) {
+        const vg::Dictionary* card = asDict(item.get());
+        const int held = intOf(card, "cardNumber");
+        if (held <= 0) continue;
+        writer.StartObject();
+        writeInt(writer, "id", intOf(card, "id"));
+        writeInt(writer, "cardNumber", held);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return written(buffer);
+}
+
+std::string Engine::getSaveTreasureGildedData() const {
+    // This one has always been cJSON's formatted print.
+    auto gilds = vg::makeRef<vg::Dictionary>();
+    gilds->setObject(vg::JsonNumber::createWithInt(gildedMaxLevel), "gildedMaxLevel");
+    gilds->setObject(vg::JsonNumber::createWithInt(treasureGildedCount), "gildedLevelCount");
+    return vg::JsonConverter::formattedJsonFrom(gilds.get());
+}
+
+std::string Engine::getSaveTradeData() const {
+    // Pending trades come with the diamond trades; until then there are none.
+    return "{\"tradnos\":[]}";
+}
+
+std::string Engine::encodeLocalData(const std::string& text) { return vg::Base64::encode(text); }
+
+std::string Engine::localCheckValue(const std::string& encoded) {
+    return vg::Md5::hex(encoded + ConfigData::getInstance()->getSignSalt());
+}
+
+std::string Engine::checkValueKey(const std::string& prefix) const { return prefix + std::to_string(userId); }
+
+void Engine::saveStep(const char* step) const {
+    if (saveStepProbe) saveStepProbe(step);
+}
+
+// ---- Local save ------------------------------------------------------------
+
+bool Engine::saveDataToLocal() {
+    const bool mainSaved = writeLocalFile(false);
+    const bool backupSaved = saveDataToLocalBackUp();
+    return mainSaved && backupSaved;
+}
+
+bool Engine::saveDataToLocalBackUp() { return writeLocalFile(true); }
+
+// The file first, its check value after it: whatever step a crash stops,
+// the other file still matches its own check value.
+bool Engine::writeLocalFile(bool backup) {
+    const std::string text = getSaveDataLocalString();
+    if (savingBlocked) return false;
+    const std::string encoded = encodeLocalData(text);
+    const bool written =
+        backup ? FileOperation::saveFileBackUp(encoded, userId) : FileOperation::saveFile(encoded, userId);
+    if (!written) {
+        vg::Log::print("Engine: the %s save was not written; the previous one is kept", backup ? "backup" : "main");
+        return false;
+    }
+    saveStep(backup ? "backupWritten" : "mainWritten");
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    settings.setStringForKey(checkValueKey(backup ? "backup" : ""), localCheckValue(encoded));
+    saveStep(backup ? "backupChecked" : "mainChecked");
+    const bool stored = settings.flush();
+    if (!stored) vg::Log::print("Engine: the %s save's check value was not stored", backup ? "backup" : "main");
+    saveStep(backup ? "backupStored" : "mainStored");
+    if (!backup) noteSaveTime("local:");
+    return stored;
+}
+
+void Engine::noteSaveTime(const char* kind) const {
+    if (ConfigData::getInstance()->isRecordSaveTime()) FileOperation::recordSaveTime(kind, userId);
+}
+
+// ---- Cadence and immediate saves ---------------------------------------------
+
+void Engine::setGoldGaindPerSec(clickerNum gold) {
+    if (goldGainedHistory.size() >= 60) goldGainedHistory.pop_front();
+    goldGainedHistory.push_back(gold);
+
+    if (localSaveCounter >= savelocalTime) {
+        saveDataToLocal();
+        localSaveCounter = 0;
+    }
+    ++localSaveCounter;
+
+    if (serverSaveCounter >= saveTime) {
+        if (saveAllowed) {
+            saveDataToServer(false);
+            saveAllowed = false;
+        }
+        serverSaveCounter = 0;
+    }
+    ++serverSaveCounter;
+
+    if (!shareRewardAvailable && shareDay != 0) {
+        const int today = localDayOfMonth();
+        if (today != shareDay) {
+            shareRewardAvailable = true;
+            shareDay = today;
+            if (gamePlay) gamePlay->UpdateTodayShareTag();
+        }
+    }
+}
+
+void Engine::saveData() {
+    if (saveAllowed) {
+        saveDataToServer(false);
+        saveAllowed = false;
+    }
+    saveDataToLocal();
+    recordComboCount();
+}
+
+void Engine::saveLastData(vg::Ref*) {
+    recordComboCount();
+    if (saveAllowed) {
+        saveDataToServer(false);
+        saveAllowed = false;
+    }
+    saveDataToLocal();
+}
+
+// ---- Server save ---------------------------------------------------------------
+
+void Engine::saveDataToServer(bool shop) {
+    if (savingBlocked) return;
+    if (serverSaveInFlight) {
+        serverSaveQueued = true;
+        queuedShopMark = queuedShopMark || shop;
+        return;
+    }
+    sendServerSave(shop);
+}
+
+void Engine::sendServerSave(bool shop) {
+    const IGameServer::SaveValues values = getSaveServerValues();
+    const std::string equip = RelicItemHandle::getInstance()->getRelicJsonString();
+    if (savingBlocked) return;
+    vg::UserDefault::getInstance().flush();
+    if (server) {
+        serverSaveInFlight = true;
+        server->saveDataToServer(values, equip, shop);
+    }
+    noteSaveTime("server:");
+}
+
+void Engine::getSavedStateFromServer(int state) {
+    saveAllowed = true;
+    serverSaveInFlight = false;
+    switch (state) {
+        case 0:
+            failedSaves = 0;
+            break;
+        case 1:
+            if (++failedSaves > 3) {
+                savingBlocked = true;
+                showEndError("Engine_cpp_78");
+            }
+            break;
+        case 2:
+            savingBlocked = true;
+            showEndError("Engine_cpp_79");
+            break;
+        case 3:
+            savingBlocked = true;
+            showEndError("Engine_cpp_80");
+            break;
+        case -1:
+            saveDataToLocalBackUp();
+            break;
+        default:
+            break;
+    }
+    if (serverSaveQueued && !savingBlocked) {
+        const bool shop = queuedShopMark;
+        serverSaveQueued = false;
+        queuedShopMark = false;
+        sendServerSave(shop);
+    }
+}
+
+void Engine::SaveEndError(const std::string& key, const std::string& value, bool stop) {
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    settings.setStringForKey(key, value);
+    // The login page reads it after the game has ended.
+    settings.flush();
+    // Never cleared within a run.
+    if (!stop) return;
+    savingBlocked = true;
+    serverSaveQueued = false;
+    showEndError("GamePlayScene_cpp_18");
+}
+
+void Engine::showEndError(const std::string& textKey) {
+    if (gamePlay) gamePlay->EndErrorExitGameTip(textKey);
+}
+
+void Engine::downloaded(int state) {
+    if (gamePlay) gamePlay->DownloadedAllServerInfos(state);
+}
+
+std::string Engine::setCountryType(int type) {
+    switch (type) {
+        case 0: return "USA";
+        case 1: return "CHN";
+        case 2: return "FRA";
+        case 3: return "ITA";
+        case 4: return "GER";
+        case 7: return "RUS";
+        case 8: return "KOR";
+        case 9: return "JPN";
+        case 11: return "POR";
+        case CurrentLanguage::kOtherCountry: return "U.N.";
+        default: return "";
+    }
+}
+
+// ---- Load at login -------------------------------------------------------------
+
+void Engine::getCheckData(const std::string& body, const std::string& status, int code, const std::string& check) {
+    if (status == "NoData" && code == 0) {
+        loadNewAccount(body, check);
+    } else if (status == "Success" && code == 0) {
+        loadExistingAccount(body, check);
+    } else if (status == "Error" && code == 1) {
+        downloaded(1);
+    }
+}
+
+vg::RefPtr<vg::Dictionary> Engine::readLocalRecord(bool backup) const {
+    const std::string stored =
+        vg::UserDefault::getInstance().getStringForKey(checkValueKey(backup ? "backup" : ""), "");
+    if (stored.empty()) return {};
+    const std::string content = backup ? FileOperation::readFileBackUp(userId) : FileOperation::readFile(userId);
+    if (content.empty() || localCheckValue(content) != stored) return {};
+    if (!backup) vg::Log::write("getCheckData:checkMd5:true");
+    std::string text;
+    if (!vg::Base64::decode(content, text)) return {};
+    vg::RefPtr<vg::Dictionary> parsed(vg::JsonConverter::dictionaryFrom(text));
+    vg::RefPtr<vg::Dictionary> record(firstResult(parsed.get()));
+    if (!record || !zonesReachCurrentZone(record.get())) return {};
+    return record;
+}
+
+vg::RefPtr<vg::Dictionary> Engine::readLocalCopy() const {
+    if (vg::RefPtr<vg::Dictionary> record = readLocalRecord(false)) return record;
+    return readLocalRecord(true);
+}
+
+void Engine::loadNewAccount(const std::string& body, const std::string& check) {
+    vg::RefPtr<vg::Dictionary> reply(vg::JsonConverter::dictionaryFrom(body));
+    const std::string idText = textOf(reply.get(), "result");
+    userId = TypeConverter::leadingInt(idText);
+    ConfigData::getInstance()->userId = idText;
+    rewardDiamond = intOf(reply.get(), "rewardDiamond");
+    if (!check.empty() && check != localCheckValue(std::to_string(userId))) {
+        SaveEndError("endError", "checkDataError", true);
+        return;
+    }
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    countryName = setCountryType(CurrentLanguage::getInstance()->getCountryType());
+    nickName = settings.getStringForKey("SuccessLoginUsername", "");
+    loginStatus = settings.getStringForKey("loginstatus", "");
+
+    // The server has no game yet but this device has one of this account
+    // (its first server save never arrived): that game goes on.
+    vg::RefPtr<vg::Dictionary> local = readLocalCopy();
+    if (local && textOf(local.get(), "userid") == std::to_string(userId)) {
+        if (!initArrays()) return;
+        getJsonStringFromLocalData(local.get(), LONG_MAX);
+        saveDataToServer(false);
+        return;
+    }
+
+    newAccount = true;
+    if (!init()) return;
+    downloaded(0);
+    saveDataToServer(false);
+    makeAncientViewData();
+    ReUpdateAncientCellData();
+}
+
+void Engine::loadExistingAccount(const std::string& body, const std::string& check) {
+    // A copy nobody signed is not applied; the scene offers to load again.
+    if (check.empty()) {
+        vg::Log::write("Engine: the saved game came without its check value");
+        downloaded(1);
+        return;
+    }
+    static const std::string kResultKey = "\"result\":";
+    const std::size_t start = body.find(kResultKey);
+    const std::size_t end = body.rfind(']');
+    if (start == std::string::npos || end == std::string::npos || end < start + kResultKey.size() ||
+        localCheckValue(body.substr(start + kResultKey.size(), end + 1 - start - kResultKey.size())) != check) {
+        SaveEndError("endError", "checkDataError", true);
+        return;
+    }
+    vg::RefPtr<vg::Dictionary> reply(vg::JsonConverter::dictionaryFrom(body));
+    vg::RefPtr<vg::Dictionary> server(firstResult(reply.get()));
+    if (!server) {
+        vg::Log::write("Engine: the saved game holds no record");
+        downloaded(1);
+        return;
+    }
+    if (!initArrays()) return;
+    const vg::Dictionary* s = server.get();
+
+    const std::string idText = textOf(s, "userid");
+    userId = TypeConverter::leadingInt(idText);
+    ConfigData::getInstance()->userId = idText;
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    loginStatus = settings.getStringForKey("loginstatus", "");
+    rewardDiamond = intOf(reply.get(), "rewardDiamond");
+    // No balance in the record means no override, never zero diamonds.
+    const int serverDiamond = holds(s, "diamond") ? intOf(s, "diamond") : -1;
+    shareRewardAvailable = intOf(s, "todayshare") == 0;
+
+    auto* country = exactly<vg::String>(valueOf(s, "country"));
+    auto* nick = exactly<vg::String>(valueOf(s, "nickName"));
+    if (country && nick) {
+        const std::string& name = country->getString();
+        countryName = name == "HERO" || name == "U N" || name == "???" ? "U.N." : name;
+        nickName = nick->getString();
+        nickNameKnown = true;
+    } else {
+        countryName = setCountryType(CurrentLanguage::getInstance()->getCountryType());
+        nickName = settings.getStringForKey("SuccessLoginUsername", "");
+    }
+    if (auto* items = exactly<vg::String>(valueOf(s, "getItems"))) boughtItems = items->getString();
+    boxHeroOwned = CheckBoxHeroOwned();
+    atlasHeroOwned = CheckIsItemId(",53,");
+
+    const bool serverUsable = zonesReachCurrentZone(s);
+    vg::RefPtr<vg::Dictionary> local = readLocalCopy();
+    const bool localWins = local && textOf(local.get(), "userid") == std::to_string(userId) &&
+                           (!serverUsable || SpecialCalc::compareTwoNum(bigOf(s, "totalGold"),
+                                                                        bigOf(local.get(), "totalGold")) <= 0);
+    if (localWins) {
+        getJsonStringFromLocalData(local.get(), clampToLong(numberOf(s, "offlinetime")));
+        if (serverDiamond >= 0) diamond = serverDiamond;
+    } else if (serverUsable) {
+        getJsonStringFromServer(server.get());
+    } else {
+        SaveEndError("endError", "checkDataError", true);
+        return;
+    }
+    reportLogin();
+    saveDataToServer(false);
+}
+
+void Engine::reportLogin() {
+    const std::string id = std::to_string(userId);
+    DataAnalyzeSupport* analytics = Singleton<DataAnalyzeSupport>::instance();
+    analytics->onLoginOK(id.c_str(), id.c_str(), "", "", "", 1);
+    analytics->SendCrashInfo(id.c_str(), ConfigData::getInstance()->getServerUrl().c_str());
+}
+
+// ---- Save readers ----------------------------------------------------------------
+
+void Engine::getJsonStringFromServer(vg::Dictionary* record) { applySavedRecord(record, true, 0); }
+
+void Engine::getJsonStringFromLocalData(vg::Dictionary* record, long serverOfflineSeconds) {
+    applySavedRecord(record, false, serverOfflineSeconds);
+}
+
+void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serverOfflineSeconds) {
+    // Held for the whole load: the scene or a handler may let go of it.
+    const vg::RefPtr<vg::Dictionary> held(record);
+    const vg::Dictionary* r = record;
+
+    initVariable();
+    zoneList->removeAllObjects();
+    primalBossList->removeAllObjects();
+
+    const vg::RefPtr<vg::Dictionary> heroData = nestedText(r, "heroData");
+    const vg::RefPtr<vg::Dictionary> achievementData = nestedText(r, "achievements");
+    const vg::RefPtr<vg::Dictionary> upgradeData = nestedText(r, "upgradeData");
+    const vg::RefPtr<vg::Dictionary> skillData = nestedText(r, "skillData");
+    const vg::RefPtr<vg::Dictionary> ancientData = nestedText(r, "ancientData");
+    const vg::RefPtr<vg::Dictionary> bossData = nestedText(r, "bossData");
+    const vg::RefPtr<vg::Dictionary> cardData = nestedText(r, "cardData");
+    const vg::RefPtr<vg::Dictionary> gildData = nestedText(r, "treasureGilded");
+
+    // Heroes, upgrades, achievements and skills.
+    const auto heroes = entriesById(heroData.get(), "heroesKey");
+    for (const auto& item : heroTable->items()) {
+        vg::Dictionary* hero = asDict(item.get());
+        const vg::Dictionary* saved = entryFor(heroes, hero);
+        restoreNumbers(hero, saved, {"level", "gilded"});
+        restoreFlags(hero, saved, {"viewState", "unlockState", "enabled"});
+    }
+    const auto upgrades = entriesById(upgradeData.get(), "upgradeKey");
+    for (const auto& item : upgradeTable->items()) {
+        vg::Dictionary* upgrade = asDict(item.get());
+        const vg::Dictionary* saved = entryFor(upgrades, upgrade);
+        restoreFlags(upgrade, saved, {"owned"});
+        restoreTexts(upgrade, saved, {"cost", "efficiency"});
+        restoreFlags(upgrade, saved, {"viewState", "enabled"});
+    }
+    const auto achievements = entriesById(achievementData.get(), "achievementKey");
+    for (const auto& item : achievementTable->items()) {
+        vg::Dictionary* achievement = asDict(item.get());
+        restoreFlags(achievement, entryFor(achievements, achievement), {"owned"});
+    }
+    const auto skills = entriesById(skillData.get(), "skillKey");
+    for (const auto& item : skillTable->items()) {
+        vg::Dictionary* skill = asDict(item.get());
+        const vg::Dictionary* saved = entryFor(skills, skill);
+        restoreFlags(skill, saved, {"owned"});
+        restoreNumbers(skill, saved, {"time"});
+    }
+
+    // Ancients: every owned one moves the next summon number on.
+    const auto ancients = entriesById(ancientData.get(), "ancientKey");
+    for (const auto& item : ancientTable->items()) {
+        vg::Dictionary* ancient = asDict(item.get());
+        const vg::Dictionary* saved = entryFor(ancients, ancient);
+        if (!saved) continue;
+        restoreNumbers(ancient, saved, {"level", "order", "nextCost"});
+        restoreFlags(ancient, saved, {"owned", "levelUpState"});
+        if (flagOf(ancient, "owned")) {
+            ++summonNumber;
+            setNumber(ancient, "next100Cost",
+                      calculateAncientLevelCost(intOf(ancient, "id"), intOf(ancient, "maxLevel"),
+                                                intOf(ancient, "level"), 100));
+        }
+        setFlag(ancient, "showView", true);
+    }
+    if (CheckIsItemId(",11,") || CheckIsItemId(",14,")) {
+        for (int id : {29, 30, 31}) addAncientViewData(id);
+    }
+
+    if (const vg::Array* bosses = bossData ? asArray(bossData->objectForKey("bossKey")) : nullptr) {
+        for (const auto& item : bosses->items()) {
+            const vg::Dictionary* saved = asDict(item.get());
+            if (!saved) continue;
+            auto boss = vg::makeRef<vg::Dictionary>();
+            setValue(boss.get(), "zoneLevelHeroSoul", vg::makeRef<vg::Integer>(intOf(saved, "zoneLevelHeroSoul")));
+            setFlag(boss.get(), "zoneLevelHeroSoulState", flagOf(saved, "zoneLevelHeroSoulState"));
+            primalBossList->addObject(boss.get());
+        }
+    }
+
+    const auto cards = entriesById(cardData.get(), "cardKey");
+    for (const auto& item : monsterCardTable->items()) {
+        vg::Dictionary* card = asDict(item.get());
+        restoreNumbers(card, entryFor(cards, card), {"cardNumber"});
+    }
+
+    if (holds(r, "highestZone")) highestZone = memberInt(r, "highestZone");
+    if (const vg::Array* older = gildData ? asArray(gildData->objectForKey("gildedKey")) : nullptr) {
+        for (const auto& item : older->items()) {
+            if (!flagOf(asDict(item.get()), "usedState")) ++treasureGildedCount;
+        }
+        gildedMaxLevel = clampToInt(10L * static_cast<long>(older->count()) + 90);
+    } else if (gildData) {
+        if (holds(gildData.get(), "gildedLevelCount")) treasureGildedCount = intOf(gildData.get(), "gildedLevelCount");
+        if (holds(gildData.get(), "gildedMaxLevel")) gildedMaxLevel = intOf(gildData.get(), "gildedMaxLevel");
+    } else {
+        gildedMaxLevel = highestZone;
+    }
+
+    // The run values; a missing one keeps its start value.
+    auto readBig = [r](const char* key, clickerNum& field) {
+        if (holds(r, key)) field = SpecialCalc::toClickerNum(textOf(r, key));
+    };
+    auto readInt = [r](const char* key, int& field) {
+        if (holds(r, key)) field = memberInt(r, key);
+    };
+    auto readLong = [r](const char* key, long& field) {
+        if (holds(r, key)) field = leadingLong(textOf(r, key));
+    };
+    readBig("currentDps", currentDps);
+    readBig("currentDamage", currentDamage);
+    readInt("currentLevel", currentLevel);
+    ShowBoxHero(false);
+    readBig("currentGold", currentGold);
+    readInt("totalClick", totalClick);
+    readInt("mostClickPerSec", mostClickPerSec);
+    readInt("totalMonsterKill", totalMonsterKill);
+    readInt("totalBossKill", totalBossKill);
+    readInt("treasureChests", treasureChests);
+    readBig("totalGold", totalGold);
+    readInt("totalHeroLevels", totalHeroLevels);
+    heroLevelSoulsGranted = std::min(std::max(totalHeroLevels, 0) / 2000, 5000);
+    readInt("upgradePurchased", upgradePurchased);
+    if (holds(r, "criticalClickChance")) criticalClickChance = TypeConverter::leadingDouble(textOf(r, "criticalClickChance"));
+    readInt("criticalClickMultiplier", criticalClickMultiplier);
+    readInt("totalCriticalClicks", totalCriticalClicks);
+    readInt("mostTotalCriticalClicksPerSec", mostTotalCriticalClicksPerSec);
+    readInt("worldAscensions", worldAscensions);
+    readBig("goldSacrificedInWA", goldSacrificedInWA);
+    readBig("dpsSacrificedinWA", dpsSacrificedinWA);
+    readBig("goldGainedLast60Sec", goldGainedLast60Sec);
+    readLong("timePlaySinceFirstClick", timePlaySinceFirstClick);
+    readLong("timePlaySinceLastAscension", timePlaySinceLastAscension);
+    readInt("heroSouls", heroSouls);
+    readInt("ascendCount", ascendCount);
+    if (holds(r, "currentStep")) setCurrenStep(memberInt(r, "currentStep"));
+    const std::string coefficient = textOf(r, "dpsCoefficient");
+    dpsCoefficient = coefficient.empty() ? 1.0 : TypeConverter::leadingDouble(coefficient);
+    if (holds(r, "diamond")) diamond = intOf(r, "diamond");
+
+    // Seconds away: the server's count, or the local one bounded by it.
+    if (fromServer) {
+        offlineTime = clampToLong(numberOf(r, "offlinetime"));
+    } else if (holds(r, "offlinetime")) {
+        const long savedAt = clampToLong(TypeConverter::leadingDouble(textOf(r, "offlinetime")));
+        const long now = clampToLong(std::floor(vg::WallClock::nowSeconds()));
+        const long away = savedAt > 0 && now > savedAt ? now - savedAt : 0;
+        offlineTime = std::max(0L, std::min(away, serverOfflineSeconds));
+    }
+
+    const int zones = std::min(holds(r, "zoneList") ? memberInt(r, "zoneList") : currentLevel, kMaxSavedZones);
+    for (int zone = 1; zone <= zones; ++zone) makeZoneList(zone);
+    setAchievementDescriptions();
+    makeTreasureChest();
+    make10xMonster();
+    recalculate();
+    changeHeroState();
+    changeSkillState(offlineTime);
+
+    if (const vg::RefPtr<vg::Dictionary> equip = nestedText(r, "equip")) {
+        RelicItemHandle::getInstance()->setRelicItemByJsonString(equip.get());
+    }
+    if (heroData && holds(heroData.get(), "taskKey")) {
+        vg::RefPtr<vg::Dictionary> tasks(vg::JsonConverter::dictionaryFrom(textOf(heroData.get(), "taskKey")));
+        if (vg::Array* taskKey = tasks ? asArray(tasks->objectForKey("taskKey")) : nullptr) {
+            taskLogic::getInstance()->setTaskDataByJsonString(taskKey);
+        }
+    }
+
+    downloaded(0);
+
+    makeAncientViewData();
+    if (ancientData && holds(ancientData.get(), "respacCount")) respacCount = intOf(ancientData.get(), "respacCount");
+    if (ancientData && holds(ancientData.get(), "ancientCell")) {
+        makeAncientCellDataByStr(textOf(ancientData.get(), "ancientCell"));
+    } else {
+        ReUpdateAncientCellData();
+    }
+
+    calculateOfflineGold();
+    setComboClickCount(clampToInt(offlineTime));
 }

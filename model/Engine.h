@@ -16,8 +16,7 @@
 #include "platform/Dictionary.h"
 #include "platform/Ref.h"
 #include "platform/RefPtr.h"
-
-class IGameServer;
+#include "services/net/IGameServer.h"
 
 // The game model of one battle scene: every value of the run, the game data
 // tables and the rules that change them. The scene creates exactly one,
@@ -218,21 +217,152 @@ public:
     // The equipped relic items may have changed; the sender is ignored.
     void changeEquipRelicItem(vg::Ref* sender);
 
-    // ---- Filled in by later parts of the model ---------------------------
-    // Filled in with achievements: 1 when an achievement was newly reached.
-    int checkAchievement(int clicks);
-    // Filled in with achievements.
-    void setAchievementDescriptions();
-    // Filled in with hero souls.
+    // ---- Ancients --------------------------------------------------------
+    // Levels reached by a level-up and the hero souls they cost together.
+    struct AncientUpLevel {
+        int level = 0;
+        int cost = 0;
+    };
+    // Hero souls to raise ancient id from level - 1 to level.
+    static int currentLevelCost(int id, int level);
+    // Souls for the count levels above level, never past a maxLevel other than 0.
+    static int calculateAncientLevelCost(int id, int maxLevel, int level, int count);
+    // The highest level within count (and "maxLevel" when positive) that the
+    // hero souls pay for level by level, and its cost; the level unchanged
+    // and cost 0 when not even one is affordable.
+    AncientUpLevel getAncientUpLevel(const vg::Dictionary* ancient, int count) const;
+    // Buys what getAncientUpLevel finds for an owned ancient; -1 only
+    // refreshes the ancient-dependent values. Without a maximum level the
+    // recalculation is left to the scene's deferred updateAncientLevelUp.
+    void setAncientLevelUp(int id, int count);
+    // The full recalculation and hero refresh after a burst of level-ups.
+    void updateAncientLevelUp();
+    // Summons ancient id for the current summon cost; false (nothing spent)
+    // when the hero souls do not cover it or no ancient has that id.
+    bool setAcceptAncient(int id);
+    // Pays for a new choice; false (nothing spent) when fewer than five
+    // ancients are unowned or the souls do not cover the cost.
+    bool setRerollAncient();
+    // The respec refund; from the fourth respec on 75 % of it, the rest
+    // noted in respecWithheldSouls.
+    int getRespecHeroSouls();
+    // Refunds the souls and starts the ancients over (bought offline
+    // ancients stay candidates); false, nothing changed, when the ancients
+    // cannot be read again from the data.
+    bool setRespec(int souls);
+    // The owned ancients with their texts and states, by summon order.
+    vg::RefPtr<vg::Array> getAncientInfos();
+    // The current summon choice with texts and costs; replaceFirst may
+    // rotate a bought offline ancient into it.
+    vg::Array* getAncientCellData(bool replaceFirst);
+    void makeAncientViewData();
+    // Makes ancient id (1 .. table size) a candidate.
+    void addAncientViewData(int id);
+    void makeAncientCellData();
+    void ReUpdateAncientCellData();
+    // Restores the choice from the saved ids ("3,7,12").
+    void makeAncientCellDataByStr(const std::string& text);
+    std::string makeAncientDescription(int id, int level, double rewardParams) const;
+    // Index in ancientViewList of an offline ancient to offer, or -1.
+    int getNewAncientCellDataIdx() const;
+    // Souls kept back by the last respec that kept any back.
+    int respecWithheldSouls = 0;
+
+    // ---- Hero souls and ascension ----------------------------------------
+    void addHerosoul(int delta);
+    void addAscend(int delta);
+    int getAscends() const { return ascendCount; }
+    // The store's soul offer: the pending souls, at most 100000.
+    int getInAppHeroSouls() const;
+    void addWorldAscensions(int delta);
+    // The pending souls become hero souls; one more ascension.
+    void ascendToHeroSoul(int souls);
+    // The hero-soul DPS bonus in percent.
+    int getHistoryBonus() const;
+    // Pending souls for every 2000 hero levels of the run (at most 5000).
     int checkHeroLevelHeroSouls();
-    // Filled in with hero souls.
+    // What the unclaimed primal boss of the zone is worth, else 0.
+    int getHeroSoulsFromPrimalBoss(int zone) const;
+    // Claims the primal boss of the current zone.
     void checkZoneLevelHeroSouls();
-    // Observer of "lastSave"; the saves are filled in with saving.
-    void saveLastData(vg::Ref* sender);
+    // A primal boss's souls at the current zone, without the list.
+    int calculateZoneLevelAscend() const;
+    // The ascension; the kind is the scene's, the model's part is the same.
+    void setResetGame(int type = 0);
+    // The run starts over, keeping souls, ancients, gilds and records.
+    void resetGame();
+
+    // ---- Achievements and records ----------------------------------------
+    // 1 when an achievement was newly reached. The reached ones wait in
+    // getRichedAchievementArray until the scene takes them.
+    int checkAchievement(int clicks);
+    // The scene has announced the reached achievements.
+    void setRichedArrayNullPointer() { reachedAchievements.reset(); }
+    void setAchievementDescriptions();
+    // The statistics panel's values.
+    vg::RefPtr<vg::Dictionary> getHistoryInfos();
+    // The local time in seconds.
+    static double makeTimeValue();
+
+    // ---- Filled in by later parts of the model ---------------------------
     // Filled in with diamond trades.
     void onSdkPurchaseResult(int code, vg::Dictionary* result);
     // Filled in with the server relays.
     void onSdkSocialShareResult(int code, vg::Dictionary* result);
+
+    // ---- Saving and loading ----------------------------------------------
+    // The battle scene's one-second tick with the gold of that second: the
+    // last-60-s gold list, the local and server save cadence, the share day.
+    void setGoldGaindPerSec(clickerNum gold);
+    // Immediate save: server (when allowed), local, then the combo record.
+    void saveData();
+    // Observer of "lastSave" (going to the background): combo record,
+    // server save (when allowed), local save.
+    void saveLastData(vg::Ref* sender);
+    // Sends the server record unless saving is blocked. One save is in
+    // flight at a time: one asked for meanwhile goes out when the reply
+    // comes, with the state of that moment (and the shop mark if any asked).
+    void saveDataToServer(bool shop);
+    // The reply to a server save: its "errorcode", -1 without a usable reply.
+    void getSavedStateFromServer(int state);
+    // Writes the main file, then its check value, then the backup. False
+    // when saving is blocked or a write failed (the old file and its check
+    // value stay).
+    bool saveDataToLocal();
+    bool saveDataToLocalBackUp();
+    // Base64 of a save text (what the files hold).
+    static std::string encodeLocalData(const std::string& text);
+    // The check value of a file's content: MD5 hex of content + salt.
+    static std::string localCheckValue(const std::string& encoded);
+    // Stored-settings key of a check value: prefix ("" or "backup") + user id.
+    std::string checkValueKey(const std::string& prefix) const;
+
+    // The save texts, built from the current state.
+    std::string getSaveDataLocalString() const;
+    std::string getSaveHeroData() const;
+    std::string getSaveAchievData() const;
+    std::string getSaveUpgradeData() const;
+    std::string getSaveSkillData() const;
+    std::string getSaveAncientData() const;
+    std::string getSaveBossData() const;
+    std::string getSaveMonsterCardData() const;
+    std::string getSaveTreasureGildedData() const;
+    std::string getSaveTradeData() const;
+    // The values of a server save in posting order.
+    IGameServer::SaveValues getSaveServerValues() const;
+
+    // The reply to the saved-game request: body, "errorstr", "errorcode" and
+    // "chkToken". Chooses between the server copy and the local files.
+    void getCheckData(const std::string& body, const std::string& status, int code, const std::string& check);
+    // Stored settings [key] := value; with stop, saving ends for this run and
+    // the scene ends the game with a message.
+    void SaveEndError(const std::string& key, const std::string& value, bool stop);
+    // Apply a saved record over a fresh run (the tables must be loaded).
+    void getJsonStringFromServer(vg::Dictionary* record);
+    void getJsonStringFromLocalData(vg::Dictionary* record, long serverOfflineSeconds);
+    // The country code of a country type ("" for an unknown type).
+    static std::string setCountryType(int type);
+    int getUserId() const { return userId; }
 
     // ---- Constants -------------------------------------------------------
     static constexpr int kAscensionUpgradeId = 106;
@@ -341,6 +471,18 @@ public:
     // Gold gained in each of the last 60 one-second ticks.
     std::deque<clickerNum> goldGainedHistory;
 
+    // Account values set by the load; the scene reads them.
+    bool newAccount = false;     // a fresh game was started for a new account
+    std::string loginStatus;     // the "loginstatus" text of the login reply
+    int rewardDiamond = 0;       // the load reply's "rewardDiamond"
+    std::string countryName;
+    std::string nickName;
+    bool nickNameKnown = false;  // the server holds a nickname
+    bool shareRewardAvailable = false;
+    int shareDay = 0;            // day of the month the share reward was taken; 0 none
+    // Crash tests only: called after each step of a local save with its name.
+    std::function<void(const char* step)> saveStepProbe;
+
 private:
     // How a hero's level-up price is made.
     struct CostRule {
@@ -448,4 +590,63 @@ private:
     mutable std::vector<UpgradeFacts> upgradeFacts;
     mutable const vg::Array* rewardFactsSource = nullptr;
     mutable std::vector<RewardFacts> rewardFacts;
+
+    // ---- Ancients --------------------------------------------------------
+    // A value of the summon-table row of the current summon number; 0 when none.
+    int summonTableValue(const char* key) const;
+    // Moves one random candidate not yet offered into the choice; false when none is left.
+    bool drawAncientCandidate();
+    // Boss time limit and kills per zone, as the ancients and relics set them.
+    void refreshAncientLimits();
+    // The zone a run starts at.
+    int startingZone() const;
+
+    // ---- Achievements and records ----------------------------------------
+    enum class AchievementKind {
+        Unknown, Gold, HighestZone, MaxDps, MostClicks, MostCrits, Ascensions, BossKills, Clicks, TotalGold,
+        HeroLevels, Kills, Chests, Upgrades,
+    };
+    // What the check needs of one achievement, taken from the data once per table.
+    struct AchievementFacts {
+        AchievementKind kind = AchievementKind::Unknown;
+        bool counted = false;  // compared as an int
+        long long countTarget = 0;
+        clickerNum target;
+        const char* descriptionKey = nullptr;  // null: the achievement's own format
+        const char* progressKey = nullptr;
+        std::string ownDescription;
+        bool diamondReward = false;  // also reached by a diamond purchase
+        bool addSouls = false;
+        int souls = 0;
+    };
+    const std::vector<AchievementFacts>& achievementFactsTable() const;
+    clickerNum achievementValue(AchievementKind kind) const;
+    long long achievementCount(AchievementKind kind) const;
+    bool achievementReached(const AchievementFacts& facts) const;
+    mutable const vg::Array* achievementFactsSource = nullptr;
+    mutable std::vector<AchievementFacts> achievementFacts;
+
+    // ---- Saving and loading ----------------------------------------------
+    // The values of one save, each as its save text.
+    struct SaveTexts;
+    SaveTexts makeSaveTexts() const;
+    // A local file's record when the file passes its check, decodes,
+    // parses and holds a usable record; null otherwise.
+    vg::RefPtr<vg::Dictionary> readLocalRecord(bool backup) const;
+    vg::RefPtr<vg::Dictionary> readLocalCopy() const;
+    // The save step hook of the crash tests.
+    void saveStep(const char* step) const;
+    bool writeLocalFile(bool backup);
+    void applySavedRecord(vg::Dictionary* record, bool fromServer, long serverOfflineSeconds);
+    void loadNewAccount(const std::string& body, const std::string& check);
+    void loadExistingAccount(const std::string& body, const std::string& check);
+    void reportLogin();
+    void sendServerSave(bool shop);
+    void noteSaveTime(const char* kind) const;
+    void showEndError(const std::string& textKey);
+    void downloaded(int state);
+
+    bool serverSaveInFlight = false;
+    bool serverSaveQueued = false;
+    bool queuedShopMark = false;
 };

@@ -38,6 +38,15 @@ public:
     // Gold earned while away; nothing for zero.
     virtual void GetOfflineGold(clickerNum gold, int secondsAway) = 0;
 
+    // The saved game is applied (0) or could not be downloaded (1: the scene
+    // offers to retry).
+    virtual void DownloadedAllServerInfos(int state) { (void)state; }
+    // Saving has stopped for good: the localised text of the key in red for
+    // a few seconds, then the game ends.
+    virtual void EndErrorExitGameTip(const std::string& textKey) { (void)textKey; }
+    // Today's share reward became available again.
+    virtual void UpdateTodayShareTag() {}
+
     // Scene fields the model reads or writes.
     virtual int getComboCount() const = 0;
     virtual void setComboCount(int count) = 0;
@@ -49,6 +58,26 @@ public:
     virtual clickerNum getClickDamage() const = 0;
     // Hero row the hero panel refreshes next; -1 reloads the whole list.
     virtual void setChangedHeroIndex(int index) = 0;
+
+    // ---- Ancients, hero souls and achievements ---------------------------
+    // These have empty defaults: a scene that shows none of it (the
+    // simulator's) need not implement them.
+    struct Point {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    // (Re)schedules Engine::updateAncientLevelUp once after 1.0 s, so that a
+    // burst of ancient level-ups costs one recalculation. False when nothing
+    // was scheduled: the model then recalculates at once.
+    virtual bool StartUpdateAncientLevelUp() { return false; }
+    // Flies the hero-level soul reward (souls: the hero levels it stands for).
+    virtual void playHeroLevelHeroSouls(Point /*start*/, int /*souls*/) {}
+    // World position of the left panel's tab button with that tag (3: the
+    // ancients tab); (0, 0) when there is none.
+    virtual Point getPanelBtnPos(int /*tag*/) const { return {}; }
+    virtual float getVisibleHeight() const { return 0.0f; }
+    // Set by the diamond shop after a purchase, cleared when the scene is made.
+    virtual bool isDiamondPurchased() const { return false; }
 
 protected:
     IGamePlay() = default;

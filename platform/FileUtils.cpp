@@ -197,7 +197,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
 
     bool ok = writeAll(fd, contents);
     ok = ok && ::fchmod(fd, bits) == 0;
-    ok = ok && ::fsync(fd) == 0;
+    const bool sync = syncToDisk_.load();
+    ok = ok && (!sync || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -206,6 +207,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     }
 
     // The rename itself must reach the disk too, or a crash can bring back the old file.
+    if (!sync) return true;
     const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return false;
     const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     // over path, so a crash never leaves a half-written file. mode is the
     // new file's permission bits.
     bool writeFileAtomically(const std::string& path, const std::string& contents, unsigned mode = 0644) const;
+    // Whether writeFileAtomically waits for the disk (fsync of the file and
+    // of its directory). On by default; benchmarks turn it off to time the
+    // work without the disk's own flush. The rename stays atomic either way;
+    // only durability across a power loss is given up.
+    void setSyncToDisk(bool sync) { syncToDisk_ = sync; }
+    bool getSyncToDisk() const { return syncToDisk_; }
     bool appendToFile(const std::string& path, const std::string& contents) const;
     bool removeFile(const std::string& path) const;
 
@@ -42,6 +49,7 @@ private:
     FileUtils();
     std::vector<std::string> searchPaths_;
     mutable std::string writablePath_;
+    std::atomic<bool> syncToDisk_{true};
 };
 
 }  // namespace vg

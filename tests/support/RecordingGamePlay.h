@@ -48,6 +48,12 @@ public:
         calls.push_back("GetOfflineGold:" + SpecialCalc::toStdString(gold) + ":" + std::to_string(secondsAway));
     }
 
+    void DownloadedAllServerInfos(int state) override {
+        calls.push_back("DownloadedAllServerInfos:" + std::to_string(state));
+    }
+    void EndErrorExitGameTip(const std::string& textKey) override { calls.push_back("EndErrorExitGameTip:" + textKey); }
+    void UpdateTodayShareTag() override { calls.push_back("UpdateTodayShareTag"); }
+
     int getComboCount() const override { return comboCount; }
     void setComboCount(int count) override { comboCount = count; }
     int getCurrentZone() const override { return currentZone; }
@@ -57,6 +63,18 @@ public:
     void setRedBagReady(bool ready) override { redBagReady = ready; }
     clickerNum getClickDamage() const override { return clickDamage; }
     void setChangedHeroIndex(int index) override { changedHeroIndex = index; }
+
+    bool StartUpdateAncientLevelUp() override {
+        calls.push_back("StartUpdateAncientLevelUp");
+        return schedulesAncientUpdate;
+    }
+    void playHeroLevelHeroSouls(Point start, int souls) override {
+        heroLevelSoulsAt.push_back(start);
+        calls.push_back("playHeroLevelHeroSouls:" + std::to_string(souls));
+    }
+    Point getPanelBtnPos(int tag) const override { return tag == 3 ? ancientsTab : Point{}; }
+    float getVisibleHeight() const override { return visibleHeight; }
+    bool isDiamondPurchased() const override { return diamondPurchased; }
 
     // How many recorded calls start with the prefix.
     int count(const std::string& prefix) const {
@@ -77,6 +95,11 @@ public:
     bool redBagReady = true;
     clickerNum clickDamage;
     int changedHeroIndex = 0;
+    bool schedulesAncientUpdate = true;
+    Point ancientsTab{40.0f, 300.0f};
+    float visibleHeight = 1000.0f;
+    std::vector<Point> heroLevelSoulsAt;
+    bool diamondPurchased = false;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,132 @@
+// libFuzzer target over everything a save file or a load reply reaches: the
+// two save readers, the local files with their check values and the load
+// reply handler. The first byte picks the way in; the rest is the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "model/Engine.h"
+#include "model/FileOperation.h"
+#include "model/base/ConfigData.h"
+#include "platform/Array.h"
+#include "platform/AutoreleasePool.h"
+#include "platform/Base64.h"
+#include "platform/Dictionary.h"
+#include "platform/FileUtils.h"
+#include "platform/JsonConverter.h"
+#include "platform/Log.h"
+#include "platform/Md5.h"
+#include "platform/UserDefault.h"
+
+namespace {
+
+constexpr int kUserId = 4711;
+
+std::string check(const std::string& text) { return vg::Md5::hex(text + ConfigData::getInstance()->getSignSalt()); }
+
+// The game's data files with every table cut to a few records (the ancients
+// kept whole: the owned-items rule names ancients 29-31), so that each input
+// runs in well under a millisecond.
+void writeSmallData(const std::string& dataDir, const std::string& to) {
+    std::string text;
+    vg::FileUtils::getInstance().readFile(dataDir + "/data.json", text);
+    vg::Dictionary* data = vg::JsonConverter::dictionaryFrom(text);
+    auto* sections = data ? dynamic_cast<vg::Array*>(data->objectForKey("chdata")) : nullptr;
+    if (!sections) std::abort();
+    for (const auto& item : sections->items()) {
+        auto* section = dynamic_cast<vg::Dictionary*>(item.get());
+        if (!section) continue;
+        for (const auto& entry : section->entries()) {
+            auto* records = dynamic_cast<vg::Array*>(entry.second.get());
+            const std::size_t keep = entry.first == "ancients" ? 40 : 12;
+            while (records && records->count() > keep) records->removeObjectAtIndex(records->count() - 1);
+        }
+    }
+    for (const char* name : {"table.json", "store.json"}) {
+        std::string file;
+        vg::FileUtils::getInstance().readFile(dataDir + "/" + name, file);
+        vg::FileUtils::getInstance().writeFileAtomically(to + name, file);
+    }
+    vg::FileUtils::getInstance().writeFileAtomically(to + "data.json", vg::JsonConverter::compactJsonFrom(data));
+}
+
+// A signed server copy that loses to any local copy of the same account.
+std::string smallServerReply() {
+    return "{\"errorcode\":\"0\",\"errorstr\":\"Success\",\"result\":[{\"userid\":\"4711\",\"totalGold\":\"0\","
+           "\"currentLevel\":\"1\",\"zoneList\":\"1\",\"offlinetime\":0}],\"rewardDiamond\":0}";
+}
+
+std::string signedPartOf(const std::string& body) {
+    static const std::string kKey = "\"result\":";
+    const std::size_t start = body.find(kKey);
+    const std::size_t end = body.rfind(']');
+    if (start == std::string::npos || end == std::string::npos || end < start + kKey.size()) return {};
+    return body.substr(start + kKey.size(), end + 1 - start - kKey.size());
+}
+
+const bool kReady = [] {
+    char pattern[] = "/tmp/swipequest-fuzz-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) std::abort();
+    const std::string dir = std::string(made) + "/";
+    vg::FileUtils::getInstance().setWritablePath(dir);
+    vg::FileUtils::getInstance().setSyncToDisk(false);
+    vg::FileUtils::getInstance().setSearchPaths({dir});
+    vg::UserDefault::getInstance().reload();
+    vg::Log::setSink([](const std::string&) {});
+    writeSmallData(SWIPEQUEST_DATA_DIR, dir);
+    vg::AutoreleasePool::getInstance().clear();
+    return true;
+}();
+
+void fuzzOne(std::uint8_t mode, const std::string& input) {
+    auto engine = vg::makeRef<Engine>();
+    engine->userId = kUserId;
+    switch (mode % 6) {
+        case 0:
+        case 1: {
+            if (!engine->initArrays()) std::abort();
+            vg::Dictionary* record = vg::JsonConverter::dictionaryFrom(input);
+            if (!record) return;
+            if (mode % 6 == 0) {
+                engine->getJsonStringFromServer(record);
+            } else {
+                engine->getJsonStringFromLocalData(record, 300);
+            }
+            break;
+        }
+        case 2:
+            // A load reply that passes its check, so that its content is read.
+            engine->getCheckData(input, "Success", 0, check(signedPartOf(input)));
+            break;
+        case 3:
+            engine->getCheckData(input, "NoData", 0, "");
+            break;
+        case 4:
+        case 5: {
+            // A local file that passes its check: the decoded text (4) or
+            // the file as it is (5).
+            const std::string content = mode % 6 == 4 ? vg::Base64::encode(input) : input;
+            vg::FileUtils::getInstance().writeFileAtomically(FileOperation::getFilePath(kUserId), content);
+            vg::UserDefault::getInstance().setStringForKey(std::to_string(kUserId), check(content));
+            const std::string reply = smallServerReply();
+            engine->getCheckData(reply, "Success", 0, check(signedPartOf(reply)));
+            break;
+        }
+    }
+    // The saves of whatever was loaded must still be written.
+    engine->getSaveDataLocalString();
+    engine->getSaveServerValues();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (!kReady || size == 0) return 0;
+    fuzzOne(data[0], std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    vg::AutoreleasePool::getInstance().clear();
+    return 0;
+}
