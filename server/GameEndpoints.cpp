@@ -120,15 +120,6 @@ std::string combined(const std::string& text, const std::string& key) {
 
 }  // namespace
 
-const char* const GameEndpoints::kSaveKeys[36] = {
-    "currentDps", "currentDamage", "currentLevel", "currentGold", "totalClick", "mostClickPerSec",
-    "totalMonsterKill", "totalBossKill", "treasureChests", "totalGold", "totalHeroLevels", "upgradePurchased",
-    "highestZone", "criticalClickChance", "criticalClickMultiplier", "totalCriticalClicks",
-    "mostTotalCriticalClicksPerSec", "worldAscensions", "goldSacrificedInWA", "dpsSacrificedinWA",
-    "goldGainedLast60Sec", "timePlaySinceFirstClick", "timePlaySinceLastAscension", "heroSouls", "ascendCount",
-    "heroData", "achievements", "zoneList", "upgradeData", "skillData", "ancientData", "bossData", "cardData",
-    "treasureGilded", "currentStep", "dpsCoefficient",
-};
 
 const GameEndpoints::Route GameEndpoints::kRoutes[] = {
     {"login.php", "GET", &GameEndpoints::login},

@@ -6,6 +6,7 @@
 
 #include "server/FaultInjector.h"
 #include "server/FormFields.h"
+#include "services/net/IGameServer.h"
 
 class PasswordHasher;
 class PayConfig;
@@ -39,7 +40,7 @@ public:
     Reply handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan);
 
     // The 36 save values, in the order the save request posts and signs them.
-    static const char* const kSaveKeys[36];
+    static constexpr const auto& kSaveKeys = IGameServer::kSaveValueNames;
 
 private:
     using Handler = Reply (GameEndpoints::*)(const FormFields&, const FaultInjector::Plan&);

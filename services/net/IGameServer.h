@@ -13,6 +13,16 @@ public:
     // ("currentDps" ... "dpsCoefficient"), as the model writes them.
     static constexpr std::size_t kSaveValueCount = 36;
     using SaveValues = std::array<std::string, kSaveValueCount>;
+    // Their field names, which the server's save record uses too.
+    static constexpr const char* kSaveValueNames[kSaveValueCount] = {
+        "currentDps", "currentDamage", "currentLevel", "currentGold", "totalClick", "mostClickPerSec",
+        "totalMonsterKill", "totalBossKill", "treasureChests", "totalGold", "totalHeroLevels", "upgradePurchased",
+        "highestZone", "criticalClickChance", "criticalClickMultiplier", "totalCriticalClicks",
+        "mostTotalCriticalClicksPerSec", "worldAscensions", "goldSacrificedInWA", "dpsSacrificedinWA",
+        "goldGainedLast60Sec", "timePlaySinceFirstClick", "timePlaySinceLastAscension", "heroSouls", "ascendCount",
+        "heroData", "achievements", "zoneList", "upgradeData", "skillData", "ancientData", "bossData", "cardData",
+        "treasureGilded", "currentStep", "dpsCoefficient",
+    };
 
     virtual ~IGameServer() = default;
 

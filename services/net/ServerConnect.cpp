@@ -81,15 +81,6 @@ int balanceMode(int itemId) {
 
 }  // namespace
 
-const char* const ServerConnect::kSaveValueNames[kSaveValueCount] = {
-    "currentDps", "currentDamage", "currentLevel", "currentGold", "totalClick", "mostClickPerSec",
-    "totalMonsterKill", "totalBossKill", "treasureChests", "totalGold", "totalHeroLevels", "upgradePurchased",
-    "highestZone", "criticalClickChance", "criticalClickMultiplier", "totalCriticalClicks",
-    "mostTotalCriticalClicksPerSec", "worldAscensions", "goldSacrificedInWA", "dpsSacrificedinWA",
-    "goldGainedLast60Sec", "timePlaySinceFirstClick", "timePlaySinceLastAscension", "heroSouls", "ascendCount",
-    "heroData", "achievements", "zoneList", "upgradeData", "skillData", "ancientData", "bossData", "cardData",
-    "treasureGilded", "currentStep", "dpsCoefficient",
-};
 
 ServerConnect::ServerConnect(IServerConnectEngine* engine)
     : engine_(engine), lifeToken_(std::make_shared<int>(0)) {}

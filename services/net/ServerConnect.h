@@ -80,8 +80,6 @@ public:
     void onHttpSaveBarrageComplete(const vg::HttpResponse& response);
     void onHttpRequestBarrageComplete(const vg::HttpResponse& response);
 
-    // The names of the save values, in posting order.
-    static const char* const kSaveValueNames[kSaveValueCount];
 
 private:
     using Field = std::pair<const char*, std::string>;
