@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -27,9 +28,9 @@ constexpr int kUserId = 4711;
 
 std::string check(const std::string& text) { return vg::Md5::hex(text + ConfigData::getInstance()->getSignSalt()); }
 
-// The game's data files with every table cut to a few records (the ancients
-// kept whole: the owned-items rule names ancients 29-31), so that each input
-// runs in well under a millisecond.
+// The game's data files with most tables cut to a few records, so that each
+// input runs fast; the ancients and the skills are kept whole (the rules
+// name ancients 29-31 and every skill row).
 void writeSmallData(const std::string& dataDir, const std::string& to) {
     std::string text;
     vg::FileUtils::getInstance().readFile(dataDir + "/data.json", text);
@@ -41,7 +42,7 @@ void writeSmallData(const std::string& dataDir, const std::string& to) {
         if (!section) continue;
         for (const auto& entry : section->entries()) {
             auto* records = dynamic_cast<vg::Array*>(entry.second.get());
-            const std::size_t keep = entry.first == "ancients" ? 40 : 12;
+            const std::size_t keep = entry.first == "ancients" || entry.first == "skills" ? 40 : 4;
             while (records && records->count() > keep) records->removeObjectAtIndex(records->count() - 1);
         }
     }
@@ -67,11 +68,22 @@ std::string signedPartOf(const std::string& body) {
     return body.substr(start + kKey.size(), end + 1 - start - kKey.size());
 }
 
+// The writable directory of this process, removed when it exits.
+std::string& workDirectory() {
+    static std::string dir;
+    return dir;
+}
+
 const bool kReady = [] {
     char pattern[] = "/tmp/swipequest-fuzz-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     if (!made) std::abort();
     const std::string dir = std::string(made) + "/";
+    workDirectory() = dir;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(workDirectory(), ignored);
+    });
     vg::FileUtils::getInstance().setWritablePath(dir);
     vg::FileUtils::getInstance().setSyncToDisk(false);
     vg::FileUtils::getInstance().setSearchPaths({dir});
@@ -83,7 +95,7 @@ const bool kReady = [] {
 }();
 
 void fuzzOne(std::uint8_t mode, const std::string& input) {
-    auto engine = vg::makeRef<Engine>();
+    auto engine = vg::makeRef<Engine>(nullptr);  // no game server
     engine->userId = kUserId;
     switch (mode % 6) {
         case 0:

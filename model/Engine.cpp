@@ -15,12 +15,14 @@
 #include "model/BigText.h"
 #include "model/FileOperation.h"
 #include "model/RelicItemHandle.h"
+#include "model/StoreItemHandle.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/TypeConverter.h"
 #include "model/taskLogic.h"
 #include "platform/Base64.h"
 #include "platform/Bool.h"
+#include "platform/Director.h"
 #include "platform/Double.h"
 #include "platform/FileUtils.h"
 #include "platform/Integer.h"
@@ -31,6 +33,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Random.h"
 #include "platform/RapidJson.h"
+#include "platform/SecureStore.h"
 #include "platform/String.h"
 #include "platform/TextFormat.h"
 #include "platform/UserDefault.h"
@@ -40,6 +43,7 @@
 #include "services/bridge/Singleton.h"
 #include "services/bridge/SocialSupport.h"
 #include "services/net/IGameServer.h"
+#include "services/net/ServerConnect.h"
 
 namespace {
 
@@ -1912,7 +1916,8 @@ clickerNum Engine::getInAppGold(double seconds) const {
 }
 
 void Engine::getLoginStatus(long secondsAway) {
-    checkOfflineTime(secondsAway);
+    // Time away is never negative, whatever the clocks said.
+    checkOfflineTime(std::max(0L, secondsAway));
     calculateOfflineGold();
 }
 
@@ -2712,18 +2717,6 @@ double Engine::makeTimeValue() {
 }
 
 // ===========================================================================
-// Filled in by later parts of the model
-// ===========================================================================
-
-void Engine::onSdkPurchaseResult(int, vg::Dictionary*) {
-    // Filled in with diamond trades.
-}
-
-void Engine::onSdkSocialShareResult(int, vg::Dictionary*) {
-    // Filled in with the server relays.
-}
-
-// ===========================================================================
 // Saving and loading
 // ===========================================================================
 
@@ -2784,46 +2777,107 @@ int memberInt(const vg::Dictionary* record, const char* key) { return TypeConver
 
 bool holds(const vg::Dictionary* record, const char* key) { return valueOf(record, key) != nullptr; }
 
-// A nested save text parsed; null when it is absent, empty or not a JSON object.
-vg::RefPtr<vg::Dictionary> nestedText(const vg::Dictionary* record, const char* key) {
-    if (!holds(record, key)) return {};
-    const std::string text = textOf(record, key);
-    if (text.empty()) return {};
-    return vg::RefPtr<vg::Dictionary>(vg::JsonConverter::dictionaryFrom(text));
+// A nested save text (a JSON text inside a string value), read straight
+// from RapidJSON: the tables of a late game hold hundreds of entries, and
+// engine dictionaries for them would cost more than the rest of the load.
+class NestedText {
+public:
+    NestedText(const vg::Dictionary* record, const char* key) {
+        if (!holds(record, key)) return;
+        const std::string text = textOf(record, key);
+        if (text.empty()) return;
+        // Iterative: a deeply nested text must not run the stack out.
+        document_.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+        parsed_ = !document_.HasParseError() && document_.IsObject();
+    }
+    NestedText(const NestedText&) = delete;
+    NestedText& operator=(const NestedText&) = delete;
+
+    // An object was read.
+    explicit operator bool() const { return parsed_; }
+    const rapidjson::Value* member(const char* key) const {
+        if (!parsed_) return nullptr;
+        const auto found = document_.FindMember(key);
+        return found == document_.MemberEnd() ? nullptr : &found->value;
+    }
+    const rapidjson::Value* array(const char* key) const {
+        const rapidjson::Value* value = member(key);
+        return value && value->IsArray() ? value : nullptr;
+    }
+
+private:
+    rapidjson::Document document_;
+    bool parsed_ = false;
+};
+
+// Saved values read as leniently as the engine's own values are: numbers,
+// numeric texts and flags stand for each other.
+int jsonInt(const rapidjson::Value& value) {
+    if (value.IsInt()) return value.GetInt();
+    if (value.IsNumber()) return vg::JsonNumber::truncateToInt(value.GetDouble());
+    if (value.IsString()) return TypeConverter::leadingInt(std::string(value.GetString(), value.GetStringLength()));
+    if (value.IsBool()) return value.GetBool() ? 1 : 0;
+    return 0;
+}
+bool jsonFlag(const rapidjson::Value& value) {
+    if (value.IsBool()) return value.GetBool();
+    if (value.IsNumber()) return value.GetDouble() != 0.0;
+    if (value.IsString()) return TypeConverter::textAsBool(std::string(value.GetString(), value.GetStringLength()));
+    return false;
+}
+std::string jsonText(const rapidjson::Value& value) {
+    if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
+    if (value.IsNumber() || value.IsBool()) return std::to_string(jsonInt(value));
+    return {};
+}
+const rapidjson::Value* jsonMember(const rapidjson::Value* object, const char* key) {
+    if (!object || !object->IsObject()) return nullptr;
+    const auto found = object->FindMember(key);
+    return found == object->MemberEnd() ? nullptr : &found->value;
 }
 
+using SavedEntries = std::unordered_map<int, const rapidjson::Value*>;
+
 // The entries of a nested table by "id", the first of each id winning.
-std::unordered_map<int, vg::Dictionary*> entriesById(const vg::Dictionary* nested, const char* arrayKey) {
-    std::unordered_map<int, vg::Dictionary*> entries;
-    const vg::Array* array = nested ? asArray(nested->objectForKey(arrayKey)) : nullptr;
+SavedEntries entriesById(const NestedText& nested, const char* arrayKey) {
+    SavedEntries entries;
+    const rapidjson::Value* array = nested.array(arrayKey);
     if (!array) return entries;
-    for (const auto& item : array->items()) {
-        vg::Dictionary* entry = asDict(item.get());
-        if (entry && holds(entry, "id")) entries.emplace(intOf(entry, "id"), entry);
+    for (const auto& entry : array->GetArray()) {
+        if (const rapidjson::Value* id = jsonMember(&entry, "id")) entries.emplace(jsonInt(*id), &entry);
     }
     return entries;
 }
 
-vg::Dictionary* entryFor(const std::unordered_map<int, vg::Dictionary*>& entries, const vg::Dictionary* row) {
+const rapidjson::Value* entryFor(const SavedEntries& entries, const vg::Dictionary* row) {
     const auto found = entries.find(intOf(row, "id"));
     return found == entries.end() ? nullptr : found->second;
 }
 
 // Each saved member present replaces the row's value; absent ones keep it.
-void restoreNumbers(vg::Dictionary* row, const vg::Dictionary* entry, std::initializer_list<const char*> keys) {
+void restoreNumbers(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-        if (holds(entry, key)) setNumber(row, key, intOf(entry, key));
+        if (const rapidjson::Value* value = jsonMember(entry, key)) setNumber(row, key, jsonInt(*value));
     }
 }
-void restoreFlags(vg::Dictionary* row, const vg::Dictionary* entry, std::initializer_list<const char*> keys) {
+void restoreFlags(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-        if (holds(entry, key)) setFlag(row, key, flagOf(entry, key));
+        if (const rapidjson::Value* value = jsonMember(entry, key)) setFlag(row, key, jsonFlag(*value));
     }
 }
-void restoreTexts(vg::Dictionary* row, const vg::Dictionary* entry, std::initializer_list<const char*> keys) {
+void restoreTexts(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-        if (holds(entry, key)) setText(row, key, textOf(entry, key));
+        if (const rapidjson::Value* value = jsonMember(entry, key)) setText(row, key, jsonText(*value));
     }
+}
+
+// A nested text as engine dictionaries, for the readers that take those;
+// null when it is absent, empty or not a JSON object.
+vg::RefPtr<vg::Dictionary> nestedDictionary(const vg::Dictionary* record, const char* key) {
+    if (!holds(record, key)) return {};
+    const std::string text = textOf(record, key);
+    if (text.empty()) return {};
+    return vg::RefPtr<vg::Dictionary>(vg::JsonConverter::dictionaryFrom(text));
 }
 
 // The zone count a record rebuilds and whether it reaches the record's
@@ -3163,10 +3217,7 @@ std::string Engine::getSaveTreasureGildedData() const {
     return vg::JsonConverter::formattedJsonFrom(gilds.get());
 }
 
-std::string Engine::getSaveTradeData() const {
-    // Pending trades come with the diamond trades; until then there are none.
-    return "{\"tradnos\":[]}";
-}
+std::string Engine::getSaveTradeData() const { return TradeOrder::listToSaveText(pendingTrades); }
 
 std::string Engine::encodeLocalData(const std::string& text) { return vg::Base64::encode(text); }
 
@@ -3183,19 +3234,27 @@ void Engine::saveStep(const char* step) const {
 // ---- Local save ------------------------------------------------------------
 
 bool Engine::saveDataToLocal() {
-    const bool mainSaved = writeLocalFile(false);
-    const bool backupSaved = saveDataToLocalBackUp();
+    const std::string text = getSaveDataLocalString();
+    if (savingBlocked) return false;
+    // The backup is the same save, written after the main file is in place;
+    // nothing changes the state in between, so the text is built once.
+    const std::string encoded = encodeLocalData(text);
+    const std::string check = localCheckValue(encoded);
+    const bool mainSaved = writeLocalFile(false, encoded, check);
+    const bool backupSaved = writeLocalFile(true, encoded, check);
     return mainSaved && backupSaved;
 }
 
-bool Engine::saveDataToLocalBackUp() { return writeLocalFile(true); }
-
-// The file first, its check value after it: whatever step a crash stops,
-// the other file still matches its own check value.
-bool Engine::writeLocalFile(bool backup) {
+bool Engine::saveDataToLocalBackUp() {
     const std::string text = getSaveDataLocalString();
     if (savingBlocked) return false;
     const std::string encoded = encodeLocalData(text);
+    return writeLocalFile(true, encoded, localCheckValue(encoded));
+}
+
+// The file first, its check value after it: whatever step a crash stops,
+// the other file still matches its own check value.
+bool Engine::writeLocalFile(bool backup, const std::string& encoded, const std::string& check) {
     const bool written =
         backup ? FileOperation::saveFileBackUp(encoded, userId) : FileOperation::saveFile(encoded, userId);
     if (!written) {
@@ -3204,7 +3263,7 @@ bool Engine::writeLocalFile(bool backup) {
     }
     saveStep(backup ? "backupWritten" : "mainWritten");
     vg::UserDefault& settings = vg::UserDefault::getInstance();
-    settings.setStringForKey(checkValueKey(backup ? "backup" : ""), localCheckValue(encoded));
+    settings.setStringForKey(checkValueKey(backup ? "backup" : ""), check);
     saveStep(backup ? "backupChecked" : "mainChecked");
     const bool stored = settings.flush();
     if (!stored) vg::Log::print("Engine: the %s save's check value was not stored", backup ? "backup" : "main");
@@ -3507,6 +3566,11 @@ void Engine::getJsonStringFromServer(vg::Dictionary* record) { applySavedRecord(
 
 void Engine::getJsonStringFromLocalData(vg::Dictionary* record, long serverOfflineSeconds) {
     applySavedRecord(record, false, serverOfflineSeconds);
+    // Trades that had no answer when this was saved go out again, with
+    // their numbers: the server settles a number only once.
+    if (holds(record, "unfinishTrade")) {
+        restorePendingTrades(TradeOrder::listFromSaveText(textOf(record, "unfinishTrade")));
+    }
 }
 
 void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serverOfflineSeconds) {
@@ -3518,49 +3582,49 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
     zoneList->removeAllObjects();
     primalBossList->removeAllObjects();
 
-    const vg::RefPtr<vg::Dictionary> heroData = nestedText(r, "heroData");
-    const vg::RefPtr<vg::Dictionary> achievementData = nestedText(r, "achievements");
-    const vg::RefPtr<vg::Dictionary> upgradeData = nestedText(r, "upgradeData");
-    const vg::RefPtr<vg::Dictionary> skillData = nestedText(r, "skillData");
-    const vg::RefPtr<vg::Dictionary> ancientData = nestedText(r, "ancientData");
-    const vg::RefPtr<vg::Dictionary> bossData = nestedText(r, "bossData");
-    const vg::RefPtr<vg::Dictionary> cardData = nestedText(r, "cardData");
-    const vg::RefPtr<vg::Dictionary> gildData = nestedText(r, "treasureGilded");
+    const NestedText heroData(r, "heroData");
+    const NestedText achievementData(r, "achievements");
+    const NestedText upgradeData(r, "upgradeData");
+    const NestedText skillData(r, "skillData");
+    const NestedText ancientData(r, "ancientData");
+    const NestedText bossData(r, "bossData");
+    const NestedText cardData(r, "cardData");
+    const NestedText gildData(r, "treasureGilded");
 
     // Heroes, upgrades, achievements and skills.
-    const auto heroes = entriesById(heroData.get(), "heroesKey");
+    const SavedEntries heroes = entriesById(heroData, "heroesKey");
     for (const auto& item : heroTable->items()) {
         vg::Dictionary* hero = asDict(item.get());
-        const vg::Dictionary* saved = entryFor(heroes, hero);
+        const rapidjson::Value* saved = entryFor(heroes, hero);
         restoreNumbers(hero, saved, {"level", "gilded"});
         restoreFlags(hero, saved, {"viewState", "unlockState", "enabled"});
     }
-    const auto upgrades = entriesById(upgradeData.get(), "upgradeKey");
+    const SavedEntries upgrades = entriesById(upgradeData, "upgradeKey");
     for (const auto& item : upgradeTable->items()) {
         vg::Dictionary* upgrade = asDict(item.get());
-        const vg::Dictionary* saved = entryFor(upgrades, upgrade);
+        const rapidjson::Value* saved = entryFor(upgrades, upgrade);
         restoreFlags(upgrade, saved, {"owned"});
         restoreTexts(upgrade, saved, {"cost", "efficiency"});
         restoreFlags(upgrade, saved, {"viewState", "enabled"});
     }
-    const auto achievements = entriesById(achievementData.get(), "achievementKey");
+    const SavedEntries achievements = entriesById(achievementData, "achievementKey");
     for (const auto& item : achievementTable->items()) {
         vg::Dictionary* achievement = asDict(item.get());
         restoreFlags(achievement, entryFor(achievements, achievement), {"owned"});
     }
-    const auto skills = entriesById(skillData.get(), "skillKey");
+    const SavedEntries skills = entriesById(skillData, "skillKey");
     for (const auto& item : skillTable->items()) {
         vg::Dictionary* skill = asDict(item.get());
-        const vg::Dictionary* saved = entryFor(skills, skill);
+        const rapidjson::Value* saved = entryFor(skills, skill);
         restoreFlags(skill, saved, {"owned"});
         restoreNumbers(skill, saved, {"time"});
     }
 
     // Ancients: every owned one moves the next summon number on.
-    const auto ancients = entriesById(ancientData.get(), "ancientKey");
+    const SavedEntries ancients = entriesById(ancientData, "ancientKey");
     for (const auto& item : ancientTable->items()) {
         vg::Dictionary* ancient = asDict(item.get());
-        const vg::Dictionary* saved = entryFor(ancients, ancient);
+        const rapidjson::Value* saved = entryFor(ancients, ancient);
         if (!saved) continue;
         restoreNumbers(ancient, saved, {"level", "order", "nextCost"});
         restoreFlags(ancient, saved, {"owned", "levelUpState"});
@@ -3576,32 +3640,34 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
         for (int id : {29, 30, 31}) addAncientViewData(id);
     }
 
-    if (const vg::Array* bosses = bossData ? asArray(bossData->objectForKey("bossKey")) : nullptr) {
-        for (const auto& item : bosses->items()) {
-            const vg::Dictionary* saved = asDict(item.get());
-            if (!saved) continue;
+    if (const rapidjson::Value* bosses = bossData.array("bossKey")) {
+        for (const auto& saved : bosses->GetArray()) {
+            if (!saved.IsObject()) continue;
+            const rapidjson::Value* zone = jsonMember(&saved, "zoneLevelHeroSoul");
+            const rapidjson::Value* claimed = jsonMember(&saved, "zoneLevelHeroSoulState");
             auto boss = vg::makeRef<vg::Dictionary>();
-            setValue(boss.get(), "zoneLevelHeroSoul", vg::makeRef<vg::Integer>(intOf(saved, "zoneLevelHeroSoul")));
-            setFlag(boss.get(), "zoneLevelHeroSoulState", flagOf(saved, "zoneLevelHeroSoulState"));
+            setValue(boss.get(), "zoneLevelHeroSoul", vg::makeRef<vg::Integer>(zone ? jsonInt(*zone) : 0));
+            setFlag(boss.get(), "zoneLevelHeroSoulState", claimed && jsonFlag(*claimed));
             primalBossList->addObject(boss.get());
         }
     }
 
-    const auto cards = entriesById(cardData.get(), "cardKey");
+    const SavedEntries cards = entriesById(cardData, "cardKey");
     for (const auto& item : monsterCardTable->items()) {
         vg::Dictionary* card = asDict(item.get());
         restoreNumbers(card, entryFor(cards, card), {"cardNumber"});
     }
 
     if (holds(r, "highestZone")) highestZone = memberInt(r, "highestZone");
-    if (const vg::Array* older = gildData ? asArray(gildData->objectForKey("gildedKey")) : nullptr) {
-        for (const auto& item : older->items()) {
-            if (!flagOf(asDict(item.get()), "usedState")) ++treasureGildedCount;
+    if (const rapidjson::Value* older = gildData.array("gildedKey")) {
+        for (const auto& gild : older->GetArray()) {
+            const rapidjson::Value* used = jsonMember(&gild, "usedState");
+            if (!(used && jsonFlag(*used))) ++treasureGildedCount;
         }
-        gildedMaxLevel = clampToInt(10L * static_cast<long>(older->count()) + 90);
+        gildedMaxLevel = clampToInt(10L * static_cast<long>(older->Size()) + 90);
     } else if (gildData) {
-        if (holds(gildData.get(), "gildedLevelCount")) treasureGildedCount = intOf(gildData.get(), "gildedLevelCount");
-        if (holds(gildData.get(), "gildedMaxLevel")) gildedMaxLevel = intOf(gildData.get(), "gildedMaxLevel");
+        if (const rapidjson::Value* count = gildData.member("gildedLevelCount")) treasureGildedCount = jsonInt(*count);
+        if (const rapidjson::Value* bound = gildData.member("gildedMaxLevel")) gildedMaxLevel = jsonInt(*bound);
     } else {
         gildedMaxLevel = highestZone;
     }
@@ -3666,11 +3732,12 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
     changeHeroState();
     changeSkillState(offlineTime);
 
-    if (const vg::RefPtr<vg::Dictionary> equip = nestedText(r, "equip")) {
+    if (const vg::RefPtr<vg::Dictionary> equip = nestedDictionary(r, "equip")) {
         RelicItemHandle::getInstance()->setRelicItemByJsonString(equip.get());
     }
-    if (heroData && holds(heroData.get(), "taskKey")) {
-        vg::RefPtr<vg::Dictionary> tasks(vg::JsonConverter::dictionaryFrom(textOf(heroData.get(), "taskKey")));
+    const rapidjson::Value* taskText = heroData.member("taskKey");
+    if (taskText && taskText->IsString()) {
+        vg::RefPtr<vg::Dictionary> tasks(vg::JsonConverter::dictionaryFrom(jsonText(*taskText)));
         if (vg::Array* taskKey = tasks ? asArray(tasks->objectForKey("taskKey")) : nullptr) {
             taskLogic::getInstance()->setTaskDataByJsonString(taskKey);
         }
@@ -3679,13 +3746,818 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
     downloaded(0);
 
     makeAncientViewData();
-    if (ancientData && holds(ancientData.get(), "respacCount")) respacCount = intOf(ancientData.get(), "respacCount");
-    if (ancientData && holds(ancientData.get(), "ancientCell")) {
-        makeAncientCellDataByStr(textOf(ancientData.get(), "ancientCell"));
+    if (const rapidjson::Value* respecs = ancientData.member("respacCount")) respacCount = jsonInt(*respecs);
+    if (const rapidjson::Value* offered = ancientData.member("ancientCell")) {
+        makeAncientCellDataByStr(jsonText(*offered));
     } else {
         ReUpdateAncientCellData();
     }
 
     calculateOfflineGold();
     setComboClickCount(clampToInt(offlineTime));
+}
+
+// ===========================================================================
+// Diamond trades
+// ===========================================================================
+
+namespace {
+
+// Items bought with real money through the SDK; their trade number is the
+// SDK's order, which is finished once the server has settled the trade.
+bool isMoneyItem(int itemId) { return (itemId >= 5 && itemId <= 10) || itemId == 14; }
+
+// The price sent for a money product when the SDK's result names none.
+float moneyPrice(int itemId) {
+    switch (itemId) {
+        case 5: return 6.0f;
+        case 6: return 18.0f;
+        case 7: return 60.0f;
+        case 8: return 108.0f;
+        case 9: return 258.0f;
+        case 10: return 588.0f;
+        case 14: return 30.0f;
+        default: return 0.0f;
+    }
+}
+
+std::string alreadyGetDiamondKey(int userId) { return "alreadyGetDiamond" + std::to_string(userId); }
+
+std::string resendKey(const std::string& tradeNo) { return "tradeResend:" + tradeNo; }
+
+// The local calendar time of the wall clock, with its microseconds.
+struct LocalMoment {
+    std::tm local{};
+    int micros = 0;
+};
+
+LocalMoment localMoment() {
+    const double now = vg::WallClock::nowSeconds();
+    const double whole = std::floor(now);
+    LocalMoment moment;
+    const std::time_t seconds = static_cast<std::time_t>(clampToLong(whole));
+    if (!::localtime_r(&seconds, &moment.local)) moment.local = std::tm{};
+    moment.micros = std::clamp(static_cast<int>((now - whole) * 1.0e6), 0, 999999);
+    return moment;
+}
+
+std::string printed(const char* format, int a, int b, int c, int d = 0, int e = 0, int f = 0, int g = 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c, d, e, f, g);
+    return text;
+}
+
+}  // namespace
+
+Engine::ServerFactory Engine::gameServer() {
+    return [](Engine* engine) -> std::shared_ptr<IGameServer> {
+        return std::make_shared<ServerConnect>(static_cast<IServerConnectEngine*>(engine));
+    };
+}
+
+Engine::TimerOwner::~TimerOwner() { vg::Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+
+std::string Engine::GetTime() {
+    const LocalMoment m = localMoment();
+    return printed("%d%d%d%d%d%d%d", m.local.tm_year + 1900, m.local.tm_mon + 1, m.local.tm_mday, m.local.tm_hour,
+                   m.local.tm_min, m.local.tm_sec, m.micros);
+}
+
+std::string Engine::GetTodayDate() {
+    const LocalMoment m = localMoment();
+    return printed("%d%d%d", m.local.tm_year + 1900, m.local.tm_mon + 1, m.local.tm_mday);
+}
+
+int Engine::getTimeDay() { return localMoment().local.tm_mday; }
+
+std::string Engine::getTimeString() {
+    const LocalMoment m = localMoment();
+    return printed("%04d-%02d-%02d %02d:%02d:%02d", m.local.tm_year + 1900, m.local.tm_mon + 1, m.local.tm_mday,
+                   m.local.tm_hour, m.local.tm_min, m.local.tm_sec);
+}
+
+void Engine::showAlert(const std::string& text) {
+    if (gamePlay) gamePlay->ShowAlertMessage(text);
+}
+
+void Engine::busyOff() {
+    if (gamePlay) gamePlay->RemoveProgressLayer();
+}
+
+TradeOrder* Engine::pendingTrade(const std::string& tradeNo) {
+    for (TradeOrder& trade : pendingTrades) {
+        if (trade.tradeNo == tradeNo) return &trade;
+    }
+    return nullptr;
+}
+
+// ---- Sending -------------------------------------------------------------------
+
+void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price) {
+    if (tradeNo.empty()) {
+        vg::Log::write("Engine: a trade without a number is not sent");
+        busyOff();
+        return;
+    }
+    // A confirmed number answers its first result again: it must not be
+    // applied twice, so it is not asked for again.
+    if (confirmedTrades.count(tradeNo) != 0) {
+        vg::Log::write("Engine: that trade is settled already");
+        busyOff();
+        return;
+    }
+    if (tradeNo != currentTradeNo) {
+        currentTradeNo = tradeNo;
+        currentTradeItem = itemId;
+        currentTradePrice = price;
+        if (!pendingTrade(tradeNo)) pendingTrades.push_back({tradeNo, itemId, price});
+    }
+    sendTrade({tradeNo, itemId, price});
+}
+
+void Engine::sendTrade(const TradeOrder& trade) {
+    const std::string userid = std::to_string(userId);
+    const std::string balance = std::to_string(diamond);
+    const std::string item = std::to_string(trade.itemId);
+    const std::string fee = realText(trade.price);
+    const std::string sign =
+        vg::Md5::hex(trade.tradeNo + userid + balance + item + fee + ConfigData::getInstance()->getSignSalt());
+    if (!server) return;
+    awaitedReplies.push_back({true, trade.tradeNo});
+    server->saveBuyDiamondToServer(sign, trade.tradeNo, userid, balance, item, fee);
+}
+
+void Engine::restorePendingTrades(std::vector<TradeOrder> trades) {
+    std::vector<TradeOrder> restored;
+    for (TradeOrder& trade : trades) {
+        if (trade.tradeNo.empty() || confirmedTrades.count(trade.tradeNo) != 0 || pendingTrade(trade.tradeNo)) continue;
+        pendingTrades.push_back(trade);
+        restored.push_back(std::move(trade));
+    }
+    for (const TradeOrder& trade : restored) sendTrade(trade);
+}
+
+// Unanswered (or answered with an HTTP error): the trade stays pending and
+// goes out again, with its number, after a while; a few times per run, then
+// it waits for the next load.
+void Engine::resendLater(const std::string& tradeNo) {
+    if (!pendingTrade(tradeNo)) return;
+    int& sent = tradeResends[tradeNo];
+    if (sent >= kTradeResendLimit) return;
+    ++sent;
+    vg::Director::getInstance().getScheduler().scheduleOnce(
+        [this, tradeNo](float) {
+            if (const TradeOrder* trade = pendingTrade(tradeNo)) sendTrade(TradeOrder(*trade));
+        },
+        &tradeTimers, kTradeResendDelay, resendKey(tradeNo));
+}
+
+// ---- Matching replies to requests ------------------------------------------------
+
+std::string Engine::takeTradeReply() {
+    for (auto it = awaitedReplies.begin(); it != awaitedReplies.end(); ++it) {
+        if (!it->trade) continue;
+        std::string tradeNo = std::move(it->tradeNo);
+        awaitedReplies.erase(it);
+        return tradeNo;
+    }
+    return {};
+}
+
+void Engine::takePostReply() {
+    for (auto it = awaitedReplies.begin(); it != awaitedReplies.end(); ++it) {
+        if (it->trade) continue;
+        awaitedReplies.erase(it);
+        return;
+    }
+}
+
+void Engine::settleTrade(const std::string& tradeNo, Settled how) {
+    int itemId = 0;
+    bool found = false;
+    for (auto it = pendingTrades.begin(); it != pendingTrades.end(); ++it) {
+        if (it->tradeNo != tradeNo) continue;
+        itemId = it->itemId;
+        pendingTrades.erase(it);
+        found = true;
+        break;
+    }
+    if (tradeNo == currentTradeNo) currentTradeNo.clear();
+    vg::Director::getInstance().getScheduler().unschedule(resendKey(tradeNo), &tradeTimers);
+    tradeResends.erase(tradeNo);
+    if (!found || how == Settled::Dropped) return;
+    if (how == Settled::Confirmed) confirmedTrades.insert(tradeNo);
+    // The server has settled a paid order either way: the SDK may let it go.
+    if (isMoneyItem(itemId)) {
+        purchaseInProgress = false;
+        Singleton<PurchaseSupport>::instance()->finishOrder(tradeNo.c_str());
+    }
+}
+
+// ---- Answers ---------------------------------------------------------------------
+
+void Engine::RemoveProgressLayer() {
+    // No answer to a trade (or a post the server answered with an unknown code).
+    if (!awaitedReplies.empty()) {
+        if (awaitedReplies.front().trade) {
+            resendLater(takeTradeReply());
+        } else {
+            awaitedReplies.pop_front();
+        }
+    }
+    busyOff();
+}
+
+void Engine::GameCheckTradeOrder() {
+    const std::string tradeNo = takeTradeReply();
+    // The scene sends the current trade again: make it the one not settled yet.
+    if (const TradeOrder* trade = tradeNo.empty() ? nullptr : pendingTrade(tradeNo)) {
+        currentTradeNo = trade->tradeNo;
+        currentTradeItem = trade->itemId;
+        currentTradePrice = trade->price;
+    }
+    if (!gamePlay) {
+        if (!tradeNo.empty()) resendLater(tradeNo);
+        return;
+    }
+    checkingTradeOrder = true;
+    gamePlay->GameCheckTradeOrder();
+    checkingTradeOrder = false;
+}
+
+void Engine::failedBuyGoods() {
+    const std::string tradeNo = takeTradeReply();
+    if (!tradeNo.empty()) resendLater(tradeNo);
+    showAlert(localText("Engine_cpp_54"));
+    busyOff();
+}
+
+void Engine::ShowBuyDiamondError(int itemId, int code) {
+    if (itemId >= 1 && itemId <= 4) {
+        showAlert(localText("Engine_cpp_49"));
+    } else if (itemId == 51) {
+        if (gamePlay) gamePlay->newHeroEnableBuyButton();
+        showAlert(localText("Engine_cpp_55"));
+    } else if (itemId == 52) {
+        const char* key = "Engine_cpp_61";
+        switch (code) {
+            case 1000: key = "Engine_cpp_56"; break;
+            case 1001: key = "Engine_cpp_57"; break;
+            case 1002: key = "Engine_cpp_58"; break;
+            case 1003: key = "Engine_cpp_59"; break;
+            case 1004: key = "Engine_cpp_60"; break;
+            default: break;
+        }
+        showAlert(localText(key));
+    } else if (itemId == 53) {
+        showAlert(localText("Engine_cpp_66"));
+    } else if (itemId == 61 && code == 1) {
+        // Today's share reward was taken already.
+        shareRewardAvailable = false;
+        shareDay = getTimeDay();
+        if (gamePlay) gamePlay->UpdateTodayShareTag();
+    } else if (itemId == 62 && code == 0) {
+        showAlert(localText("Engine_cpp_70"));
+        vg::UserDefault::getInstance().setStringForKey(alreadyGetDiamondKey(userId), GetTodayDate());
+        if (gamePlay) gamePlay->storeClickButtonsCallback();
+    }
+    busyOff();
+    // The CompleteTrade that follows settles a refused trade.
+    refusalReply = std::any_of(awaitedReplies.begin(), awaitedReplies.end(),
+                               [](const AwaitedReply& awaited) { return awaited.trade; });
+}
+
+void Engine::CompleteTrade() {
+    if (tradeReply.open) {
+        // The end of a confirmation.
+        const TradeReply reply = std::move(tradeReply);
+        tradeReply = TradeReply{};
+        if (reply.applies) {
+            settleTrade(reply.tradeNo, Settled::Confirmed);
+        } else {
+            busyOff();
+        }
+    } else if (checkingTradeOrder) {
+        // The scene gives up after the last "not yet".
+        if (!currentTradeNo.empty()) settleTrade(currentTradeNo, Settled::Dropped);
+    } else {
+        const std::string tradeNo = takeTradeReply();
+        if (!tradeNo.empty()) {
+            // A refusal, or an answer that failed its check.
+            settleTrade(tradeNo, refusalReply ? Settled::Refused : Settled::Dropped);
+        } else if (!currentTradeNo.empty()) {
+            settleTrade(currentTradeNo, Settled::Dropped);
+        }
+    }
+    refusalReply = false;
+    if (gamePlay) gamePlay->setTradeRetryCount(0);
+}
+
+void Engine::updateUIByItemid(int itemId) {
+    // A confirmation that passed its check; it ends with CompleteTrade.
+    tradeReply = TradeReply{};
+    tradeReply.open = true;
+    const std::string tradeNo = takeTradeReply();
+    const TradeOrder* trade = tradeNo.empty() ? nullptr : pendingTrade(tradeNo);
+    if (!trade || trade->itemId != itemId) {
+        // Late, repeated or not ours: nothing is granted again.
+        vg::Log::write("Engine: a trade confirmation for no pending trade was not applied");
+        return;
+    }
+    tradeReply.applies = true;
+    tradeReply.tradeNo = tradeNo;
+    applyItemEffect(itemId);
+}
+
+void Engine::applyItemEffect(int itemId) {
+    switch (itemId) {
+        case 1: {
+            const clickerNum gold = getInAppGold(14400);
+            if (gamePlay) gamePlay->UpdateTotalGold(gold);
+            showAlert(vg::formatText(localText("StoreLayer_cpp_14"), makeFormatString(gold)));
+            if (gamePlay && gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(14400));
+            break;
+        }
+        case 2: {
+            const int souls = gamePlay ? gamePlay->getSoulPurchaseAmount() : 0;
+            if (gamePlay) gamePlay->UpdateHeroSouls(souls);
+            showAlert(vg::formatText(localText("BuySoulLayer_cpp_4"), souls));
+            break;
+        }
+        case 3:
+            if (gamePlay) gamePlay->buyGildedType(0);
+            break;
+        case 4:
+            if (gamePlay) gamePlay->ResetCoolDownTimes();
+            showAlert(localText("StoreLayer_cpp_15"));
+            if (gamePlay && gamePlay->isStoreOpen()) gamePlay->storeClearResetMark();
+            break;
+        case 13:
+            if (gamePlay) gamePlay->buyCardType(0);
+            break;
+        case 14:
+            showAlert(localText("StoreLayer_cpp_28"));
+            for (int id : {29, 30, 31}) addAncientViewData(id);
+            ReUpdateAncientCellData();
+            if (!CheckIsItemId(",14,")) boughtItems += ",14";
+            break;
+        case 15:
+            setAllHeroLevelTo150();
+            if (gamePlay) {
+                gamePlay->UpdateGameInfosFromEngineData();
+                gamePlay->UpdateLeftPanel(false);
+                gamePlay->UpdateSkillButtons();
+                if (gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(14400));
+            }
+            break;
+        case 16:
+            if (gamePlay) {
+                gamePlay->createBuyRelicItemLayer();
+                gamePlay->buyRelicItem(false);
+                gamePlay->buyRelicItem(false);
+                gamePlay->buyRelicItem(true);
+            }
+            break;
+        case 41: case 42: case 43: case 44: case 45: case 46:
+            boughtItems += "," + std::to_string(itemId);
+            if (gamePlay) gamePlay->CheckAchieveReward();
+            break;
+        case 51:
+            if (gamePlay) gamePlay->newHeroCloseCallBack();
+            boxHeroOwned = true;
+            showAlert(localText("Engine_cpp_52"));
+            ChangeBoxHeroState();
+            if (gamePlay) {
+                gamePlay->UpdateGameInfosFromEngineData();
+                gamePlay->UpdateLeftPanel(false);
+            }
+            busyOff();
+            break;
+        case 52:
+            showAlert(localText("Engine_cpp_62"));
+            busyOff();
+            break;
+        case 53:
+            atlasHeroOwned = true;
+            showAlert(localText("Engine_cpp_65"));
+            ChangeAtlasHeroState();
+            if (gamePlay) {
+                gamePlay->UpdateGameInfosFromEngineData();
+                gamePlay->UpdateLeftPanel(false);
+            }
+            busyOff();
+            if (gamePlay) gamePlay->newHeroCloseCallBack();
+            break;
+        case 61:
+            shareRewardAvailable = false;
+            shareDay = getTimeDay();
+            showAlert(vg::formatText(localText("Engine_cpp_69"), 50));
+            if (gamePlay) gamePlay->UpdateTodayShareTag();
+            break;
+        case 62:
+            showAlert(localText("Engine_cpp_77"));
+            vg::UserDefault::getInstance().setStringForKey(alreadyGetDiamondKey(userId), GetTodayDate());
+            break;
+        case 94:
+            if (gamePlay) gamePlay->taskServerDealCallBack();
+            break;
+        default:
+            break;
+    }
+    if (itemId >= 5 && itemId <= 40 && itemId != 12 && (itemId < 21 || itemId > 23)) {
+        showAlert(localText("Engine_cpp_48"));
+    }
+}
+
+void Engine::addTotalDiamond(int newTotal, int mode) {
+    if (skippingTradeReply()) return;
+    const long long change = static_cast<long long>(newTotal) - diamond;
+    if (mode >= 2 && gamePlay) {
+        const float width = gamePlay->getVisibleWidth();
+        const float height = gamePlay->getVisibleHeight();
+        gamePlay->playGetDiamondAction({0.5f * width, 0.6f * height}, gamePlay->getDiamondCounterPoint(),
+                                       saturatedInt(change));
+    }
+    if (mode >= 1) {
+        if (change < 0) {
+            showAlert(vg::formatText(localText("Engine_cpp_64"), -change, diamond));
+        } else if (change > 0) {
+            showAlert(vg::formatText(localText("Engine_cpp_63"), change, diamond));
+        }
+    }
+    diamond = newTotal;
+    busyOff();
+}
+
+void Engine::updateStoreLayerState() {
+    if (skippingTradeReply() || !gamePlay) return;
+    if (gamePlay->isStoreOpen()) gamePlay->storeUpdateButtonState();
+    if (gamePlay->isDiamondShopOpen()) gamePlay->diamondShopSetBalance(diamond);
+}
+
+void Engine::buyDiamondCallBack1(int itemId) {
+    if (skippingTradeReply()) return;
+    busyOff();
+    if (gamePlay && gamePlay->isStoreOpen()) {
+        gamePlay->storeClickButtonsCallback();
+        if (itemId == 14) gamePlay->storeGetDiamondGuide();
+    }
+    // The ancient pack is a paid purchase like the diamond packs.
+    if (itemId == 14) purchaseInProgress = false;
+}
+
+void Engine::buyDiamondCallBack2() {
+    if (skippingTradeReply()) return;
+    if (gamePlay && gamePlay->isStoreOpen() && gamePlay->isDiamondShopOpen()) {
+        gamePlay->diamondShopSetButtonsStateback();
+        checkAchievement(0);
+    }
+    busyOff();
+    purchaseInProgress = false;
+}
+
+void Engine::redBagDiamondBack() {
+    if (skippingTradeReply()) return;
+    const int base = gamePlay ? gamePlay->getRedBagDiamondBase() : 0;
+    const std::string text =
+        vg::formatText(localText("randomLabel_5"), static_cast<long long>(diamond) - base);
+    if (gamePlay) {
+        gamePlay->redBagSetDescText(text);
+        gamePlay->redBagAction();
+    }
+}
+
+void Engine::startSendBarrageData() {
+    if (skippingTradeReply()) return;
+    if (gamePlay) gamePlay->sendMsgSaveBarrageDataToServer();
+}
+
+// ---- SDK purchases -----------------------------------------------------------------
+
+void Engine::onSdkPurchaseResult(int code, vg::Dictionary* result) {
+    if (code != 0) {
+        if (!purchaseInProgress) busyOff();
+        return;
+    }
+    const std::string order = textOf(result, "order");
+    if (!holds(result, "order") || !holds(result, "type") || order.empty()) return;
+    const int type = intOf(result, "type");
+    // Delivered again after the server confirmed it: only let it go.
+    if (confirmedTrades.count(order) != 0) {
+        Singleton<PurchaseSupport>::instance()->finishOrder(order.c_str());
+        busyOff();
+        return;
+    }
+    purchaseInProgress = true;
+    switch (type) {
+        case 1: {
+            const clickerNum gold = getInAppGold(14400);
+            if (gamePlay) gamePlay->UpdateTotalGold(gold);
+            showAlert(vg::formatText(localText("Engine_cpp_45"), makeFormatString(gold)));
+            savePurchase(1, 1, SpecialCalc::toAbbrevStdString(gold));
+            break;
+        }
+        case 2: {
+            const int souls = gamePlay ? gamePlay->getSoulPurchaseAmount() : 0;
+            if (gamePlay) {
+                gamePlay->UpdateHeroSouls(souls);
+                gamePlay->storeCloseLayer();
+            }
+            showAlert(vg::formatText(localText("Engine_cpp_46"), souls));
+            savePurchase(2, 1, std::to_string(souls));
+            break;
+        }
+        case 3:
+            if (gamePlay) gamePlay->buyGildedType(0);
+            savePurchase(3, 1, "1");
+            break;
+        case 4:
+            if (gamePlay) gamePlay->ResetCoolDownTimes();
+            showAlert(localText("Engine_cpp_47"));
+            if (gamePlay) gamePlay->storeCloseLayer();
+            savePurchase(4, 1, "1");
+            break;
+        case 5: case 6: case 7: case 8: case 9: case 10: case 14: {
+            const float price =
+                holds(result, "price") ? static_cast<float>(numberOf(result, "price")) : moneyPrice(type);
+            // The order is finished once the server has settled the trade.
+            tradeDiamond(order, type, std::isfinite(price) ? price : moneyPrice(type));
+            return;
+        }
+        default:
+            showAlert(localText("Engine_cpp_48"));
+            busyOff();
+            break;
+    }
+    // Granted at once: nothing is left in progress.
+    purchaseInProgress = false;
+    Singleton<PurchaseSupport>::instance()->finishOrder(order.c_str());
+}
+
+void Engine::savePurchase(int itemId, int count, const std::string& amount) {
+    const std::string item = std::to_string(itemId);
+    const std::string number = std::to_string(count);
+    if (server) server->savePurchaseToServer(item, number, encrypt(item + number + amount), amount);
+    saveDataToServer(false);
+    saveDataToLocal();
+}
+
+std::string Engine::encrypt(const std::string& text) {
+    const std::string key = ConfigData::getInstance()->getEncryptKey();
+    if (key.empty()) {
+        vg::Log::write("Engine: no purchase-record key is configured");
+        return {};
+    }
+    std::string combined(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        combined[i] = static_cast<char>(text[i] ^ key[i % key.size()]);
+    }
+    return combined;
+}
+
+// ===========================================================================
+// Server relays
+// ===========================================================================
+
+void Engine::getPayInfo() {
+    if (server) server->getPayInfo();
+}
+
+void Engine::saveRankData() {
+    if (server) server->saveRankDataToServer(highestZone, true);
+}
+
+void Engine::saveNickData(const std::string& country, const std::string& nickname) {
+    if (server) server->saveNickDataToServer(country, nickname);
+}
+
+void Engine::requestMessage(int mid, int mtype) {
+    if (server) server->requestMessageFromServer(mid, mtype);
+}
+
+void Engine::saveMessageToServer(const std::string& text, int mcolor, int mtype) {
+    messageType = mtype;
+    if (!server) return;
+    awaitedReplies.push_back({false, {}});
+    server->saveMessageToServer(text, mcolor, mtype);
+}
+
+void Engine::saveBarrageDataToServer(const std::string& text, int mcolor, int mzone) {
+    if (!server) return;
+    awaitedReplies.push_back({false, {}});
+    server->saveBarrageToServer(text, mcolor, mzone);
+}
+
+void Engine::requestBarrageData(int mzone) {
+    if (server) server->requestBarrageFromServer(mzone);
+}
+
+// ---- Rewards and pay information -------------------------------------------------
+
+void Engine::getRewardFromServer(const std::string& body, const std::string& check) {
+    if (check.empty()) {
+        vg::Log::write("Engine: a reward list came without its check value");
+        return;
+    }
+    static const std::string kResultKey = "\"result\":";
+    const std::size_t start = body.find(kResultKey);
+    const std::size_t end = body.rfind(']');
+    if (start == std::string::npos || end == std::string::npos || end < start + kResultKey.size() ||
+        localCheckValue(body.substr(start + kResultKey.size(), end + 1 - start - kResultKey.size())) != check) {
+        SaveEndError("endError", "getRewardError", true);
+        return;
+    }
+    vg::RefPtr<vg::Dictionary> reply(vg::JsonConverter::dictionaryFrom(body));
+    const vg::RefPtr<vg::Array> entries(reply ? asArray(reply->objectForKey("result")) : nullptr);
+    if (!entries || entries->count() == 0) return;
+
+    const std::string token = vg::SecureStore::getInstance().getString("token");
+    for (const auto& item : entries->items()) {
+        const vg::Dictionary* entry = asDict(item.get());
+        if (!entry || token.empty() || textOf(entry, "token") != token) continue;
+        if (gamePlay) gamePlay->rewardLayerCreate();
+
+        std::string title;
+        const std::string other = textOf(entry, "other");
+        const std::string memo = textOf(entry, "memo");
+        if (intOf(entry, "rewardType") == 1 && !other.empty()) title = vg::formatText(localText("Engine_cpp_71"), other);
+        if (!memo.empty()) title += "\n" + memo;
+        if (gamePlay) gamePlay->rewardLayerSetTitle(title);
+
+        auto row = [this](int kind, int amount) {
+            if (gamePlay) gamePlay->rewardLayerAddReward(kind, amount);
+        };
+        if (const int hours = intOf(entry, "gold"); hours > 0) {
+            checkCurrentGold(getInAppGold(static_cast<double>(hours) * 3600.0), 0);
+            row(3, hours);
+        }
+        if (const int diamonds = intOf(entry, "diamond"); diamonds > 0) {
+            // A server grant: the server has added it to its balance too.
+            addSaturated(diamond, diamonds);
+            row(6, diamonds);
+        }
+        if (const int souls = intOf(entry, "heroSouls"); souls > 0) {
+            addHerosoul(souls);
+            row(5, souls);
+        }
+        if (const int ascend = intOf(entry, "ascend"); ascend > 0) {
+            addAscend(ascend);
+            row(2, ascend);
+        }
+        if (const int cards = intOf(entry, "monsterCard"); cards > 0) {
+            RewardMonsterCard(cards);
+            row(1, cards);
+        }
+    }
+    rewardCallBack();
+}
+
+void Engine::rewardCallBack() {
+    recalculate();
+    changeHeroState();
+    if (gamePlay) {
+        gamePlay->UpdateGameInfosFromEngineData();
+        gamePlay->UpdateLeftPanel(false);
+    }
+}
+
+void Engine::setPayInfo(const std::string& body) {
+    vg::RefPtr<vg::Dictionary> config(vg::JsonConverter::dictionaryFrom(body));
+    if (!config) return;
+    StoreItemHandle* store = StoreItemHandle::getInstance();
+    if (const vg::Array* purchases = asArray(config->objectForKey("purchases"))) {
+        for (const auto& item : purchases->items()) {
+            const vg::Dictionary* purchase = asDict(item.get());
+            if (!purchase) continue;
+            const double price = std::fabs(numberOf(purchase, "price"));
+            const float narrowed = std::isfinite(price) ? static_cast<float>(std::min(
+                                                              price, static_cast<double>(std::numeric_limits<float>::max())))
+                                                        : 0.0f;
+            store->addStoreItem(intOf(purchase, "type"), intOf(purchase, "discount"), narrowed);
+        }
+    }
+    const std::string endDate = textOf(config.get(), "enddate");
+    if (!endDate.empty()) store->setEndTime(endDate);
+    const std::string context = textOf(config.get(), "context");
+    if (!context.empty()) store->setSaleContext(context);
+    payInfoLoaded = true;
+}
+
+// ---- Ranking, nickname, messages and barrage ---------------------------------------
+
+void Engine::getRankData(const std::string& body, const std::string& errorstr) {
+    vg::RefPtr<vg::Dictionary> reply(vg::JsonConverter::dictionaryFrom(body));
+    vg::Array* list = reply ? asArray(reply->objectForKey("result")) : nullptr;
+    rankingList = list ? vg::RefPtr<vg::Array>(list) : vg::makeRef<vg::Array>();
+    vg::Array* mine = reply ? asArray(reply->objectForKey("resultme")) : nullptr;
+    if (mine) {
+        updateRankDataMe(mine);
+        rankingMe = vg::RefPtr<vg::Array>(mine);
+    } else {
+        rankingMe = vg::makeRef<vg::Array>();
+    }
+    if (rankingList->count() > 1 && errorstr == "NoRank") noRank = true;
+    if (auto* group = dynamic_cast<vg::String*>(reply ? reply->objectForKey("group") : nullptr)) {
+        rankingGroup = group->getString();
+    }
+}
+
+void Engine::updateRankDataMe(vg::Array* rows) {
+    if (!rows) return;
+    int ownerRank = 0;
+    std::size_t ownerIndex = 0;
+    for (std::size_t i = 0; i < rows->count(); ++i) {
+        const vg::Dictionary* row = asDict(rows->objectAtIndex(i));
+        if (row && textOf(row, "type") == "owner") {
+            ownerRank = intOf(row, "rank");
+            ownerIndex = i;
+            break;
+        }
+    }
+    long long below = 0;
+    for (std::size_t i = 0; i < rows->count(); ++i) {
+        if (i == ownerIndex) continue;
+        vg::Dictionary* row = asDict(rows->objectAtIndex(i));
+        if (!row || intOf(row, "rank") < ownerRank) continue;
+        ++below;
+        setText(row, "rank", std::to_string(saturatedInt(ownerRank + below)));
+    }
+}
+
+void Engine::openRankingLayer() {
+    if (gamePlay) gamePlay->openRankingLayer();
+}
+
+void Engine::failedOpenRaningLayer() {
+    showAlert(localText("Engine_cpp_51"));
+    busyOff();
+}
+
+void Engine::closeNicknameAlertLayer() {
+    if (gamePlay) gamePlay->closeNicknameAlertLayer();
+}
+
+void Engine::failedSaveNickData(const std::string& text) {
+    showAlert(text);
+    if (gamePlay) gamePlay->closeCurrentAlertLayer();
+}
+
+void Engine::getMessageData(const std::string& body) {
+    messageBoardText = body;
+    if (gamePlay) gamePlay->setMessagesMayLoad(true);
+}
+
+void Engine::openMessageLayer() {
+    if (gamePlay) gamePlay->openMessageLayer();
+}
+
+void Engine::requestMsgFailed() { busyOff(); }
+
+void Engine::SaveMessageResult() {
+    takePostReply();
+    if (gamePlay) gamePlay->closeSendMsgLayer();
+}
+
+void Engine::failedSaveMsgData(const std::string& text) {
+    takePostReply();
+    showAlert(text);
+    busyOff();
+}
+
+void Engine::SaveBarrageResult() {
+    takePostReply();
+    if (gamePlay) gamePlay->saveBarrageResult();
+}
+
+void Engine::getBarrageData(const std::string& body) {
+    barrageText = body;
+    if (!gamePlay) return;
+    gamePlay->setBarrageArrived(true);
+    gamePlay->updateBarrageData();
+    if (gamePlay->isBarragePlayPending()) {
+        gamePlay->setBarragePlayPending(false);
+        gamePlay->playBarrageText();
+    }
+}
+
+// ---- Sharing ---------------------------------------------------------------------
+
+void Engine::onSdkSocialShareResult(int code, vg::Dictionary* result) {
+    shareMsgResult(code, result ? textOf(result, "target") : std::string());
+}
+
+void Engine::shareMsgResult(int code, const std::string& channel) {
+    if (code != 0) {
+        showAlert(localText("Engine_cpp_68"));
+        return;
+    }
+    showAlert(localText("Engine_cpp_67"));
+    if (channel == "wechat") {
+        if (!gamePlay) return;
+        gamePlay->shareMsgCloseLayer();
+        gamePlay->UpdateTotalGold(gamePlay->getShareGold());
+        if (gamePlay->isShareGivesDiamonds()) tradeDiamond(GetTime(), 60, 0.0f);
+    } else if (shareRewardAvailable) {
+        tradeDiamond(GetTime(), 61, 0.0f);
+    }
 }

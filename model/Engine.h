@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/IGamePlay.h"
+#include "model/TradeOrder.h"
 #include "model/base/SpecialCalc.h"
 #include "model/base/clickerNum.h"
 #include "platform/Array.h"
@@ -17,6 +19,7 @@
 #include "platform/Ref.h"
 #include "platform/RefPtr.h"
 #include "services/net/IGameServer.h"
+#include "services/net/IServerConnectEngine.h"
 
 // The game model of one battle scene: every value of the run, the game data
 // tables and the rules that change them. The scene creates exactly one,
@@ -26,15 +29,18 @@
 // monster and card records are handed to the panels by reference.
 // Notation in the comments: An is the "level" of row n of ancientTable,
 // Rn the equipped relic rate of property n (percent).
-class Engine : public vg::Ref {
+class Engine : public vg::Ref, public IServerConnectEngine {
 public:
     // Builds the server link bound to this model (ServerConnect in the game).
     using ServerFactory = std::function<std::shared_ptr<IGameServer>(Engine*)>;
+    // A real ServerConnect bound to the model: the default. An empty
+    // factory leaves the model without a server.
+    static ServerFactory gameServer();
 
     // Reads "table.json" and "store.json", installs the observers and the SDK
     // handlers and asks the server for the saved game. The data tables are
     // loaded later by init() or the save loader.
-    explicit Engine(ServerFactory makeServer = nullptr);
+    explicit Engine(ServerFactory makeServer = gameServer());
     ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -304,11 +310,105 @@ public:
     // The local time in seconds.
     static double makeTimeValue();
 
-    // ---- Filled in by later parts of the model ---------------------------
-    // Filled in with diamond trades.
+    // ---- Diamond trades --------------------------------------------------
+    // Diamonds change only as the game server's answers say. Every trade is
+    // kept pending until the server settles it; an answer is applied only
+    // to a pending trade, and settles that one.
+    //
+    // Starts a trade, or sends the current one again (same number: nothing
+    // is added). A number the server confirmed in this run is never sent
+    // again.
+    void tradeDiamond(const std::string& tradeNo, int itemId, float price);
+    // Pending trades, oldest first (saved as "unfinishTrade").
+    const std::vector<TradeOrder>& getPendingTrades() const { return pendingTrades; }
+    // The pending trades of a loaded save replace the list and are sent
+    // again with their numbers (the server answers a known number with its
+    // first result).
+    void restorePendingTrades(std::vector<TradeOrder> trades);
+    const std::string& getCurrentTradeNo() const { return currentTradeNo; }
+    int getCurrentTradeItem() const { return currentTradeItem; }
+    float getCurrentTradePrice() const { return currentTradePrice; }
+    bool isPurchaseInProgress() const { return purchaseInProgress; }
+    bool isPayInfoLoaded() const { return payInfoLoaded; }
+
+    // The trade answers (called by the reply handler, in this order for a
+    // confirmation: updateUIByItemid ... CompleteTrade).
+    void RemoveProgressLayer() override;
+    void GameCheckTradeOrder() override;
+    void failedBuyGoods() override;
+    void ShowBuyDiamondError(int itemId, int code) override;
+    void CompleteTrade() override;
+    void updateUIByItemid(int itemId) override;
+    void addTotalDiamond(int newTotal, int mode) override;
+    void updateStoreLayerState() override;
+    void buyDiamondCallBack1(int itemId) override;
+    void buyDiamondCallBack2() override;
+    void startSendBarrageData() override;
+    void redBagDiamondBack() override;
+
+    // Receiver of the SDK's "purchase" event.
     void onSdkPurchaseResult(int code, vg::Dictionary* result);
-    // Filled in with the server relays.
+    // The purchase record of an SDK product granted at once.
+    void savePurchase(int itemId, int count, const std::string& amount);
+    // The text's bytes each XORed with the purchase-record key, repeated;
+    // as long as the text (zero bytes included). Empty without a key.
+    static std::string encrypt(const std::string& text);
+
+    // Local time texts: "%d%d%d%d%d%d%d" of year, month, day, hour, minute,
+    // second, microsecond (the trade number of the game's own trades);
+    // "%d%d%d" of year, month, day; the day of the month; and
+    // "%04d-%02d-%02d %02d:%02d:%02d".
+    static std::string GetTime();
+    static std::string GetTodayDate();
+    static int getTimeDay();
+    static std::string getTimeString();
+
+    // Seconds an unanswered trade waits before it is sent again, and how
+    // often that is done in one run.
+    static constexpr float kTradeResendDelay = 30.0f;
+    static constexpr int kTradeResendLimit = 3;
+
+    // ---- Server relays ---------------------------------------------------
+    // Requests.
+    void getPayInfo();
+    void saveRankData();
+    void saveNickData(const std::string& country, const std::string& nickname);
+    void requestMessage(int mid, int mtype);
+    void saveMessageToServer(const std::string& text, int mcolor, int mtype);
+    void saveBarrageDataToServer(const std::string& text, int mcolor, int mzone);
+    void requestBarrageData(int mzone);
+
+    // Answers.
+    void getRewardFromServer(const std::string& body, const std::string& check) override;
+    void rewardCallBack();
+    void setPayInfo(const std::string& body) override;
+    void getRankData(const std::string& body, const std::string& errorstr) override;
+    // Renumbers the player's ranking rows below the owner row.
+    static void updateRankDataMe(vg::Array* rows);
+    void openRankingLayer() override;
+    void failedOpenRaningLayer() override;
+    void closeNicknameAlertLayer() override;
+    void failedSaveNickData(const std::string& text) override;
+    void getMessageData(const std::string& body) override;
+    void openMessageLayer() override;
+    void requestMsgFailed() override;
+    void SaveMessageResult() override;
+    void failedSaveMsgData(const std::string& text) override;
+    void SaveBarrageResult() override;
+    void getBarrageData(const std::string& body) override;
+
+    // Receiver of the SDK's "share" event, and the share result itself
+    // (the store-page button passes code 0 and "appstore").
     void onSdkSocialShareResult(int code, vg::Dictionary* result);
+    void shareMsgResult(int code, const std::string& channel);
+
+    const std::string& getMessageBoardText() const { return messageBoardText; }
+    int getMessageType() const { return messageType; }
+    const std::string& getBarrageText() const { return barrageText; }
+    vg::Array* getRankingList() const { return rankingList.get(); }
+    vg::Array* getRankingMe() const { return rankingMe.get(); }
+    const std::string& getRankingGroup() const { return rankingGroup; }
+    bool isNoRank() const { return noRank; }
 
     // ---- Saving and loading ----------------------------------------------
     // The battle scene's one-second tick with the gold of that second: the
@@ -322,9 +422,9 @@ public:
     // Sends the server record unless saving is blocked. One save is in
     // flight at a time: one asked for meanwhile goes out when the reply
     // comes, with the state of that moment (and the shop mark if any asked).
-    void saveDataToServer(bool shop);
+    void saveDataToServer(bool shop) override;
     // The reply to a server save: its "errorcode", -1 without a usable reply.
-    void getSavedStateFromServer(int state);
+    void getSavedStateFromServer(int state) override;
     // Writes the main file, then its check value, then the backup. False
     // when saving is blocked or a write failed (the old file and its check
     // value stay).
@@ -353,16 +453,18 @@ public:
 
     // The reply to the saved-game request: body, "errorstr", "errorcode" and
     // "chkToken". Chooses between the server copy and the local files.
-    void getCheckData(const std::string& body, const std::string& status, int code, const std::string& check);
+    void getCheckData(const std::string& body, const std::string& status, int code,
+                      const std::string& check) override;
     // Stored settings [key] := value; with stop, saving ends for this run and
     // the scene ends the game with a message.
     void SaveEndError(const std::string& key, const std::string& value, bool stop);
-    // Apply a saved record over a fresh run (the tables must be loaded).
+    // Apply a saved record over a fresh run (the tables must be loaded); a
+    // local one also sends its unanswered trades ("unfinishTrade") again.
     void getJsonStringFromServer(vg::Dictionary* record);
     void getJsonStringFromLocalData(vg::Dictionary* record, long serverOfflineSeconds);
     // The country code of a country type ("" for an unknown type).
     static std::string setCountryType(int type);
-    int getUserId() const { return userId; }
+    int getUserId() const override { return userId; }
 
     // ---- Constants -------------------------------------------------------
     static constexpr int kAscensionUpgradeId = 106;
@@ -636,7 +738,7 @@ private:
     vg::RefPtr<vg::Dictionary> readLocalCopy() const;
     // The save step hook of the crash tests.
     void saveStep(const char* step) const;
-    bool writeLocalFile(bool backup);
+    bool writeLocalFile(bool backup, const std::string& encoded, const std::string& check);
     void applySavedRecord(vg::Dictionary* record, bool fromServer, long serverOfflineSeconds);
     void loadNewAccount(const std::string& body, const std::string& check);
     void loadExistingAccount(const std::string& body, const std::string& check);
@@ -649,4 +751,68 @@ private:
     bool serverSaveInFlight = false;
     bool serverSaveQueued = false;
     bool queuedShopMark = false;
+
+    // ---- Diamond trades --------------------------------------------------
+    // How a trade left the pending list.
+    enum class Settled { Confirmed, Refused, Dropped };
+    // A request whose reply may call RemoveProgressLayer: a trade (its
+    // number) or a message or barrage post.
+    struct AwaitedReply {
+        bool trade = false;
+        std::string tradeNo;
+    };
+    // The confirmation under way, from updateUIByItemid to CompleteTrade.
+    struct TradeReply {
+        bool open = false;
+        bool applies = false;
+        std::string tradeNo;
+    };
+    // Unschedules this model's timers when the model goes.
+    struct TimerOwner {
+        TimerOwner() = default;
+        TimerOwner(const TimerOwner&) = delete;
+        TimerOwner& operator=(const TimerOwner&) = delete;
+        ~TimerOwner();
+    };
+
+    TradeOrder* pendingTrade(const std::string& tradeNo);
+    void sendTrade(const TradeOrder& trade);
+    std::string takeTradeReply();
+    void takePostReply();
+    void settleTrade(const std::string& tradeNo, Settled how);
+    void resendLater(const std::string& tradeNo);
+    void applyItemEffect(int itemId);
+    bool skippingTradeReply() const { return tradeReply.open && !tradeReply.applies; }
+    void showAlert(const std::string& text);
+    void busyOff();
+
+    std::vector<TradeOrder> pendingTrades;
+    std::string currentTradeNo;
+    int currentTradeItem = 0;
+    float currentTradePrice = 0.0f;
+    bool purchaseInProgress = false;
+    bool payInfoLoaded = false;
+    // The replies still to come, in sending order: the shared HTTP client
+    // answers in that order, and the trade replies name no trade number.
+    std::deque<AwaitedReply> awaitedReplies;
+    TradeReply tradeReply;
+    // The next CompleteTrade ends a refusal (not a reply failing its check).
+    bool refusalReply = false;
+    // The scene is handling a "not yet" answer (its give-up settles the current trade).
+    bool checkingTradeOrder = false;
+    // Numbers the server confirmed in this run.
+    std::unordered_set<std::string> confirmedTrades;
+    std::unordered_map<std::string, int> tradeResends;
+
+    // ---- Server relays ---------------------------------------------------
+    std::string messageBoardText;
+    int messageType = 0;
+    std::string barrageText;
+    vg::RefPtr<vg::Array> rankingList;
+    vg::RefPtr<vg::Array> rankingMe;
+    std::string rankingGroup;
+    bool noRank = false;
+
+    // Last, so its timers go first.
+    TimerOwner tradeTimers;
 };

@@ -40,10 +40,10 @@ public:
 
     // The saved game is applied (0) or could not be downloaded (1: the scene
     // offers to retry).
-    virtual void DownloadedAllServerInfos(int state) { (void)state; }
+    virtual void DownloadedAllServerInfos(int /*state*/) {}
     // Saving has stopped for good: the localised text of the key in red for
     // a few seconds, then the game ends.
-    virtual void EndErrorExitGameTip(const std::string& textKey) { (void)textKey; }
+    virtual void EndErrorExitGameTip(const std::string& /*textKey*/) {}
     // Today's share reward became available again.
     virtual void UpdateTodayShareTag() {}
 
@@ -78,6 +78,96 @@ public:
     virtual float getVisibleHeight() const { return 0.0f; }
     // Set by the diamond shop after a purchase, cleared when the scene is made.
     virtual bool isDiamondPurchased() const { return false; }
+
+    // ---- Diamond trades and server relays --------------------------------
+    // Empty defaults as well: most of these reach popups of the scene, and
+    // each does nothing when that popup is not open.
+
+    // The busy indicator (the askers turn it on themselves).
+    virtual void RemoveProgressLayer() {}
+    // The server has not settled the current trade yet: the scene sends it
+    // again a few times, then gives it up (Engine::CompleteTrade).
+    virtual void GameCheckTradeOrder() {}
+    virtual void setTradeRetryCount(int /*count*/) {}
+    // Gold and hero souls that did not come from play; the scene passes
+    // them on to the model.
+    virtual void UpdateTotalGold(clickerNum /*delta*/) {}
+    virtual void UpdateHeroSouls(int /*souls*/) {}
+    // The store's hero-soul offer, set when the store opens.
+    virtual int getSoulPurchaseAmount() const { return 0; }
+    // A gild popup made for the scene and kept by it, running buyGildedType.
+    virtual void buyGildedType(int /*type*/) {}
+    // A card-pack popup made for the scene and kept by it, running buyCardType.
+    virtual void buyCardType(int /*type*/) {}
+    // A relic-item popup made for the scene; buyRelicItem rolls one item
+    // into the popup made last (last: the final one of the purchase).
+    virtual void createBuyRelicItemLayer() {}
+    virtual void buyRelicItem(bool /*last*/) {}
+    // The skills bar.
+    virtual void ResetCoolDownTimes() {}
+    virtual void UpdateSkillButtons() {}
+    // The achievement panel's milestone reward.
+    virtual void CheckAchieveReward() {}
+    // The new-hero popup: closed after its hero was bought; its buy button
+    // enabled again after a failed trade.
+    virtual void newHeroCloseCallBack() {}
+    virtual void newHeroEnableBuyButton() {}
+    // The tasks tab adds the mercenary just hired.
+    virtual void taskServerDealCallBack() {}
+
+    // The store (diamond spending) and the diamond shop (real money).
+    virtual bool isStoreOpen() const { return false; }
+    virtual bool isDiamondShopOpen() const { return false; }
+    virtual void storeUpdateGoldLabel(clickerNum /*gold*/) {}
+    virtual void storeClearResetMark() {}
+    virtual void storeUpdateButtonState() {}
+    // Refresh after a purchase, by the store's last pressed button.
+    virtual void storeClickButtonsCallback() {}
+    virtual void storeGetDiamondGuide() {}
+    virtual void storeCloseLayer() {}
+    // The shop's balance label, when it has one.
+    virtual void diamondShopSetBalance(int /*diamonds*/) {}
+    // After a confirmed pack, by the shop's last pressed button.
+    virtual void diamondShopSetButtonsStateback() {}
+
+    // Diamonds flying to the counter.
+    virtual float getVisibleWidth() const { return 0.0f; }
+    virtual Point getDiamondCounterPoint() const { return {}; }
+    virtual void playGetDiamondAction(Point /*from*/, Point /*to*/, int /*amount*/) {}
+
+    // The red bag: the balance when it was opened, its text, its closing.
+    virtual int getRedBagDiamondBase() const { return 0; }
+    virtual void redBagSetDescText(const std::string& /*text*/) {}
+    virtual void redBagAction() {}
+
+    // The compose popup posts its text as a barrage.
+    virtual void sendMsgSaveBarrageDataToServer() {}
+
+    // A reward popup for the scene; the title and the rows go to the one
+    // made last. Kinds: 1 cards, 2 ascension souls, 3 gold hours, 5 hero
+    // souls, 6 diamonds.
+    virtual void rewardLayerCreate() {}
+    virtual void rewardLayerSetTitle(const std::string& /*title*/) {}
+    virtual void rewardLayerAddReward(int /*kind*/, int /*amount*/) {}
+
+    // Ranking, nickname, message board and barrage.
+    virtual void openRankingLayer() {}
+    virtual void closeNicknameAlertLayer() {}
+    virtual void closeCurrentAlertLayer() {}
+    virtual void openMessageLayer() {}
+    virtual void setMessagesMayLoad(bool /*mayLoad*/) {}
+    virtual void closeSendMsgLayer() {}
+    virtual void saveBarrageResult() {}
+    virtual void setBarrageArrived(bool /*arrived*/) {}
+    virtual void updateBarrageData() {}
+    virtual bool isBarragePlayPending() const { return false; }
+    virtual void setBarragePlayPending(bool /*pending*/) {}
+    virtual void playBarrageText() {}
+
+    // Sharing: the share popup, its gold and whether a WeChat share pays diamonds.
+    virtual void shareMsgCloseLayer() {}
+    virtual clickerNum getShareGold() const { return {}; }
+    virtual bool isShareGivesDiamonds() const { return false; }
 
 protected:
     IGamePlay() = default;

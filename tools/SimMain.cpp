@@ -2,7 +2,8 @@
 // simple player and prints how far it gets, to check the game's pace.
 //
 //   swipequest-sim [--minutes N] [--hits-per-second X] [--seed S]
-//                  [--death-seconds D] [--quiet]
+//                  [--death-seconds D] [--home DIR] [--user-id N] [--resume]
+//                  [--ascend-souls N] [--stall-minutes M] [--quiet]
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -24,11 +25,18 @@ std::string resourceRoot() {
 
 void usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: swipequest-sim [--minutes N] [--hits-per-second X] [--seed S] [--death-seconds D] [--quiet]\n"
+                 "usage: swipequest-sim [--minutes N] [--hits-per-second X] [--seed S] [--death-seconds D]\n"
+                 "                      [--home DIR] [--user-id N] [--resume] [--ascend-souls N] [--stall-minutes M]\n"
+                 "                      [--quiet]\n"
                  "  --minutes N          simulated minutes to play (default 30)\n"
                  "  --hits-per-second X  swipe hits a second (default 5; 0 for none)\n"
                  "  --seed S             seeds the random source for a reproducible run\n"
                  "  --death-seconds D    length of a monster's death animation (default 0.5)\n"
+                 "  --home DIR           writable directory of the saves (default: the game's own)\n"
+                 "  --user-id N          the account the saves belong to (default 1)\n"
+                 "  --resume             go on from the local save of that account\n"
+                 "  --ascend-souls N     ascend with N souls pending once progress stalls (default 10; 0 never)\n"
+                 "  --stall-minutes M    minutes without a new zone that count as stalled (default 10)\n"
                  "  --quiet              only the summary\n");
 }
 
@@ -86,6 +94,22 @@ int main(int argc, char** argv) {
             ok = readSeed(value, seed);
             if (ok) options.seed = seed;
             ++i;
+        } else if (option == "--home") {
+            ok = value && *value;
+            if (ok) options.homeDir = value;
+            ++i;
+        } else if (option == "--user-id" || option == "--ascend-souls") {
+            double number = 0.0;
+            ok = readNumber(value, option == "--user-id" ? 1.0 : 0.0, 2147483647.0, number) && number == std::floor(number);
+            if (ok) (option == "--user-id" ? options.userId : options.ascendSouls) = static_cast<int>(number);
+            ++i;
+        } else if (option == "--stall-minutes") {
+            double stall = 0.0;
+            ok = readNumber(value, 0.0, 1.0e6, stall);
+            if (ok) options.stallSeconds = std::lround(stall * 60.0);
+            ++i;
+        } else if (option == "--resume") {
+            options.resume = true;
         } else if (option == "--quiet") {
             quiet = true;
         } else if (option == "--help" || option == "-h") {
@@ -118,6 +142,8 @@ int main(int argc, char** argv) {
         if (!quiet && done % 60 == 0) printProgress(simulator.progress());
     }
     const double wall = clock.now();
+    // Leaving saves, as the game does when it goes to the background.
+    simulator.saveNow();
     if (!simulator.error().empty()) {
         std::fprintf(stderr, "swipequest-sim: stopped: %s\n", simulator.error().c_str());
         return 1;
@@ -134,6 +160,9 @@ int main(int argc, char** argv) {
                 abbreviated(totals.goldGained).c_str(), abbreviated(end.gold).c_str(), totals.heroLevelsBought,
                 totals.upgradesBought);
     std::printf("  DPS %s, click damage %s\n", abbreviated(end.dps).c_str(), abbreviated(end.clickDamage).c_str());
+    std::printf("  %d ascensions, %d hero souls, %d pending; %d ancients summoned, %d ancient levels bought\n",
+                totals.ascensions, end.heroSouls, end.pendingSouls, totals.ancientsSummoned,
+                totals.ancientLevelsBought);
     std::printf("  %.3f s wall time, %.0fx real time\n", wall, wall > 0.0 ? seconds / wall : 0.0);
     return 0;
 }

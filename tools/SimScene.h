@@ -35,6 +35,8 @@ public:
     void ShowDropRelicItem(bool show, bool alert) override;
     bool checkAllCardIsFull() override { return false; }
     void ResetComboClick() override;
+    // The simulator runs the ancients' recalculation itself after a burst of level-ups.
+    bool StartUpdateAncientLevelUp() override { return true; }
     int PopUpServerNotice() override { return 0; }
     void GetOfflineGold(clickerNum gold, int secondsAway) override;
 

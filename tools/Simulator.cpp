@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/BigText.h"
+#include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/SpecialCalc.h"
 #include "model/base/TypeConverter.h"
@@ -16,6 +17,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Random.h"
 #include "platform/String.h"
+#include "platform/UserDefault.h"
 
 namespace {
 
@@ -92,6 +94,12 @@ Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)) {
     vg::FileUtils& files = vg::FileUtils::getInstance();
     savedSearchPaths = files.getSearchPaths();
     if (!options.dataDir.empty()) files.addSearchPath(options.dataDir, true);
+    savedWritablePath = files.getWritablePath();
+    if (!options.homeDir.empty()) {
+        files.setWritablePath(options.homeDir);
+        vg::UserDefault::getInstance().reload();  // the settings of that home
+    }
+    savedUserId = ConfigData::getInstance()->userId;
     if (options.seed) {
         vg::Random::setSourceForTesting(
             [generator = std::mt19937(*options.seed)]() mutable { return static_cast<std::uint32_t>(generator()); });
@@ -106,28 +114,63 @@ Simulator::~Simulator() {
     }
     vg::AutoreleasePool::getInstance().clear();
     if (options.seed) vg::Random::setSourceForTesting({});
-    vg::FileUtils::getInstance().setSearchPaths(savedSearchPaths);
+    vg::FileUtils& files = vg::FileUtils::getInstance();
+    files.setSearchPaths(savedSearchPaths);
+    if (!options.homeDir.empty()) {
+        files.setWritablePath(savedWritablePath);
+        vg::UserDefault::getInstance().reload();
+    }
+    ConfigData::getInstance()->userId = savedUserId;
 }
 
 bool Simulator::start() {
     if (started) return error_.empty();
     started = true;
-    engine = vg::makeRef<Engine>();  // no server: a new game, nothing saved
+    // No game server: the simulator sends nothing.
+    engine = vg::makeRef<Engine>(Engine::ServerFactory{});
     engine->gamePlay = &scene_;
     scene_.setEngine(engine.get());
-    if (!engine->init()) {
-        error_ = engine->lastLoadError().empty() ? "the game data did not load" : engine->lastLoadError();
-        return false;
+    const std::string id = std::to_string(options.userId);
+    if (options.resume) {
+        // The server's "no game yet" answer for this account: the model goes
+        // on with the device's copy when one of this account checks out.
+        const std::string reply = "{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"" + id + "\"}";
+        engine->getCheckData(reply, "NoData", 0, Engine::localCheckValue(id));
+        if (!engine->lastLoadError().empty()) {
+            error_ = engine->lastLoadError();
+        } else if (engine->newAccount || engine->getUserId() != options.userId) {
+            error_ = "no valid local save of user " + id + " in " + vg::FileUtils::getInstance().getWritablePath();
+        }
+        if (!error_.empty()) return false;
+    } else {
+        if (!engine->init()) {
+            error_ = engine->lastLoadError().empty() ? "the game data did not load" : engine->lastLoadError();
+            return false;
+        }
+        engine->userId = options.userId;
+        ConfigData::getInstance()->userId = id;
+        engine->makeAncientViewData();
+        engine->ReUpdateAncientCellData();
     }
-    // The scene's build once the data is there.
+    sceneBuild();
+    totals_.lowestGold = engine->getCurrentGold();
+    vg::AutoreleasePool::getInstance().clear();
+    return error_.empty();
+}
+
+// The scene's build once the model holds a run.
+void Simulator::sceneBuild() {
     scene_.UpdateGameInfosFromEngineData();
     updateMonsterInfos();
     zoneKills = 0;
     lifePercent = 100.0f;
     updateLevelInfos();
-    totals_.lowestGold = engine->getCurrentGold();
-    vg::AutoreleasePool::getInstance().clear();
-    return error_.empty();
+    frontierSeen = scene_.unlockedZoneCount;
+    stalledSeconds = 0;
+}
+
+void Simulator::saveNow() {
+    if (started && error_.empty()) engine->saveLastData(nullptr);
 }
 
 void Simulator::step() {
@@ -212,6 +255,8 @@ void Simulator::oneSecondTick() {
     const clickerNum gold = pendingGold;
     pendingGold = clickerNum{};
     updateGolds(gold);
+    // The last-60-s gold and the save cadence.
+    engine->setGoldGaindPerSec(gold);
     totals_.goldGained = add(totals_.goldGained, gold);
     goldPerSecond.push_back(gold);
     if (goldPerSecond.size() > static_cast<std::size_t>(kIncomeSeconds)) goldPerSecond.pop_front();
@@ -367,6 +412,8 @@ void Simulator::updateMonsterInfos() {
 // ===========================================================================
 
 void Simulator::playerTurn() {
+    watchProgress();
+    if (ascensionWorthwhile()) ascend();
     buyBest();
     // Back to the boss that won once it looks beatable; never in the middle
     // of a death, which the zone change would cut short.
@@ -556,6 +603,67 @@ std::vector<Simulator::Offer> Simulator::offers() const {
     return list;
 }
 
+void Simulator::watchProgress() {
+    if (scene_.unlockedZoneCount > frontierSeen) {
+        frontierSeen = scene_.unlockedZoneCount;
+        stalledSeconds = 0;
+    } else {
+        ++stalledSeconds;
+    }
+}
+
+bool Simulator::ascensionWorthwhile() const {
+    return options.ascendSouls > 0 && engine->getAscends() >= options.ascendSouls &&
+           stalledSeconds >= options.stallSeconds && !dying;
+}
+
+void Simulator::ascend() {
+    engine->setResetGame();
+    ++totals_.ascensions;
+    // The new run starts at the first zone with nothing in flight.
+    useAutoNext = true;
+    idle = false;
+    pendingGold = clickerNum{};
+    goldPerSecond.clear();
+    scene_.ResetComboClick();
+    scene_.comboHoldSeconds = 0;
+    scene_.comboDecaySteps = 0;
+    spendHeroSouls();
+    sceneBuild();
+    noteGold();
+}
+
+void Simulator::spendHeroSouls() {
+    engine->makeAncientViewData();
+    engine->ReUpdateAncientCellData();
+    // Every ancient offered that the souls pay for, then level by level the
+    // cheapest next level of the owned ones.
+    for (int n = 0; n < 1000; ++n) {
+        const vg::Dictionary* first = dictAt(engine->getAncientCellData(false), 0);
+        if (!first || engine->getHeroSouls() < intOf(first, "unlockCost")) break;
+        if (!engine->setAcceptAncient(intOf(first, "id"))) break;
+        ++totals_.ancientsSummoned;
+    }
+    const vg::RefPtr<vg::Array> owned = engine->getAncientInfos();
+    for (long n = 0; n < 100000; ++n) {
+        int bestId = -1;
+        int bestCost = 0;
+        for (std::size_t row = 0; owned && row < owned->count(); ++row) {
+            const vg::Dictionary* ancient = dictAt(owned.get(), row);
+            const Engine::AncientUpLevel up = engine->getAncientUpLevel(ancient, 1);
+            if (up.level <= intOf(ancient, "level")) continue;
+            if (bestId < 0 || up.cost < bestCost) {
+                bestId = intOf(ancient, "id");
+                bestCost = up.cost;
+            }
+        }
+        if (bestId < 0) break;
+        engine->setAncientLevelUp(bestId, 1);
+        ++totals_.ancientLevelsBought;
+    }
+    engine->updateAncientLevelUp();
+}
+
 void Simulator::noteGold() {
     const clickerNum gold = engine->getCurrentGold();
     if (less(gold, totals_.lowestGold)) totals_.lowestGold = gold;
@@ -573,11 +681,14 @@ SimulatorProgress Simulator::progress() const {
     vg::Array* heroes = engine->getGildedInfos();
     for (std::size_t row = 0; heroes && row < heroes->count(); ++row) {
         const int level = intOf(dictAt(heroes, row), "level");
+        now.levels.push_back(level);
         if (level > 0) {
             ++now.heroesBought;
             now.heroLevels += level;
         }
     }
     now.upgradesOwned = engine->upgradePurchased;
+    now.heroSouls = engine->getHeroSouls();
+    now.pendingSouls = engine->getAscends();
     return now;
 }

@@ -24,6 +24,17 @@ struct SimulatorOptions {
     // After a lost boss fight the player farms the zone before it until the
     // boss should fall within this share of its time limit.
     double bossRetryShare = 0.8;
+    // Writable directory of the saves and stored settings; empty keeps the
+    // process's one. The local save goes there every save period.
+    std::string homeDir;
+    // The account the saves belong to.
+    int userId = 1;
+    // Go on from the local save of userId instead of a new game.
+    bool resume = false;
+    // The player ascends once this many souls are pending and no new zone
+    // has opened for stallSeconds; 0 never ascends.
+    int ascendSouls = 10;
+    long stallSeconds = 600;
 };
 
 // Where a run stands.
@@ -37,6 +48,9 @@ struct SimulatorProgress {
     int heroesBought = 0;  // heroes with at least one level, the clicking hero included
     int heroLevels = 0;
     int upgradesOwned = 0;
+    std::vector<int> levels;  // each hero's level, in hero-panel order
+    int heroSouls = 0;
+    int pendingSouls = 0;  // souls the next ascension brings
 };
 
 struct SimulatorTotals {
@@ -48,6 +62,9 @@ struct SimulatorTotals {
     clickerNum goldGained;
     // Lowest gold seen after every purchase and every second.
     clickerNum lowestGold;
+    int ascensions = 0;
+    int ancientsSummoned = 0;
+    int ancientLevelsBought = 0;
 };
 
 // Plays the real game model headless: a new game on the given data, driven
@@ -58,10 +75,15 @@ struct SimulatorTotals {
 // on when a zone is cleared and, after losing to a boss, farms the zone
 // before it until the boss looks beatable.
 //
-// The player picks up the coins as they land, uses no skills and opens no
-// treasures, relics or ancients. Changes the process-wide search paths and,
-// with a seed, the random source while it lives; both are restored by the
-// destructor.
+// The model saves locally every save period as in the game (no game server:
+// nothing is sent); a run can go on from such a save. Once progress stalls
+// with enough souls pending the player ascends and spends the hero souls on
+// ancients, summoning what is offered and then buying the cheapest levels.
+//
+// The player picks up the coins as they land and uses no skills, treasures
+// or relics. Changes the process-wide search paths, the writable path (with
+// a home), the configured user id and, with a seed, the random source while
+// it lives; all are restored by the destructor.
 class Simulator {
 public:
     explicit Simulator(SimulatorOptions options);
@@ -69,9 +91,11 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // Loads the data and starts a new game; false (see error) when the data
-    // does not load.
+    // Loads the data and starts a new game, or with resume the local save;
+    // false (see error) when the data or the save does not load.
     bool start();
+    // Saves now, as when the game goes to the background.
+    void saveNow();
     const std::string& error() const { return error_; }
 
     // One 0.1 s step, with the one-second step and the player's turn every tenth.
@@ -119,9 +143,16 @@ private:
     clickerNum expectedHit() const;
     bool bossLooksBeatable() const;
     void noteGold();
+    void watchProgress();
+    bool ascensionWorthwhile() const;
+    void ascend();
+    void spendHeroSouls();
+    void sceneBuild();
 
     SimulatorOptions options;
     std::vector<std::string> savedSearchPaths;
+    std::string savedWritablePath;
+    std::string savedUserId;
     vg::RefPtr<Engine> engine;
     SimScene scene_;
     std::string error_;
@@ -152,5 +183,7 @@ private:
 
     // The player's bookkeeping.
     std::deque<clickerNum> goldPerSecond;  // the last 60 seconds
+    int frontierSeen = 0;
+    long stalledSeconds = 0;  // since the frontier last moved
     SimulatorTotals totals_;
 };

@@ -16,7 +16,6 @@
 #include "platform/Md5.h"
 #include "platform/String.h"
 #include "platform/UserDefault.h"
-#include "services/net/ServerConnect.h"
 #include "support/RecordingGameServer.h"
 
 namespace savetest {
@@ -133,7 +132,7 @@ protected:
         const IGameServer::SaveValues values = engine.getSaveServerValues();
         vg::RefPtr<vg::Dictionary> record = vg::makeRef<vg::Dictionary>();
         for (std::size_t i = 0; i < values.size(); ++i) {
-            record->setObject(vg::String::create(values[i]), ServerConnect::kSaveValueNames[i]);
+            record->setObject(vg::String::create(values[i]), IGameServer::kSaveValueNames[i]);
         }
         record->setObject(vg::String::create(RelicItemHandle::getInstance()->getRelicJsonString()), "equip");
         record->setObject(vg::String::create(std::to_string(userId)), "userid");

@@ -116,13 +116,13 @@ TEST_F(SaveFormatTest, ServerValuesAreTheRecordsTextsInPostingOrder) {
     vg::Dictionary* record = localRecord(kSmallGameText);
     ASSERT_NE(record, nullptr);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const char* name = ServerConnect::kSaveValueNames[i];
+        const char* name = IGameServer::kSaveValueNames[i];
         EXPECT_EQ(values[i], text(record, name)) << name;
     }
     // The posting order differs from the file's after "heroSouls".
-    EXPECT_STREQ(ServerConnect::kSaveValueNames[24], "ascendCount");
-    EXPECT_STREQ(ServerConnect::kSaveValueNames[26], "achievements");
-    EXPECT_STREQ(ServerConnect::kSaveValueNames[35], "dpsCoefficient");
+    EXPECT_STREQ(IGameServer::kSaveValueNames[24], "ascendCount");
+    EXPECT_STREQ(IGameServer::kSaveValueNames[26], "achievements");
+    EXPECT_STREQ(IGameServer::kSaveValueNames[35], "dpsCoefficient");
 }
 
 TEST_F(SaveFormatTest, FilesHoldTheBase64TextAndSettingsItsCheckValue) {

@@ -2,6 +2,7 @@
 // and the server copy, and what bad files and replies fall back to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -44,6 +45,10 @@ public:
         scene.calls.clear();
         load(engine, successReply(record));
         return engine;
+    }
+
+    static std::string localRecordText(const Engine& engine, const char* key) {
+        return text(localRecord(engine.getSaveDataLocalString()), key);
     }
 
     std::string dir() const { return writable.path(); }
@@ -106,6 +111,20 @@ TEST_F(SaveLoadTest, ServerRecordLoadsAsTheSameState) {
     EXPECT_EQ(ConfigData::getInstance()->userId, "4711");
     EXPECT_EQ(loaded.getTotalDiamond(), 42);
     EXPECT_EQ(servers.back()->requests.back(), "saveDataToServer");
+}
+
+TEST_F(SaveLoadTest, UnansweredTradesAreSavedAndSentAgainAfterTheLoad) {
+    Engine& played = newGame();
+    played.tradeDiamond("T-1", 5, 6.0f);
+    ASSERT_EQ(played.getPendingTrades().size(), 1u);
+    EXPECT_EQ(localRecordText(played, "unfinishTrade"), R"({"tradnos":[{"tradno":"T-1","itemid":5,"price":6.0}]})");
+    ASSERT_TRUE(played.saveDataToLocal());
+
+    Engine& loaded = loadWith(serverCopy(0));
+    ASSERT_EQ(loaded.getPendingTrades().size(), 1u);
+    EXPECT_EQ(loaded.getPendingTrades().front().tradeNo, "T-1");
+    const auto& requests = servers.back()->requests;
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "saveBuyDiamondToServer"), requests.end());
 }
 
 // ---- The choice of copy --------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,82 @@ public:
     float getVisibleHeight() const override { return visibleHeight; }
     bool isDiamondPurchased() const override { return diamondPurchased; }
 
+    void RemoveProgressLayer() override { calls.push_back("RemoveProgressLayer"); }
+    void GameCheckTradeOrder() override {
+        calls.push_back("GameCheckTradeOrder");
+        if (onCheckTradeOrder) onCheckTradeOrder();
+    }
+    void setTradeRetryCount(int count) override {
+        tradeRetryCount = count;
+        calls.push_back("setTradeRetryCount:" + std::to_string(count));
+    }
+    void UpdateTotalGold(clickerNum delta) override {
+        calls.push_back("UpdateTotalGold:" + SpecialCalc::toStdString(delta));
+    }
+    void UpdateHeroSouls(int souls) override { calls.push_back("UpdateHeroSouls:" + std::to_string(souls)); }
+    int getSoulPurchaseAmount() const override { return soulPurchaseAmount; }
+    void buyGildedType(int type) override { calls.push_back("buyGildedType:" + std::to_string(type)); }
+    void buyCardType(int type) override { calls.push_back("buyCardType:" + std::to_string(type)); }
+    void createBuyRelicItemLayer() override { calls.push_back("createBuyRelicItemLayer"); }
+    void buyRelicItem(bool last) override { calls.push_back(std::string("buyRelicItem:") + (last ? "true" : "false")); }
+    void ResetCoolDownTimes() override { calls.push_back("ResetCoolDownTimes"); }
+    void UpdateSkillButtons() override { calls.push_back("UpdateSkillButtons"); }
+    void CheckAchieveReward() override { calls.push_back("CheckAchieveReward"); }
+    void newHeroCloseCallBack() override { calls.push_back("newHeroCloseCallBack"); }
+    void newHeroEnableBuyButton() override { calls.push_back("newHeroEnableBuyButton"); }
+    void taskServerDealCallBack() override { calls.push_back("taskServerDealCallBack"); }
+    bool isStoreOpen() const override { return storeOpen; }
+    bool isDiamondShopOpen() const override { return diamondShopOpen; }
+    void storeUpdateGoldLabel(clickerNum gold) override {
+        calls.push_back("storeUpdateGoldLabel:" + SpecialCalc::toStdString(gold));
+    }
+    void storeClearResetMark() override { calls.push_back("storeClearResetMark"); }
+    void storeUpdateButtonState() override { calls.push_back("storeUpdateButtonState"); }
+    void storeClickButtonsCallback() override { calls.push_back("storeClickButtonsCallback"); }
+    void storeGetDiamondGuide() override { calls.push_back("storeGetDiamondGuide"); }
+    void storeCloseLayer() override { calls.push_back("storeCloseLayer"); }
+    void diamondShopSetBalance(int diamonds) override {
+        calls.push_back("diamondShopSetBalance:" + std::to_string(diamonds));
+    }
+    void diamondShopSetButtonsStateback() override { calls.push_back("diamondShopSetButtonsStateback"); }
+    float getVisibleWidth() const override { return visibleWidth; }
+    Point getDiamondCounterPoint() const override { return diamondCounter; }
+    void playGetDiamondAction(Point from, Point to, int amount) override {
+        diamondFlights.push_back({from, to});
+        calls.push_back("playGetDiamondAction:" + std::to_string(amount));
+    }
+    int getRedBagDiamondBase() const override { return redBagDiamondBase; }
+    void redBagSetDescText(const std::string& text) override { calls.push_back("redBagSetDescText:" + text); }
+    void redBagAction() override { calls.push_back("redBagAction"); }
+    void sendMsgSaveBarrageDataToServer() override { calls.push_back("sendMsgSaveBarrageDataToServer"); }
+    void rewardLayerCreate() override { calls.push_back("rewardLayerCreate"); }
+    void rewardLayerSetTitle(const std::string& title) override { calls.push_back("rewardLayerSetTitle:" + title); }
+    void rewardLayerAddReward(int kind, int amount) override {
+        calls.push_back("rewardLayerAddReward:" + std::to_string(kind) + ":" + std::to_string(amount));
+    }
+    void openRankingLayer() override { calls.push_back("openRankingLayer"); }
+    void closeNicknameAlertLayer() override { calls.push_back("closeNicknameAlertLayer"); }
+    void closeCurrentAlertLayer() override { calls.push_back("closeCurrentAlertLayer"); }
+    void openMessageLayer() override { calls.push_back("openMessageLayer"); }
+    void setMessagesMayLoad(bool mayLoad) override {
+        calls.push_back(std::string("setMessagesMayLoad:") + (mayLoad ? "true" : "false"));
+    }
+    void closeSendMsgLayer() override { calls.push_back("closeSendMsgLayer"); }
+    void saveBarrageResult() override { calls.push_back("saveBarrageResult"); }
+    void setBarrageArrived(bool arrived) override {
+        calls.push_back(std::string("setBarrageArrived:") + (arrived ? "true" : "false"));
+    }
+    void updateBarrageData() override { calls.push_back("updateBarrageData"); }
+    bool isBarragePlayPending() const override { return barragePlayPending; }
+    void setBarragePlayPending(bool pending) override {
+        barragePlayPending = pending;
+        calls.push_back(std::string("setBarragePlayPending:") + (pending ? "true" : "false"));
+    }
+    void playBarrageText() override { calls.push_back("playBarrageText"); }
+    void shareMsgCloseLayer() override { calls.push_back("shareMsgCloseLayer"); }
+    clickerNum getShareGold() const override { return shareGold; }
+    bool isShareGivesDiamonds() const override { return shareGivesDiamonds; }
+
     // How many recorded calls start with the prefix.
     int count(const std::string& prefix) const {
         int n = 0;
@@ -100,6 +177,22 @@ public:
     float visibleHeight = 1000.0f;
     std::vector<Point> heroLevelSoulsAt;
     bool diamondPurchased = false;
+    // Trades and relays.
+    std::function<void()> onCheckTradeOrder;  // the scene's answer to "not yet"
+    int tradeRetryCount = 0;
+    int soulPurchaseAmount = 0;
+    bool storeOpen = false;
+    bool diamondShopOpen = false;
+    float visibleWidth = 800.0f;
+    Point diamondCounter{700.0f, 950.0f};
+    struct Flight {
+        Point from, to;
+    };
+    std::vector<Flight> diamondFlights;
+    int redBagDiamondBase = 0;
+    bool barragePlayPending = false;
+    clickerNum shareGold;
+    bool shareGivesDiamonds = false;
 };
 
 }  // namespace testsupport

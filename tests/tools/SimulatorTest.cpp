@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/EngineFixture.h"
+#include "model/FileOperation.h"
 #include "model/base/SpecialCalc.h"
 #include "platform/AutoreleasePool.h"
 #include "platform/FileUtils.h"
@@ -159,6 +160,85 @@ TEST_F(SimulatorTest, MissingDataIsReportedAndNothingIsPlayed) {
     EXPECT_NE(simulator.error().find(".json"), std::string::npos) << simulator.error();
     simulator.runSeconds(10);
     EXPECT_EQ(simulator.elapsedTicks(), 0);
+}
+
+// A run saved as the game saves, then resumed by a new simulator, goes on
+// from the very state it left.
+TEST_F(SimulatorTest, AResumedRunGoesOnFromTheSavedState) {
+    SimulatorOptions options = small(11);
+    options.homeDir = writable.path();
+    options.userId = 77;
+    SimulatorProgress end;
+    {
+        Simulator first(options);
+        ASSERT_TRUE(first.start()) << first.error();
+        first.runSeconds(1800);
+        first.saveNow();
+        end = first.progress();
+        ASSERT_GT(end.highestZone, 1);
+    }
+    options.resume = true;
+    Simulator resumed(options);
+    ASSERT_TRUE(resumed.start()) << resumed.error();
+    const SimulatorProgress now = resumed.progress();
+    EXPECT_EQ(SpecialCalc::toStdString(now.gold), SpecialCalc::toStdString(end.gold));
+    EXPECT_EQ(now.zone, end.zone);
+    EXPECT_EQ(now.highestZone, end.highestZone);
+    EXPECT_EQ(now.levels, end.levels);
+    EXPECT_EQ(now.upgradesOwned, end.upgradesOwned);
+    EXPECT_EQ(now.heroSouls, end.heroSouls);
+    EXPECT_EQ(now.pendingSouls, end.pendingSouls);
+    EXPECT_EQ(SpecialCalc::toStdString(now.dps), SpecialCalc::toStdString(end.dps));
+    resumed.runSeconds(60);
+    EXPECT_TRUE(resumed.error().empty()) << resumed.error();
+    EXPECT_GE(resumed.progress().highestZone, end.highestZone);
+}
+
+// Without an explicit save the model's own cadence writes the files.
+TEST_F(SimulatorTest, TheLocalSaveIsWrittenEverySavePeriod) {
+    SimulatorOptions options = small(2);
+    options.homeDir = writable.path();
+    options.userId = 5;
+    Simulator simulator(options);
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    EXPECT_FALSE(vg::FileUtils::getInstance().isFileExist(FileOperation::getFilePath(5)));
+    simulator.runSeconds(12);  // the fixture's period is 10 s
+    EXPECT_TRUE(vg::FileUtils::getInstance().isFileExist(FileOperation::getFilePath(5)));
+    EXPECT_TRUE(vg::FileUtils::getInstance().isFileExist(FileOperation::getFilePathBackUp(5)));
+}
+
+TEST_F(SimulatorTest, ResumingWithoutASaveIsAnError) {
+    SimulatorOptions options = small(2);
+    options.homeDir = writable.path();
+    options.userId = 6;
+    options.resume = true;
+    Simulator simulator(options);
+    EXPECT_FALSE(simulator.start());
+    EXPECT_NE(simulator.error().find("no valid local save of user 6"), std::string::npos) << simulator.error();
+}
+
+// Stalled with souls pending: the player ascends, the souls go to ancients
+// and the run starts over at the first zone.
+TEST_F(SimulatorTest, AStalledRunWithPendingSoulsAscendsAndSpendsTheSouls) {
+    SimulatorOptions options = small(4);
+    options.hitsPerSecond = 0.0;  // nothing dies: stalled from the start
+    options.ascendSouls = 5;
+    options.stallSeconds = 3;
+    Simulator simulator(options);
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    simulator.model().addAscend(4);
+    simulator.runSeconds(6);
+    EXPECT_EQ(simulator.totals().ascensions, 0);  // below the threshold
+    simulator.model().addAscend(26);
+    simulator.runSeconds(1);
+    EXPECT_EQ(simulator.totals().ascensions, 1);
+    EXPECT_EQ(simulator.progress().pendingSouls, 0);
+    EXPECT_EQ(simulator.progress().zone, 1);
+    EXPECT_GE(simulator.totals().ancientsSummoned, 1);
+    EXPECT_GT(simulator.totals().ancientLevelsBought, 0);
+    EXPECT_LT(simulator.progress().heroSouls, 30);
+    EXPECT_GE(simulator.progress().heroSouls, 0);
+    std::printf("DBG %d %d\n", simulator.totals().ancientsSummoned, simulator.totals().ancientLevelsBought);
 }
 
 }  // namespace
