@@ -651,7 +651,8 @@ void Simulator::spendHeroSouls() {
         for (std::size_t row = 0; owned && row < owned->count(); ++row) {
             const vg::Dictionary* ancient = dictAt(owned.get(), row);
             const Engine::AncientUpLevel up = engine->getAncientUpLevel(ancient, 1);
-            if (up.level <= intOf(ancient, "level")) continue;
+            // A level without a price has no end to buy; the data prices every real one.
+            if (up.level <= intOf(ancient, "level") || up.cost <= 0) continue;
             if (bestId < 0 || up.cost < bestCost) {
                 bestId = intOf(ancient, "id");
                 bestCost = up.cost;

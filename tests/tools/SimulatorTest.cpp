@@ -238,7 +238,6 @@ TEST_F(SimulatorTest, AStalledRunWithPendingSoulsAscendsAndSpendsTheSouls) {
     EXPECT_GT(simulator.totals().ancientLevelsBought, 0);
     EXPECT_LT(simulator.progress().heroSouls, 30);
     EXPECT_GE(simulator.progress().heroSouls, 0);
-    std::printf("DBG %d %d\n", simulator.totals().ancientsSummoned, simulator.totals().ancientLevelsBought);
 }
 
 }  // namespace
