@@ -3970,14 +3970,18 @@ void Engine::RemoveProgressLayer() {
 
 void Engine::GameCheckTradeOrder() {
     const std::string tradeNo = takeTradeReply();
-    // The scene sends the current trade again: make it the one not settled yet.
-    if (const TradeOrder* trade = tradeNo.empty() ? nullptr : pendingTrade(tradeNo)) {
-        currentTradeNo = trade->tradeNo;
-        currentTradeItem = trade->itemId;
-        currentTradePrice = trade->price;
+    const TradeOrder* trade = tradeNo.empty() ? nullptr : pendingTrade(tradeNo);
+    if (!trade) {
+        // About no trade still pending: nothing to send again.
+        busyOff();
+        return;
     }
+    // The scene sends the current trade again: make it the one not settled yet.
+    currentTradeNo = trade->tradeNo;
+    currentTradeItem = trade->itemId;
+    currentTradePrice = trade->price;
     if (!gamePlay) {
-        if (!tradeNo.empty()) resendLater(tradeNo);
+        resendLater(tradeNo);
         return;
     }
     checkingTradeOrder = true;

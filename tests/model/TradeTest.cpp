@@ -338,6 +338,17 @@ TEST_F(DiamondTradeTest, NotYetKeepsTheTradePendingUntilTheSceneGivesUp) {
     EXPECT_EQ(engine.getTotalDiamond(), 100);
 }
 
+TEST_F(DiamondTradeTest, NotYetForNoPendingTradeSendsNothingAgain) {
+    Engine& engine = game(100);
+    engine.tradeDiamond("T1", 1, 0.0f);
+    reply(tradeReply("T1", 1, 90));
+    scene.calls.clear();
+    reply(tradeReply("T1", 1, 90, 9, "9"));
+    EXPECT_EQ(scene.count("GameCheckTradeOrder"), 0);
+    EXPECT_EQ(scene.calls, std::vector<std::string>{"RemoveProgressLayer"});
+    EXPECT_EQ(tradesSent().size(), 1u);
+}
+
 TEST_F(DiamondTradeTest, RefusedAndUnverifiedAnswersSettleWithoutEffect) {
     Engine& engine = game(100);
     engine.tradeDiamond("Code", 52, 0.0f);
