@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <typeinfo>
@@ -239,7 +240,7 @@ const std::string kHeroViewKeys[] = {
     "multipleText", "10levelCost", "25levelCost", "100levelCost", "maxLevelCost",
 };
 
-const char* const kZoneKeys[] = {
+const std::string kZoneKeys[] = {
     "framesTotal", "minLevel", "name", "fileName", "bossId", "monsterIds", "background", "subBossId", "tile", "id",
 };
 
@@ -1562,7 +1563,9 @@ void Engine::setClickCount(int clicks, int criticalClicks) {
 vg::RefPtr<vg::Dictionary> Engine::makeCurrentZone(const vg::Dictionary* zoneTemplate) const {
     auto zone = vg::makeRef<vg::Dictionary>();
     if (zoneTemplate) {
-        for (const char* key : kZoneKeys) copyMember(zone.get(), zoneTemplate, key);
+        // A late run rebuilds thousands of these on every load.
+        zone->reserve(std::size(kZoneKeys));
+        for (const std::string& key : kZoneKeys) copyMember(zone.get(), zoneTemplate, key);
     }
     return zone;
 }
@@ -1584,7 +1587,10 @@ void Engine::makeZoneList(int zone) {
     const vg::Dictionary* zoneTemplate = dictAt(zoneTable.get(), row);
     vg::RefPtr<vg::Dictionary> record = makeCurrentZone(zoneTemplate);
     const int inBlock = (((zone - 1) % 5) + 5) % 5 + 1;
-    setText(record.get(), "fileName", textOf(zoneTemplate, "fileName") + "_" + std::to_string(inBlock));
+    // Always a new, longer text than the template's, so it is set outright.
+    static const std::string kFileName = "fileName";
+    record->setObject(vg::makeRef<vg::String>(textOf(zoneTemplate, kFileName) + "_" + std::to_string(inBlock)).get(),
+                      kFileName);
     zoneList->addObject(record.get());
 }
 
@@ -3924,6 +3930,22 @@ std::string Engine::takeTradeReply() {
     return {};
 }
 
+// A trade answer names its trade: it answers the oldest request for that
+// number. One for no request, or for a trade no longer pending, is about
+// nothing of ours.
+const TradeOrder* Engine::answeredTrade(const std::string& tradeNo) {
+    const auto awaited = std::find_if(awaitedReplies.begin(), awaitedReplies.end(), [&](const AwaitedReply& reply) {
+        return reply.trade && reply.tradeNo == tradeNo;
+    });
+    const TradeOrder* trade = nullptr;
+    if (!tradeNo.empty() && awaited != awaitedReplies.end()) {
+        awaitedReplies.erase(awaited);
+        trade = pendingTrade(tradeNo);
+    }
+    if (!trade) vg::Log::write("Engine: a trade answer for no pending trade was not applied");
+    return trade;
+}
+
 void Engine::takePostReply() {
     for (auto it = awaitedReplies.begin(); it != awaitedReplies.end(); ++it) {
         if (it->trade) continue;
@@ -3968,9 +3990,8 @@ void Engine::RemoveProgressLayer() {
     busyOff();
 }
 
-void Engine::GameCheckTradeOrder() {
-    const std::string tradeNo = takeTradeReply();
-    const TradeOrder* trade = tradeNo.empty() ? nullptr : pendingTrade(tradeNo);
+void Engine::GameCheckTradeOrder(const std::string& tradeNo) {
+    const TradeOrder* trade = answeredTrade(tradeNo);
     if (!trade) {
         // About no trade still pending: nothing to send again.
         busyOff();
@@ -3984,9 +4005,7 @@ void Engine::GameCheckTradeOrder() {
         resendLater(tradeNo);
         return;
     }
-    checkingTradeOrder = true;
     gamePlay->GameCheckTradeOrder();
-    checkingTradeOrder = false;
 }
 
 void Engine::failedBuyGoods() {
@@ -4031,9 +4050,9 @@ void Engine::ShowBuyDiamondError(int itemId, int code) {
                                [](const AwaitedReply& awaited) { return awaited.trade; });
 }
 
-void Engine::CompleteTrade() {
+void Engine::CompleteTrade(const std::string& tradeNo) {
     if (tradeReply.open) {
-        // The end of a confirmation.
+        // The end of a confirmation (its number was matched as it opened).
         const TradeReply reply = std::move(tradeReply);
         tradeReply = TradeReply{};
         if (reply.applies) {
@@ -4041,31 +4060,29 @@ void Engine::CompleteTrade() {
         } else {
             busyOff();
         }
-    } else if (checkingTradeOrder) {
-        // The scene gives up after the last "not yet".
-        if (!currentTradeNo.empty()) settleTrade(currentTradeNo, Settled::Dropped);
-    } else {
-        const std::string tradeNo = takeTradeReply();
-        if (!tradeNo.empty()) {
-            // A refusal, or an answer that failed its check.
-            settleTrade(tradeNo, refusalReply ? Settled::Refused : Settled::Dropped);
-        } else if (!currentTradeNo.empty()) {
-            settleTrade(currentTradeNo, Settled::Dropped);
-        }
+    } else if (answeredTrade(tradeNo)) {
+        // A refusal, or an answer that failed its check.
+        settleTrade(tradeNo, refusalReply ? Settled::Refused : Settled::Dropped);
     }
     refusalReply = false;
     if (gamePlay) gamePlay->setTradeRetryCount(0);
 }
 
-void Engine::updateUIByItemid(int itemId) {
+void Engine::CompleteTrade() {
+    if (!currentTradeNo.empty()) settleTrade(currentTradeNo, Settled::Dropped);
+    refusalReply = false;
+    if (gamePlay) gamePlay->setTradeRetryCount(0);
+}
+
+void Engine::updateUIByItemid(int itemId, const std::string& tradeNo) {
     // A confirmation that passed its check; it ends with CompleteTrade.
     tradeReply = TradeReply{};
     tradeReply.open = true;
-    const std::string tradeNo = takeTradeReply();
-    const TradeOrder* trade = tradeNo.empty() ? nullptr : pendingTrade(tradeNo);
-    if (!trade || trade->itemId != itemId) {
-        // Late, repeated or not ours: nothing is granted again.
-        vg::Log::write("Engine: a trade confirmation for no pending trade was not applied");
+    // Late, repeated or not ours: nothing is granted again.
+    const TradeOrder* trade = answeredTrade(tradeNo);
+    if (!trade) return;
+    if (trade->itemId != itemId) {
+        vg::Log::write("Engine: a trade confirmation for another item was not applied");
         return;
     }
     tradeReply.applies = true;

@@ -332,13 +332,16 @@ public:
     bool isPayInfoLoaded() const { return payInfoLoaded; }
 
     // The trade answers (called by the reply handler, in this order for a
-    // confirmation: updateUIByItemid ... CompleteTrade).
+    // confirmation: updateUIByItemid ... CompleteTrade). An answer with a
+    // trade number applies only to the pending trade of that number.
     void RemoveProgressLayer() override;
-    void GameCheckTradeOrder() override;
+    void GameCheckTradeOrder(const std::string& tradeNo) override;
     void failedBuyGoods() override;
     void ShowBuyDiamondError(int itemId, int code) override;
-    void CompleteTrade() override;
-    void updateUIByItemid(int itemId) override;
+    void CompleteTrade(const std::string& tradeNo) override;
+    void updateUIByItemid(int itemId, const std::string& tradeNo) override;
+    // The scene gives up the current trade (after its last "not yet").
+    void CompleteTrade();
     void addTotalDiamond(int newTotal, int mode) override;
     void updateStoreLayerState() override;
     void buyDiamondCallBack1(int itemId) override;
@@ -778,6 +781,7 @@ private:
     TradeOrder* pendingTrade(const std::string& tradeNo);
     void sendTrade(const TradeOrder& trade);
     std::string takeTradeReply();
+    const TradeOrder* answeredTrade(const std::string& tradeNo);
     void takePostReply();
     void settleTrade(const std::string& tradeNo, Settled how);
     void resendLater(const std::string& tradeNo);
@@ -793,13 +797,12 @@ private:
     bool purchaseInProgress = false;
     bool payInfoLoaded = false;
     // The replies still to come, in sending order: the shared HTTP client
-    // answers in that order, and the trade replies name no trade number.
+    // answers in that order. A trade answer is matched by its number; only
+    // the failures that carry none (and the posts' answers) go by order.
     std::deque<AwaitedReply> awaitedReplies;
     TradeReply tradeReply;
     // The next CompleteTrade ends a refusal (not a reply failing its check).
     bool refusalReply = false;
-    // The scene is handling a "not yet" answer (its give-up settles the current trade).
-    bool checkingTradeOrder = false;
     // Numbers the server confirmed in this run.
     std::unordered_set<std::string> confirmedTrades;
     std::unordered_map<std::string, int> tradeResends;

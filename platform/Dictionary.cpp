@@ -20,13 +20,18 @@ void Dictionary::setObject(Ref* object, const std::string& key) {
         removeObjectForKey(key);
         return;
     }
-    auto it = index_.find(key);
-    if (it != index_.end()) {
+    // One hash look-up whether the key is new or not.
+    const auto [it, inserted] = index_.try_emplace(key, entries_.size());
+    if (!inserted) {
         entries_[it->second].second = RefPtr<Ref>(object);
         return;
     }
-    index_.emplace(key, entries_.size());
     entries_.emplace_back(key, RefPtr<Ref>(object));
+}
+
+void Dictionary::reserve(std::size_t n) {
+    entries_.reserve(n);
+    index_.reserve(n);
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {

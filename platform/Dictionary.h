@@ -23,6 +23,8 @@ public:
     void setObject(Ref* object, const std::string& key);
     void removeObjectForKey(const std::string& key);
     void removeAllObjects() { entries_.clear(); index_.clear(); }
+    // Room for n members without regrowing, for records built in bulk.
+    void reserve(std::size_t n);
     std::size_t count() const { return entries_.size(); }
     std::vector<std::string> allKeys() const;
 

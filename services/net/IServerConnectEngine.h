@@ -23,13 +23,15 @@ public:
     virtual void getRewardFromServer(const std::string& body, const std::string& check) = 0;
     virtual void setPayInfo(const std::string& body) = 0;
 
-    // Diamond trades.
+    // Diamond trades. The calls for a parsed reply carry its trade number
+    // (the model settles only the pending trade of that number); the two
+    // failures without a reply carry none.
     virtual void RemoveProgressLayer() = 0;
-    virtual void GameCheckTradeOrder() = 0;
+    virtual void GameCheckTradeOrder(const std::string& tradeNo) = 0;
     virtual void failedBuyGoods() = 0;
     virtual void ShowBuyDiamondError(int itemId, int code) = 0;
-    virtual void CompleteTrade() = 0;
-    virtual void updateUIByItemid(int itemId) = 0;
+    virtual void CompleteTrade(const std::string& tradeNo) = 0;
+    virtual void updateUIByItemid(int itemId, const std::string& tradeNo) = 0;
     virtual void addTotalDiamond(int newTotal, int mode) = 0;
     virtual void updateStoreLayerState() = 0;
     virtual void buyDiamondCallBack1(int itemId) = 0;

@@ -453,6 +453,8 @@ void ServerConnect::onHttpGetDiamondStateConnectComplete(const vg::HttpResponse&
     }
     const int diamond = typedInt(document, "diamond", 0);
     const std::string tradeno = typedText(document, "tradeno", "error");
+    // The number the model settles by: a reply without one names no trade.
+    const std::string tradeNo = typedText(document, "tradeno", "");
     const int errorcode = typedInt(document, "errorcode", 0);
     const int userid = typedInt(document, "userid", 0);
     const std::string token = typedText(document, "token", "error");
@@ -460,22 +462,22 @@ void ServerConnect::onHttpGetDiamondStateConnectComplete(const vg::HttpResponse&
 
     if (errorcode == 9) {
         // Not settled yet: the scene re-sends the trade a few times.
-        engine->GameCheckTradeOrder();
+        engine->GameCheckTradeOrder(tradeNo);
         return;
     }
     if (errorcode != 0 || userid != engine->getUserId()) {
         engine->ShowBuyDiamondError(itemid, typedInt(document, "errorstr", 0));
-        engine->CompleteTrade();
+        engine->CompleteTrade(tradeNo);
         return;
     }
     const std::string expected =
         sign(tradeno + std::to_string(userid) + std::to_string(diamond) + "0" + std::to_string(itemid));
     if (expected.empty() || expected != token) {
-        engine->CompleteTrade();
+        engine->CompleteTrade(tradeNo);
         return;
     }
 
-    engine->updateUIByItemid(itemid);
+    engine->updateUIByItemid(itemid, tradeNo);
     if (itemid == 62) engine->buyDiamondCallBack1(62);
     engine->addTotalDiamond(diamond, balanceMode(itemid));
     if (itemid == 93) engine->startSendBarrageData();
@@ -487,7 +489,7 @@ void ServerConnect::onHttpGetDiamondStateConnectComplete(const vg::HttpResponse&
     } else if (itemid >= 5 && itemid <= 10) {
         engine->buyDiamondCallBack2();
     }
-    engine->CompleteTrade();
+    engine->CompleteTrade(tradeNo);
 }
 
 void ServerConnect::onHttpSaveRankDataConnectComplete(const vg::HttpResponse& response) {

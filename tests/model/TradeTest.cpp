@@ -208,6 +208,28 @@ TEST_F(DiamondTradeTest, AReplySettlesTheTradeItAnswersNotTheCurrentOne) {
               Engine::GetTodayDate());
 }
 
+TEST_F(DiamondTradeTest, RepliesInTheOppositeOrderEachSettleTheirOwnTrade) {
+    Engine& engine = game(100);
+    engine.tradeDiamond("T1", 21, 0.0f);
+    engine.tradeDiamond("T2", 41, 0.0f);
+
+    reply(tradeReply("T2", 41, 125));
+    EXPECT_EQ(numbersOf(engine), std::vector<std::string>{"T1"});
+    EXPECT_EQ(engine.getTotalDiamond(), 125);
+    EXPECT_EQ(engine.boughtItems, ",41");
+
+    // A number that names no pending trade grants nothing and leaves T1's answer to come.
+    reply(tradeReply("T9", 21, 900));
+    reply(tradeReply("T9", 21, 900, 1, "3"));
+    EXPECT_EQ(numbersOf(engine), std::vector<std::string>{"T1"});
+    EXPECT_EQ(engine.getTotalDiamond(), 125);
+
+    reply(tradeReply("T1", 21, 130));
+    EXPECT_TRUE(engine.getPendingTrades().empty());
+    EXPECT_EQ(engine.getTotalDiamond(), 130);
+    EXPECT_EQ(engine.boughtItems, ",41");
+}
+
 TEST_F(DiamondTradeTest, AnAnswerForAnotherItemGrantsNothingAndKeepsTheTradePending) {
     Engine& engine = game(100);
     engine.tradeDiamond("T1", 41, 0.0f);

@@ -44,13 +44,15 @@ public:
     }
     void setPayInfo(const std::string& body) override { record("setPayInfo", {body}); }
     void RemoveProgressLayer() override { record("RemoveProgressLayer"); }
-    void GameCheckTradeOrder() override { record("GameCheckTradeOrder"); }
+    void GameCheckTradeOrder(const std::string& tradeNo) override { record("GameCheckTradeOrder", {tradeNo}); }
     void failedBuyGoods() override { record("failedBuyGoods"); }
     void ShowBuyDiamondError(int itemId, int code) override {
         record("ShowBuyDiamondError", {std::to_string(itemId), std::to_string(code)});
     }
-    void CompleteTrade() override { record("CompleteTrade"); }
-    void updateUIByItemid(int itemId) override { record("updateUIByItemid", {std::to_string(itemId)}); }
+    void CompleteTrade(const std::string& tradeNo) override { record("CompleteTrade", {tradeNo}); }
+    void updateUIByItemid(int itemId, const std::string& tradeNo) override {
+        record("updateUIByItemid", {std::to_string(itemId), tradeNo});
+    }
     void addTotalDiamond(int newTotal, int mode) override {
         record("addTotalDiamond", {std::to_string(newTotal), std::to_string(mode)});
     }

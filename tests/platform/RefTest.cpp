@@ -66,6 +66,19 @@ TEST(Dictionary, KeepsInsertionOrderAndReplacesInPlace) {
     EXPECT_EQ(static_cast<String*>(d->objectForKey("a"))->getString(), "2");
 }
 
+TEST(Dictionary, ReserveKeepsMembersAndOrder) {
+    auto d = makeRef<Dictionary>();
+    d->setObject(String::create("1"), "first");
+    d->reserve(12);
+    for (int i = 0; i < 12; ++i) d->setObject(Integer::create(i), "k" + std::to_string(i));
+    d->reserve(2);  // smaller than the count: nothing is dropped
+    ASSERT_EQ(d->count(), 13u);
+    EXPECT_EQ(d->allKeys().front(), "first");
+    EXPECT_EQ(d->allKeys().back(), "k11");
+    EXPECT_EQ(static_cast<Integer*>(d->objectForKey("k7"))->getValue(), 7);
+    AutoreleasePool::getInstance().clear();
+}
+
 TEST(Array, OutOfRangeReadsGiveNull) {
     auto a = makeRef<Array>();
     a->addObject(String::create("x"));
