@@ -368,7 +368,7 @@ void Engine::initVariable() {
     timePlaySinceLastAscension = 0;
     diamond = 0;
     currenStep = 0;
-    bossKillTime = static_cast<double>(static_cast<float>(30 + 5 * ancientLevel(14)) + std::ceil(relicRate(3)));
+    bossKillTime = bossTimeLimit();
     monstersPerZone = 10 - ancientLevel(18);
     monstersPerBossZone = 1;
     treasureChestTarget = 0;
@@ -1947,7 +1947,7 @@ int Engine::calculateOfflineGold() {
 // ===========================================================================
 
 void Engine::changeEquipRelicItem(vg::Ref*) {
-    bossKillTime = static_cast<double>(static_cast<float>(30 + 5 * ancientLevel(14)) + std::ceil(relicRate(3)));
+    bossKillTime = bossTimeLimit();
     changeSkillState(0);
     recalculate();
     changeHeroState();
@@ -2046,8 +2046,13 @@ Engine::AncientUpLevel Engine::getAncientUpLevel(const vg::Dictionary* ancient, 
 }
 
 void Engine::refreshAncientLimits() {
-    bossKillTime = static_cast<double>(static_cast<float>(30 + 5 * ancientLevel(14)) + std::ceil(relicRate(3)));
+    bossKillTime = bossTimeLimit();
     monstersPerZone = 10 - ancientLevel(18);
+}
+
+double Engine::bossTimeLimit() const {
+    // Summed in single precision, as the limit always has been.
+    return static_cast<double>(static_cast<float>(30 + 5 * ancientLevel(14)) + std::ceil(relicRate(3)));
 }
 
 int Engine::startingZone() const {

@@ -704,6 +704,8 @@ private:
     // Boss time limit and kills per zone, as the ancients and relics set them.
     void refreshAncientLimits();
     // The zone a run starts at.
+    // Boss time limit in seconds: ancient 14 and relic property 3.
+    double bossTimeLimit() const;
     int startingZone() const;
 
     // ---- Achievements and records ----------------------------------------
