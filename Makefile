@@ -15,8 +15,9 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# 30 simulated minutes against the local game server (started and stopped here).
 run: build
-	$(BUILD)/swipequest-sim --minutes 30
+	BUILD=$(BUILD) ./scripts/run-local-game
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

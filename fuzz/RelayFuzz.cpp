@@ -1,8 +1,13 @@
-// libFuzzer target over the replies the game model takes from the game
-// server, fed through the real reply handlers: diamond trades (raw, and
-// signed answers to a trade just sent), rewards (signed), pay information,
-// ranking, the message board and barrage replies, and the SDK's purchase
-// and share results. The first byte picks the way in; the rest is the input.
+// libFuzzer target over every reply handler of ServerConnect, each bound to
+// its owner: the game model (saved game, save answers, diamond trades raw
+// and signed, rewards, pay information, ranking, nickname, the message
+// board and barrage), the login and register pages (login, SDK login and
+// register replies) and the application (server time), plus the SDK's
+// purchase and share results the model takes.
+//
+// Byte 0 picks the way in, byte 1 the shape of the answer and what happens
+// around it, the rest is the reply body. A reply may come twice, and may
+// come again after the owner detached, when the owner must hear nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,11 +16,11 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/FuzzSupport.h"
 #include "model/Engine.h"
 #include "model/StoreItemHandle.h"
 #include "model/base/ConfigData.h"
+#include "model/base/CurrentLanguage.h"
 #include "platform/AutoreleasePool.h"
 #include "platform/Dictionary.h"
 #include "platform/FileUtils.h"
@@ -28,61 +33,133 @@
 #include "platform/String.h"
 #include "platform/UserDefault.h"
 #include "services/net/ServerConnect.h"
+#include "tests/net/RecordingServerConnectOwners.h"
 #include "tests/support/RecordingGamePlay.h"
 #include "tests/support/RecordingGameServer.h"
 
 namespace {
 
 constexpr int kUserId = 4711;
+constexpr const char* kToken = "fuzz-token";
 
 std::string sign(const std::string& text) { return vg::Md5::hex(text + ConfigData::getInstance()->getSignSalt()); }
 
-std::string signedPartOf(const std::string& body) {
-    static const std::string kKey = "\"result\":";
-    const std::size_t start = body.find(kKey);
-    const std::size_t end = body.rfind(']');
-    if (start == std::string::npos || end == std::string::npos || end < start + kKey.size()) return {};
-    return body.substr(start + kKey.size(), end + 1 - start - kKey.size());
-}
+// Byte 1 of the input.
+struct Shape {
+    explicit Shape(std::uint8_t bits) : bits(bits) {}
+    std::uint8_t bits;
 
-vg::HttpResponse ok(const std::string& body) { return {true, 200, body}; }
+    // Bits 0-1: a 200 answer (0, 1), another status (2) or no answer (3).
+    vg::HttpResponse response(const std::string& body) const {
+        switch (bits & 3) {
+            case 2: return {true, 500, body};
+            case 3: return {false, 0, ""};
+            default: return {true, 200, body};
+        }
+    }
+    bool twice() const { return bits & 0x04; }
+    bool againAfterDetach() const { return bits & 0x08; }
+    // The page or application lets go of its connection while it handles
+    // the result, as a page that closes does.
+    bool ownerLetsGo() const { return bits & 0x10; }
+    int sdkCode() const { return bits & 0x10 ? 1 : 0; }
+    bool storeOpen() const { return bits & 0x20; }
+    bool diamondShopOpen() const { return bits & 0x40; }
+};
 
-std::string& workDirectory() {
-    static std::string dir;
-    return dir;
-}
+// Owners of their own connection that may drop it from within a result.
+class LoginPage : public nettest::RecordingLoginPage {
+public:
+    std::unique_ptr<ServerConnect> link;
+    bool letGo = false;
+
+    void getLoginResult(int code) override {
+        RecordingLoginPage::getLoginResult(code);
+        if (letGo) link.reset();
+    }
+    void getLoginResult(const std::string& text) override {
+        RecordingLoginPage::getLoginResult(text);
+        if (letGo) link.reset();
+    }
+};
+
+class RegisterPage : public nettest::RecordingRegisterPage {
+public:
+    std::unique_ptr<ServerConnect> link;
+    bool letGo = false;
+
+    void getRegisterResult(int code) override {
+        RecordingRegisterPage::getRegisterResult(code);
+        if (letGo) link.reset();
+    }
+    void getRegisterResult(const std::string& text) override {
+        RecordingRegisterPage::getRegisterResult(text);
+        if (letGo) link.reset();
+    }
+};
+
+class Application : public nettest::RecordingApplication {
+public:
+    std::unique_ptr<ServerConnect> link;
+    bool letGo = false;
+
+    void UpdateServerTime(long t) override {
+        RecordingApplication::UpdateServerTime(t);
+        if (letGo) link.reset();
+    }
+};
 
 // A model with its scene, a recording server and a reply handler bound to
-// it. It is made again every few hundred inputs, so that what the inputs
-// leave pending stays small.
+// it, and the three other owners. It is made again every few hundred
+// inputs, so that what the inputs leave pending stays small.
 struct Game {
     testsupport::RecordingGamePlay scene;
     std::shared_ptr<testsupport::RecordingGameServer> server;
     vg::RefPtr<Engine> engine;
     std::unique_ptr<ServerConnect> link;
+    LoginPage loginPage;
+    RegisterPage registerPage;
+    Application application;
+
+    // Everything an owner could have heard, counted.
+    std::size_t heard() const {
+        return scene.calls.size() + scene.alerts.size() + scene.diamondFlights.size() + server->requests.size() +
+               loginPage.calls.size() + registerPage.calls.size() + application.calls.size();
+    }
 };
 
+// The account values of the configuration as they were before any input.
+struct AccountConfig {
+    std::string loginVersion;
+    std::string userId;
+};
+
+const AccountConfig& initialConfig() {
+    static const AccountConfig config{ConfigData::getInstance()->loginVersion, ConfigData::getInstance()->userId};
+    return config;
+}
+
 bool prepare() {
-    char pattern[] = "/tmp/swipequest-fuzz-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    if (!dir) std::abort();
-    workDirectory() = std::string(dir) + "/";
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(workDirectory(), ignored);
-    });
-    vg::FileUtils::getInstance().setWritablePath(workDirectory());
+    const std::string& dir = fuzzsupport::scratchDirectory();
+    const std::string dataDir = dir + "data/";
+    std::filesystem::create_directories(dataDir);
+    vg::FileUtils::getInstance().setWritablePath(dir);
     vg::FileUtils::getInstance().setSyncToDisk(false);
-    vg::FileUtils::getInstance().setSearchPaths({std::string(SWIPEQUEST_DATA_DIR) + "/"});
+    vg::Log::setSink([](const std::string&) {});
+    fuzzsupport::writeSmallData(SWIPEQUEST_DATA_DIR, dataDir);
+    // The cut tables first; texts and the rest from the game's own folder.
+    vg::FileUtils::getInstance().setSearchPaths({dataDir, std::string(SWIPEQUEST_DATA_DIR) + "/"});
     vg::UserDefault::getInstance().reload();
     vg::SecureStore::getInstance().reload();
-    vg::SecureStore::getInstance().setString("token", "fuzz-token");
-    vg::Log::setSink([](const std::string&) {});
-    // Finishing an order also tells the server: a closed loopback port,
-    // so that nothing leaves the machine and no name is looked up.
+    vg::SecureStore::getInstance().setString("token", kToken);
+    // Finishing an order, or a download with rewards waiting, also asks the
+    // server: a closed loopback port, so that nothing leaves the machine
+    // and no name is looked up.
     vg::Dictionary* config = vg::Dictionary::create();
     config->setObject(vg::String::create("http://127.0.0.1:9/"), "server_url");
     ConfigData::getInstance()->UpdataConfigData(0, config);
+    initialConfig();
+    vg::AutoreleasePool::getInstance().clear();
     return true;
 }
 
@@ -110,10 +187,29 @@ Game& game() {
     return *current;
 }
 
+// The reply body with a check value inserted before the closing brace of
+// its object, made as the server makes it: over the signed part of a
+// saved game, or over the user id text of a new account's reply.
+std::string withCheckValue(const std::string& body) {
+    const std::size_t end = body.rfind('}');
+    if (end == std::string::npos) return body;
+    std::string signedText = fuzzsupport::signedPartOf(body);
+    if (signedText.empty()) {
+        static const std::string kKey = "\"result\":\"";
+        const std::size_t start = body.find(kKey);
+        const std::size_t close = start == std::string::npos ? start : body.find('"', start + kKey.size());
+        if (close != std::string::npos) signedText = body.substr(start + kKey.size(), close - start - kKey.size());
+    }
+    const std::size_t open = body.find('{');
+    const bool empty = open == std::string::npos || body.find_first_not_of(" \t\r\n", open + 1) == end;
+    return body.substr(0, end) + (empty ? "" : ",") + R"("chkToken":")" + sign(signedText) + "\"" +
+           body.substr(end);
+}
+
 // A trade of the input's item sent, then answered by a reply built from
 // the input's bytes and signed as the server signs it.
-void signedTradeReply(Game& g, const std::string& input) {
-    if (input.size() < 7) return;
+std::string signedTradeReply(Game& g, const std::string& input) {
+    if (input.size() < 7) return input;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(input[i]); };
     const int itemId = byte(0) % 100;
     std::int32_t diamond = 0;
@@ -125,77 +221,156 @@ void signedTradeReply(Game& g, const std::string& input) {
     const std::string rest = input.substr(7);
     const std::string token =
         sign(tradeNo + std::to_string(userId) + std::to_string(diamond) + "0" + std::to_string(itemId));
-    g.link->onHttpGetDiamondStateConnectComplete(
-        ok(R"({"errorcode":")" + std::to_string(errorcode) + R"(","errorstr":")" +
+    return R"({"errorcode":")" + std::to_string(errorcode) + R"(","errorstr":")" +
            std::to_string(static_cast<int>(byte(5)) * 4) + R"(","tradeno":")" + tradeNo + R"(","userid":)" +
            std::to_string(userId) + R"(,"itemid":)" + std::to_string(itemId) + R"(,"diamond":)" +
-           std::to_string(diamond) + R"(,"token":")" + (rest.empty() ? token : rest) + R"("})"));
+           std::to_string(diamond) + R"(,"token":")" + (rest.empty() ? token : rest) + R"("})";
 }
 
-void fuzzOne(std::uint8_t mode, const std::string& input) {
+using Handler = void (ServerConnect::*)(const vg::HttpResponse&);
+
+// Delivers the reply to `link` as the shape says: once or twice, then,
+// when asked, again after the owner detached; the owner must hear nothing
+// then. `link` is null once its owner let go of it.
+void deliver(Game& g, std::unique_ptr<ServerConnect>& link, Handler handler, const vg::HttpResponse& response,
+             const Shape& shape) {
+    ((*link).*handler)(response);
+    if (shape.twice() && link) ((*link).*handler)(response);
+    if (shape.againAfterDetach() && link) {
+        link->detachOwner();
+        const std::size_t before = g.heard();
+        ((*link).*handler)(response);
+        if (g.heard() != before) std::abort();  // a detached owner was called
+    }
+}
+
+// The model's own connection: made again after a detach.
+void deliverToModel(Game& g, Handler handler, const vg::HttpResponse& response, const Shape& shape) {
+    deliver(g, g.link, handler, response, shape);
+    if (shape.againAfterDetach()) g.link = std::make_unique<ServerConnect>(g.engine.get());
+}
+
+template <typename Page>
+void deliverToPage(Game& g, Page& page, Handler handler, const vg::HttpResponse& response, const Shape& shape) {
+    page.calls.clear();
+    page.link = std::make_unique<ServerConnect>(&page);
+    page.letGo = shape.ownerLetsGo();
+    deliver(g, page.link, handler, response, shape);
+    page.link.reset();
+}
+
+// Whether the model may have taken something in, after which its saves
+// are written again: a 200 answer to a reply that changes it, or a reward
+// or SDK result, which it always reads.
+bool modelTookIn(int mode, const Shape& shape) {
+    if (mode == 2 || mode == 10 || mode == 11) return true;
+    const bool answered = (shape.bits & 3) < 2;
+    return answered && (mode <= 1 || mode >= 14) && mode != 16;
+}
+
+void fuzzOne(std::uint8_t pick, const Shape& shape, const std::string& input) {
     Game& g = game();
     g.scene.calls.clear();
     g.scene.alerts.clear();
     g.scene.diamondFlights.clear();
     g.server->requests.clear();
     g.server->arguments.clear();
-    g.scene.storeOpen = mode & 0x40;
-    g.scene.diamondShopOpen = mode & 0x80;
-    ServerConnect& link = *g.link;
-    switch (mode % 12) {
+    g.scene.storeOpen = shape.storeOpen();
+    g.scene.diamondShopOpen = shape.diamondShopOpen();
+    const auto reply = [&](const std::string& body) { return shape.response(body); };
+    const int mode = pick % 18;
+    switch (mode) {
         case 0:
             g.engine->tradeDiamond("raw", 1 + static_cast<int>(input.size() % 99), 0.0f);
-            link.onHttpGetDiamondStateConnectComplete(ok(input));
+            deliverToModel(g, &ServerConnect::onHttpGetDiamondStateConnectComplete, reply(input), shape);
             break;
-        case 1: signedTradeReply(g, input); break;
-        case 2: link.onHttpGetRewardConnectComplete(ok(R"({"errorcode":"0","chkToken":")" +
-                                                       sign(signedPartOf(input)) + R"(","x":)" + input + "}"));
+        case 1:
+            deliverToModel(g, &ServerConnect::onHttpGetDiamondStateConnectComplete,
+                           reply(signedTradeReply(g, input)), shape);
+            break;
+        case 2:
+            deliverToModel(g, &ServerConnect::onHttpGetRewardConnectComplete,
+                           reply(R"({"errorcode":"0","chkToken":")" + sign(fuzzsupport::signedPartOf(input)) +
+                                 R"(","x":)" + input + "}"),
+                           shape);
             // The same text as the whole body, signed: its entries are read.
-            g.engine->getRewardFromServer(input, sign(signedPartOf(input)));
+            g.engine->getRewardFromServer(input, sign(fuzzsupport::signedPartOf(input)));
             break;
-        case 3: link.onHttpGetPayInfoConnectComplete(ok(input)); break;
-        case 4: link.onHttpSaveRankDataConnectComplete(ok(input)); break;
-        case 5: link.onHttpRequestMessageComplete(ok(input)); break;
-        case 6: link.onHttpRequestBarrageComplete(ok(input)); break;
+        case 3: deliverToModel(g, &ServerConnect::onHttpGetPayInfoConnectComplete, reply(input), shape); break;
+        case 4: deliverToModel(g, &ServerConnect::onHttpSaveRankDataConnectComplete, reply(input), shape); break;
+        case 5: deliverToModel(g, &ServerConnect::onHttpRequestMessageComplete, reply(input), shape); break;
+        case 6: deliverToModel(g, &ServerConnect::onHttpRequestBarrageComplete, reply(input), shape); break;
         case 7:
             g.engine->saveMessageToServer("m", 1, 1);
-            link.onHttpSaveMessageComplete(ok(input));
+            deliverToModel(g, &ServerConnect::onHttpSaveMessageComplete, reply(input), shape);
             break;
         case 8:
             g.engine->saveBarrageDataToServer("b", 1, 1);
-            link.onHttpSaveBarrageComplete(ok(input));
+            deliverToModel(g, &ServerConnect::onHttpSaveBarrageComplete, reply(input), shape);
             break;
-        case 9:
-            link.onHttpSaveNickDataConnectComplete(ok(input));
-            break;
+        case 9: deliverToModel(g, &ServerConnect::onHttpSaveNickDataConnectComplete, reply(input), shape); break;
         case 10: {
             vg::Dictionary* result = vg::JsonConverter::dictionaryFrom(input);
-            g.engine->onSdkPurchaseResult(mode & 0x20 ? 1 : 0, result);
+            g.engine->onSdkPurchaseResult(shape.sdkCode(), result);
             if (result) {
                 // The pack's trade answered at once, signed.
                 const std::string order = g.engine->getCurrentTradeNo();
                 const int item = g.engine->getCurrentTradeItem();
                 if (!order.empty()) {
                     g.link->onHttpGetDiamondStateConnectComplete(
-                        ok(R"({"errorcode":"0","tradeno":")" + order + R"(","userid":4711,"itemid":)" +
-                           std::to_string(item) + R"(,"diamond":1,"token":")" +
-                           sign(order + "4711" + "1" + "0" + std::to_string(item)) + R"("})"));
+                        {true, 200,
+                         R"({"errorcode":"0","tradeno":")" + order + R"(","userid":4711,"itemid":)" +
+                             std::to_string(item) + R"(,"diamond":1,"token":")" +
+                             sign(order + "4711" + "1" + "0" + std::to_string(item)) + R"("})"});
                 }
             }
             break;
         }
-        case 11: g.engine->onSdkSocialShareResult(mode & 0x20 ? 1 : 0, vg::JsonConverter::dictionaryFrom(input)); break;
+        case 11:
+            g.engine->onSdkSocialShareResult(shape.sdkCode(), vg::JsonConverter::dictionaryFrom(input));
+            break;
+        case 12:
+            // The password login and the SDK login share this reply.
+            deliverToPage(g, g.loginPage, &ServerConnect::onHttpLoginConnectComplete, reply(input), shape);
+            break;
+        case 13:
+            deliverToPage(g, g.registerPage, &ServerConnect::onHttpRegisterConnectComplete, reply(input), shape);
+            break;
+        case 14: deliverToModel(g, &ServerConnect::onHttpGetDataConnectComplete, reply(input), shape); break;
+        case 15:
+            // A download whose check value passes, so that the model reads it.
+            deliverToModel(g, &ServerConnect::onHttpGetDataConnectComplete, reply(withCheckValue(input)), shape);
+            break;
+        case 16:
+            deliverToPage(g, g.application, &ServerConnect::onHttpRequestServerTimeComplete, reply(input), shape);
+            break;
+        case 17: deliverToModel(g, &ServerConnect::onHttpSaveDataConnectComplete, reply(input), shape); break;
     }
-    // Whatever was applied must still save.
-    g.engine->getSaveDataLocalString();
-    StoreItemHandle::getInstance()->InitAllStoreItem();
+    if (modelTookIn(mode, shape)) {
+        // Whatever was applied must still save.
+        g.engine->getSaveDataLocalString();
+        StoreItemHandle::getInstance()->InitAllStoreItem();
+    }
+    // What a reply may change outside the model, put back so that every
+    // input starts alike: the session, the notice, the version verdict,
+    // the login version and the account the model plays.
+    if (mode == 12 || mode == 13) {
+        vg::SecureStore::getInstance().setString("token", kToken);
+        CurrentLanguage::getInstance()->versionAccepted = true;
+        CurrentLanguage::getInstance()->setServerNoticeStr("");
+    }
+    if (mode == 14 || mode == 15) {
+        ConfigData::getInstance()->loginVersion = initialConfig().loginVersion;
+        ConfigData::getInstance()->userId = initialConfig().userId;
+        g.engine->userId = kUserId;
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    fuzzOne(data[0], std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    if (size < 2) return 0;
+    fuzzOne(data[0], Shape(data[1]), std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
     vg::MainThreadQueue::getInstance().runPending();
     vg::AutoreleasePool::getInstance().clear();
     return 0;

@@ -4,15 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/FuzzSupport.h"
 #include "model/Engine.h"
 #include "model/FileOperation.h"
 #include "model/base/ConfigData.h"
-#include "platform/Array.h"
 #include "platform/AutoreleasePool.h"
 #include "platform/Base64.h"
 #include "platform/Dictionary.h"
@@ -28,68 +25,20 @@ constexpr int kUserId = 4711;
 
 std::string check(const std::string& text) { return vg::Md5::hex(text + ConfigData::getInstance()->getSignSalt()); }
 
-// The game's data files with most tables cut to a few records, so that each
-// input runs fast; the ancients and the skills are kept whole (the rules
-// name ancients 29-31 and every skill row).
-void writeSmallData(const std::string& dataDir, const std::string& to) {
-    std::string text;
-    vg::FileUtils::getInstance().readFile(dataDir + "/data.json", text);
-    vg::Dictionary* data = vg::JsonConverter::dictionaryFrom(text);
-    auto* sections = data ? dynamic_cast<vg::Array*>(data->objectForKey("chdata")) : nullptr;
-    if (!sections) std::abort();
-    for (const auto& item : sections->items()) {
-        auto* section = dynamic_cast<vg::Dictionary*>(item.get());
-        if (!section) continue;
-        for (const auto& entry : section->entries()) {
-            auto* records = dynamic_cast<vg::Array*>(entry.second.get());
-            const std::size_t keep = entry.first == "ancients" || entry.first == "skills" ? 40 : 4;
-            while (records && records->count() > keep) records->removeObjectAtIndex(records->count() - 1);
-        }
-    }
-    for (const char* name : {"table.json", "store.json"}) {
-        std::string file;
-        vg::FileUtils::getInstance().readFile(dataDir + "/" + name, file);
-        vg::FileUtils::getInstance().writeFileAtomically(to + name, file);
-    }
-    vg::FileUtils::getInstance().writeFileAtomically(to + "data.json", vg::JsonConverter::compactJsonFrom(data));
-}
-
 // A signed server copy that loses to any local copy of the same account.
 std::string smallServerReply() {
     return "{\"errorcode\":\"0\",\"errorstr\":\"Success\",\"result\":[{\"userid\":\"4711\",\"totalGold\":\"0\","
            "\"currentLevel\":\"1\",\"zoneList\":\"1\",\"offlinetime\":0}],\"rewardDiamond\":0}";
 }
 
-std::string signedPartOf(const std::string& body) {
-    static const std::string kKey = "\"result\":";
-    const std::size_t start = body.find(kKey);
-    const std::size_t end = body.rfind(']');
-    if (start == std::string::npos || end == std::string::npos || end < start + kKey.size()) return {};
-    return body.substr(start + kKey.size(), end + 1 - start - kKey.size());
-}
-
-// The writable directory of this process, removed when it exits.
-std::string& workDirectory() {
-    static std::string dir;
-    return dir;
-}
-
 const bool kReady = [] {
-    char pattern[] = "/tmp/swipequest-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) std::abort();
-    const std::string dir = std::string(made) + "/";
-    workDirectory() = dir;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(workDirectory(), ignored);
-    });
+    const std::string& dir = fuzzsupport::scratchDirectory();
     vg::FileUtils::getInstance().setWritablePath(dir);
     vg::FileUtils::getInstance().setSyncToDisk(false);
     vg::FileUtils::getInstance().setSearchPaths({dir});
     vg::UserDefault::getInstance().reload();
     vg::Log::setSink([](const std::string&) {});
-    writeSmallData(SWIPEQUEST_DATA_DIR, dir);
+    fuzzsupport::writeSmallData(SWIPEQUEST_DATA_DIR, dir);
     vg::AutoreleasePool::getInstance().clear();
     return true;
 }();
@@ -112,7 +61,7 @@ void fuzzOne(std::uint8_t mode, const std::string& input) {
         }
         case 2:
             // A load reply that passes its check, so that its content is read.
-            engine->getCheckData(input, "Success", 0, check(signedPartOf(input)));
+            engine->getCheckData(input, "Success", 0, check(fuzzsupport::signedPartOf(input)));
             break;
         case 3:
             engine->getCheckData(input, "NoData", 0, "");
@@ -125,7 +74,7 @@ void fuzzOne(std::uint8_t mode, const std::string& input) {
             vg::FileUtils::getInstance().writeFileAtomically(FileOperation::getFilePath(kUserId), content);
             vg::UserDefault::getInstance().setStringForKey(std::to_string(kUserId), check(content));
             const std::string reply = smallServerReply();
-            engine->getCheckData(reply, "Success", 0, check(signedPartOf(reply)));
+            engine->getCheckData(reply, "Success", 0, check(fuzzsupport::signedPartOf(reply)));
             break;
         }
     }

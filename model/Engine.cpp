@@ -244,6 +244,18 @@ const std::string kZoneKeys[] = {
     "framesTotal", "minLevel", "name", "fileName", "bossId", "monsterIds", "background", "subBossId", "tile", "id",
 };
 
+// Whether every member of `record` is one of `keys`, in the order of `keys`:
+// copying `keys` from it then gives its members as they stand.
+bool membersFollow(const vg::Dictionary* record, const std::string* keys, std::size_t count) {
+    std::size_t next = 0;
+    for (const auto& entry : record->entries()) {
+        while (next < count && keys[next] != entry.first) ++next;
+        if (next == count) return false;
+        ++next;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ===========================================================================
@@ -1562,11 +1574,16 @@ void Engine::setClickCount(int clicks, int criticalClicks) {
 
 vg::RefPtr<vg::Dictionary> Engine::makeCurrentZone(const vg::Dictionary* zoneTemplate) const {
     auto zone = vg::makeRef<vg::Dictionary>();
-    if (zoneTemplate) {
-        // A late run rebuilds thousands of these on every load.
-        zone->reserve(std::size(kZoneKeys));
-        for (const std::string& key : kZoneKeys) copyMember(zone.get(), zoneTemplate, key);
+    if (!zoneTemplate) return zone;
+    // A late run rebuilds thousands of these on every load. A template read
+    // from the data holds zone members only, in the zone order, so the
+    // record is its plain copy; anything else is copied key by key.
+    if (membersFollow(zoneTemplate, kZoneKeys, std::size(kZoneKeys))) {
+        zone->addEntriesFrom(*zoneTemplate);
+        return zone;
     }
+    zone->reserve(std::size(kZoneKeys));
+    for (const std::string& key : kZoneKeys) copyMember(zone.get(), zoneTemplate, key);
     return zone;
 }
 
@@ -1589,8 +1606,10 @@ void Engine::makeZoneList(int zone) {
     const int inBlock = (((zone - 1) % 5) + 5) % 5 + 1;
     // Always a new, longer text than the template's, so it is set outright.
     static const std::string kFileName = "fileName";
-    record->setObject(vg::makeRef<vg::String>(textOf(zoneTemplate, kFileName) + "_" + std::to_string(inBlock)).get(),
-                      kFileName);
+    std::string fileName = textOf(zoneTemplate, kFileName);
+    fileName += '_';
+    fileName += static_cast<char>('0' + inBlock);  // 1 to 5
+    record->setObject(vg::makeRef<vg::String>(std::move(fileName)).get(), kFileName);
     zoneList->addObject(record.get());
 }
 
@@ -2795,10 +2814,16 @@ class NestedText {
 public:
     NestedText(const vg::Dictionary* record, const char* key) {
         if (!holds(record, key)) return;
-        const std::string text = textOf(record, key);
-        if (text.empty()) return;
-        // Iterative: a deeply nested text must not run the stack out.
-        document_.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+        text_ = textOf(record, key);
+        if (text_.empty()) return;
+        // Iterative: a deeply nested text must not run the stack out. In
+        // place, on this copy, spares a copy of every string; a text with a
+        // zero byte would end there in place, so it is read as it is.
+        if (text_.find('\0') == std::string::npos) {
+            document_.ParseInsitu<rapidjson::kParseIterativeFlag>(&text_[0]);
+        } else {
+            document_.Parse<rapidjson::kParseIterativeFlag>(text_.data(), text_.size());
+        }
         parsed_ = !document_.HasParseError() && document_.IsObject();
     }
     NestedText(const NestedText&) = delete;
@@ -2817,6 +2842,7 @@ public:
     }
 
 private:
+    std::string text_;  // the parsed values point into it
     rapidjson::Document document_;
     bool parsed_ = false;
 };
@@ -3444,6 +3470,12 @@ void Engine::getCheckData(const std::string& body, const std::string& status, in
 }
 
 vg::RefPtr<vg::Dictionary> Engine::readLocalRecord(bool backup) const {
+    vg::RefPtr<vg::Dictionary> record = signedLocalRecord(backup);
+    if (!record || !zonesReachCurrentZone(record.get())) return {};
+    return record;
+}
+
+vg::RefPtr<vg::Dictionary> Engine::signedLocalRecord(bool backup) const {
     const std::string stored =
         vg::UserDefault::getInstance().getStringForKey(checkValueKey(backup ? "backup" : ""), "");
     if (stored.empty()) return {};
@@ -3453,9 +3485,7 @@ vg::RefPtr<vg::Dictionary> Engine::readLocalRecord(bool backup) const {
     std::string text;
     if (!vg::Base64::decode(content, text)) return {};
     vg::RefPtr<vg::Dictionary> parsed(vg::JsonConverter::dictionaryFrom(text));
-    vg::RefPtr<vg::Dictionary> record(firstResult(parsed.get()));
-    if (!record || !zonesReachCurrentZone(record.get())) return {};
-    return record;
+    return vg::RefPtr<vg::Dictionary>(firstResult(parsed.get()));
 }
 
 vg::RefPtr<vg::Dictionary> Engine::readLocalCopy() const {
@@ -3490,6 +3520,7 @@ void Engine::loadNewAccount(const std::string& body, const std::string& check) {
 
     newAccount = true;
     if (!init()) return;
+    resumeSavedTrades(nullptr, local);
     downloaded(0);
     saveDataToServer(false);
     makeAncientViewData();
@@ -3556,6 +3587,7 @@ void Engine::loadExistingAccount(const std::string& body, const std::string& che
         if (serverDiamond >= 0) diamond = serverDiamond;
     } else if (serverUsable) {
         getJsonStringFromServer(server.get());
+        resumeSavedTrades(s, local);
     } else {
         SaveEndError("endError", "checkDataError", true);
         return;
@@ -3898,6 +3930,23 @@ void Engine::sendTrade(const TradeOrder& trade) {
     server->saveBuyDiamondToServer(sign, trade.tradeNo, userid, balance, item, fee);
 }
 
+// The server record holds no trade list of its own: the trades the local
+// save still waited for would be lost with the local game, paid ones too.
+void Engine::resumeSavedTrades(const vg::Dictionary* loaded, vg::RefPtr<vg::Dictionary> local) {
+    if (holds(loaded, "unfinishTrade")) {
+        restorePendingTrades(TradeOrder::listFromSaveText(textOf(loaded, "unfinishTrade")));
+        return;
+    }
+    // A game too damaged to load still names its trades truly: it passed its check.
+    if (!local) local = signedLocalRecord(false);
+    if (!local) local = signedLocalRecord(true);
+    // Another account's trades are not ours to send.
+    if (!local || textOf(local.get(), "userid") != std::to_string(userId)) return;
+    if (holds(local.get(), "unfinishTrade")) {
+        restorePendingTrades(TradeOrder::listFromSaveText(textOf(local.get(), "unfinishTrade")));
+    }
+}
+
 void Engine::restorePendingTrades(std::vector<TradeOrder> trades) {
     std::vector<TradeOrder> restored;
     for (TradeOrder& trade : trades) {
@@ -3972,7 +4021,11 @@ void Engine::settleTrade(const std::string& tradeNo, Settled how) {
     if (tradeNo == currentTradeNo) currentTradeNo.clear();
     vg::Director::getInstance().getScheduler().unschedule(resendKey(tradeNo), &tradeTimers);
     tradeResends.erase(tradeNo);
-    if (!found || how == Settled::Dropped) return;
+    if (!found) return;
+    // The local save must not name a settled trade: sent again after a load,
+    // its number is answered with its first result, granted a second time.
+    saveDataToLocal();
+    if (how == Settled::Dropped) return;
     if (how == Settled::Confirmed) confirmedTrades.insert(tradeNo);
     // The server has settled a paid order either way: the SDK may let it go.
     if (isMoneyItem(itemId)) {

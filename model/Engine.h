@@ -787,6 +787,13 @@ private:
     void takePostReply();
     void settleTrade(const std::string& tradeNo, Settled how);
     void resendLater(const std::string& tradeNo);
+    // A local file's record when the file passes its check, decodes and
+    // parses, whatever state its game is in; null otherwise.
+    vg::RefPtr<vg::Dictionary> signedLocalRecord(bool backup) const;
+    // After a load that did not take the local copy: the pending trades of
+    // the loaded record, or else those of this user's signed local save
+    // (`local` when the load choice read one), go out again.
+    void resumeSavedTrades(const vg::Dictionary* loaded, vg::RefPtr<vg::Dictionary> local);
     void applyItemEffect(int itemId);
     bool skippingTradeReply() const { return tradeReply.open && !tradeReply.applies; }
     void showAlert(const std::string& text);

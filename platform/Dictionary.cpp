@@ -10,14 +10,37 @@ Dictionary* Dictionary::create() {
     return object;
 }
 
-Ref* Dictionary::objectForKey(const std::string& key) const {
+std::size_t Dictionary::scan(const std::string& key) const {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].first == key) return i;
+    }
+    return kAbsent;
+}
+
+std::size_t Dictionary::positionOf(const std::string& key) const {
+    if (entries_.size() < kIndexedFrom) return scan(key);
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : entries_[it->second].second.get();
+    return it == index_.end() ? kAbsent : it->second;
+}
+
+Ref* Dictionary::objectForKey(const std::string& key) const {
+    const std::size_t position = positionOf(key);
+    return position == kAbsent ? nullptr : entries_[position].second.get();
 }
 
 void Dictionary::setObject(Ref* object, const std::string& key) {
     if (!object) {
         removeObjectForKey(key);
+        return;
+    }
+    if (entries_.size() < kIndexedFrom) {
+        const std::size_t position = scan(key);
+        if (position != kAbsent) {
+            entries_[position].second = RefPtr<Ref>(object);
+            return;
+        }
+        entries_.emplace_back(key, RefPtr<Ref>(object));
+        if (entries_.size() == kIndexedFrom) reindex();
         return;
     }
     // One hash look-up whether the key is new or not.
@@ -29,20 +52,32 @@ void Dictionary::setObject(Ref* object, const std::string& key) {
     entries_.emplace_back(key, RefPtr<Ref>(object));
 }
 
+void Dictionary::addEntriesFrom(const Dictionary& other) {
+    if (&other == this) return;
+    if (entries_.empty()) {
+        entries_ = other.entries_;
+        index_ = other.index_;
+        return;
+    }
+    for (const auto& [key, value] : other.entries_) setObject(value.get(), key);
+}
+
 void Dictionary::reserve(std::size_t n) {
     entries_.reserve(n);
-    index_.reserve(n);
+    if (n >= kIndexedFrom) index_.reserve(n);
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    const std::size_t position = positionOf(key);
+    if (position == kAbsent) return;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     reindex();
 }
 
 void Dictionary::reindex() {
     index_.clear();
+    if (entries_.size() < kIndexedFrom) return;
+    index_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
 }
 

@@ -22,7 +22,13 @@ public:
     // Replaces an existing value in place (keeping its position).
     void setObject(Ref* object, const std::string& key);
     void removeObjectForKey(const std::string& key);
-    void removeAllObjects() { entries_.clear(); index_.clear(); }
+    void removeAllObjects() {
+        entries_.clear();
+        index_.clear();
+    }
+    // Sets every member of `other` in its order, sharing the values; into an
+    // empty dictionary this is a straight copy.
+    void addEntriesFrom(const Dictionary& other);
     // Room for n members without regrowing, for records built in bulk.
     void reserve(std::size_t n);
     std::size_t count() const { return entries_.size(); }
@@ -33,10 +39,18 @@ public:
     const char* className() const override { return "vg::Dictionary"; }
 
 private:
+    // Most records (zones, table rows, parsed save entries) hold a handful
+    // of members: a scan of those beats hashing and spares a node per key.
+    // The hash index is kept only from this many members on.
+    static constexpr std::size_t kIndexedFrom = 16;
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+    std::size_t scan(const std::string& key) const;
+    std::size_t positionOf(const std::string& key) const;
     void reindex();
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t> index_;  // empty below kIndexedFrom
 };
 
 }  // namespace vg

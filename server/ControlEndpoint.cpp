@@ -7,6 +7,7 @@
 #include "server/FaultInjector.h"
 #include "server/JsonWriter.h"
 #include "server/ServerStore.h"
+#include "server/TextCheck.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ ControlEndpoint::Reply ControlEndpoint::handle(const std::string& action, const 
         faults_.clear();
         return answer(200);
     }
+    // The JSON reader lets any bytes through inside strings; texts from here
+    // are stored, served to clients or quoted back in errors.
+    if (!TextCheck::isUtf8(body)) return answer(400, "the body is UTF-8 text");
     if (action == "fault") {
         std::string error;
         const auto rule = FaultInjector::parseJsonRule(body, error);

@@ -37,13 +37,14 @@ const char* const kRecordHead[] = {
 };
 
 // Texts the client shows to the player as they are.
-const char kTextLogInAgain[] = "请重新登录";
-const char kTextBadRequest[] = "请求无效";
-const char kTextEmpty[] = "内容不能为空";
-const char kTextTooLong[] = "内容过长或含有无效字符";
-const char kTextForbidden[] = "内容含有敏感词";
-const char kTextNoDiamonds[] = "钻石不足";
-const char kTextNoNickname[] = "请先设置昵称";
+const char kTextLogInAgain[] = "Please log in again";
+const char kTextBadRequest[] = "Invalid request";
+const char kTextEmpty[] = "The text is empty";
+const char kTextTooLong[] = "The text is too long or holds characters that cannot be sent";
+const char kTextForbidden[] = "The text holds a forbidden word";
+const char kTextNoDiamonds[] = "Not enough diamonds";
+const char kTextNoNickname[] = "Please set a nickname first";
+const char kTextServerError[] = "Server error";
 
 constexpr std::size_t kMaxSaveValue = 512 * 1024;
 constexpr int kMessagesOnOpen = 30;
@@ -77,10 +78,10 @@ int randomBetween(int low, int high) {
 }
 
 std::string rankGroup(std::int64_t rank) {
-    if (rank <= 10) return "王者";
-    if (rank <= 50) return "钻石";
-    if (rank <= 100) return "黄金";
-    return "白银";
+    if (rank <= 10) return "Champion";
+    if (rank <= 50) return "Diamond";
+    if (rank <= 100) return "Gold";
+    return "Silver";
 }
 
 void writeRankRow(JsonWriter& json, const ServerStore::RankRow& row, std::int64_t me) {
@@ -105,16 +106,13 @@ void writeMessages(JsonWriter& json, const char* key, const std::vector<ServerSt
     json.endArray();
 }
 
-// The purchase record's check: the text's bytes combined with the key's,
-// ended at the first zero byte as the client's text would be.
+// The purchase record's check: the text's bytes combined with the key's.
+// The client sends it at the text's full length, zero bytes included.
 std::string combined(const std::string& text, const std::string& key) {
     std::string out;
     if (key.empty()) return out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = static_cast<char>(text[i] ^ key[i % key.size()]);
-        if (c == '\0') break;
-        out.push_back(c);
-    }
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) out.push_back(static_cast<char>(text[i] ^ key[i % key.size()]));
     return out;
 }
 
@@ -204,7 +202,7 @@ std::string GameEndpoints::versionList() const {
 
 Reply GameEndpoints::loginSuccess(std::int64_t accountId) {
     const std::string token = SessionTokens::generate();
-    if (token.empty()) return loginFailure("3", "Error", "服务器错误");
+    if (token.empty()) return loginFailure("3", "Error", kTextServerError);
     const std::int64_t issued = now();
     store_.createSession(accountId, SessionTokens::digest(token), issued,
                          issued + static_cast<std::int64_t>(options_.sessionHours) * 3600);
@@ -238,10 +236,10 @@ Reply GameEndpoints::login(const FormFields& fields, const FaultInjector::Plan&)
     const auto username = fields.value("username");
     const auto password = fields.value("password");
     if (!username || !password || username->empty() || password->empty())
-        return loginFailure("4", "Bad Request", "请输入账号和密码");
+        return loginFailure("4", "Bad Request", "Please enter a user name and a password");
     const auto account = store_.findLogin(*username);
-    if (!account) return loginFailure("1", "No Exist", "账号不存在");
-    if (!hasher_.verify(*password, account->passwordHash)) return loginFailure("1", "Password Fail", "密码错误");
+    if (!account) return loginFailure("1", "No Exist", "No such account");
+    if (!hasher_.verify(*password, account->passwordHash)) return loginFailure("1", "Password Fail", "Wrong password");
     return loginSuccess(account->accountId);
 }
 
@@ -251,18 +249,19 @@ Reply GameEndpoints::registerAccount(const FormFields& fields, const FaultInject
     // "sdk:" names belong to SDK logins.
     if (!username || !password || !wellFormedText(*username, 32, 0) || username->size() > 64 ||
         username->rfind("sdk:", 0) == 0 || !wellFormedText(*password, 128, 0) || password->size() > 128)
-        return loginFailure("4", "Invalid", "账号或密码格式不正确");
+        return loginFailure("4", "Invalid", "The user name or password is not valid");
     const std::string hash = hasher_.hash(*password);
-    if (hash.empty()) return loginFailure("3", "Error", "服务器错误");
+    if (hash.empty()) return loginFailure("3", "Error", kTextServerError);
     const auto accountId = store_.createAccount(*username, hash, options_.initialDiamonds, now());
-    if (!accountId) return loginFailure("1", "Exist", "账号已存在");
+    if (!accountId) return loginFailure("1", "Exist", "The account already exists");
     return loginSuccess(*accountId);
 }
 
 Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Plan&) {
     // Nothing here can ask the SDK's maker whether the account is real, so
     // SDK accounts are taken on trust only where that is switched on.
-    if (!options_.trustSdkLogin) return loginFailure("5", "Unsupported", "此服务器不支持平台登录");
+    if (!options_.trustSdkLogin)
+        return loginFailure("5", "Unsupported", "This server does not accept platform logins");
     const auto extra = fields.value("extra");
     rapidjson::Document account;
     if (extra) account.Parse(extra->c_str(), extra->size());
@@ -271,7 +270,9 @@ Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Pla
     auto textOf = [&](const char* key) -> std::string {
         const auto member = account.FindMember(key);
         if (member == account.MemberEnd()) return std::string();
-        if (member->value.IsString()) return member->value.GetString();
+        // At its full length: an id with a zero byte must not pass as its first part.
+        if (member->value.IsString())
+            return std::string(member->value.GetString(), member->value.GetStringLength());
         if (member->value.IsInt64()) return std::to_string(member->value.GetInt64());
         return std::string();
     };
@@ -284,7 +285,7 @@ Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Pla
     // "!" is no password hash at all: such an account never logs in by password.
     if (!accountId) accountId = store_.createAccount(name, "!", options_.initialDiamonds, now());
     if (!accountId) accountId = store_.accountByName(name);
-    if (!accountId) return loginFailure("3", "Error", "服务器错误");
+    if (!accountId) return loginFailure("3", "Error", kTextServerError);
     return loginSuccess(*accountId);
 }
 
@@ -379,7 +380,8 @@ Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Pla
     std::string signedText = *token;
     for (const char* key : kSaveKeys) {
         const auto value = fields.value(key);
-        if (!value || value->size() > kMaxSaveValue) return codeReply("1", "Bad Field");
+        // Values are served back in a JSON reply, so they must be UTF-8.
+        if (!value || value->size() > kMaxSaveValue || !TextCheck::isUtf8(*value)) return codeReply("1", "Bad Field");
         signedText += *value;
         stored.member(key, *value);
     }
@@ -387,7 +389,7 @@ Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Pla
     const auto equip = fields.value("equip");
     const auto check = fields.value("chkToken");
     const auto loginVersion = fields.value("loginVersion");
-    if (!localTime || !equip || !check || !loginVersion || equip->size() > kMaxSaveValue)
+    if (!localTime || !equip || !check || !loginVersion || equip->size() > kMaxSaveValue || !TextCheck::isUtf8(*equip))
         return codeReply("1", "Bad Field");
     signedText += *localTime + *equip;
     if (sign(signedText) != *check) return codeReply("1", "Bad Signature");
@@ -407,6 +409,9 @@ Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Pla
 
 Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::Plan& plan) {
     const std::string tradeNo = fields.value("tradeno").value_or("");
+    const bool tradeNoValid = TextCheck::countCharacters(tradeNo, 0) && !tradeNo.empty() && tradeNo.size() <= 128;
+    // A refused number is not echoed: the reply names no trade then.
+    const std::string shownTradeNo = tradeNoValid ? tradeNo : std::string();
     const std::string userIdText = fields.value("userid").value_or("");
     const std::string itemText = fields.value("itemid").value_or("");
     const std::int64_t userId = TextCheck::toInteger(userIdText, 0, INT32_MAX).value_or(0);
@@ -414,13 +419,13 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
 
     auto answer = [&](const std::string& code, const std::string& errorstr, std::int64_t diamond) {
         const std::string token =
-            sign(tradeNo + std::to_string(userId) + std::to_string(diamond) + "0" + std::to_string(itemId));
+            sign(shownTradeNo + std::to_string(userId) + std::to_string(diamond) + "0" + std::to_string(itemId));
         Reply reply;
         reply.body = JsonWriter()
                          .beginObject()
                          .member("errorcode", code)
                          .member("errorstr", errorstr)
-                         .member("tradeno", tradeNo)
+                         .member("tradeno", shownTradeNo)
                          .member("userid", userId)
                          .member("itemid", itemId)
                          .member("diamond", diamond)
@@ -433,8 +438,7 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
     const auto signature = fields.value("token");
     const auto diamondText = fields.value("diamond");
     const auto fee = fields.value("totalfee");
-    if (!signature || !diamondText || !fee || !fields.value("userid") || !fields.value("itemid") ||
-        !TextCheck::countCharacters(tradeNo, 0) || tradeNo.empty() || tradeNo.size() > 128)
+    if (!signature || !diamondText || !fee || !fields.value("userid") || !fields.value("itemid") || !tradeNoValid)
         return answer("1", "7", 0);
     const auto accountId = sessionAccount(fields, "usertoken");
     if (!accountId || *accountId != userId) return answer("1", "5", 0);

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -19,6 +21,8 @@ namespace {
 
 const char kControlPrefix[] = "/__control/";
 const char kDatabaseName[] = "swipequest.sqlite";
+constexpr std::size_t kWorkerThreads = 128;
+constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
 
 // Headers, and a body that never comes: the peer sees the connection end
 // before the answer is complete, which its HTTP client reports as no answer.
@@ -80,24 +84,59 @@ GameServer::GameServer(ServerOptions options, const DeploymentSettings& settings
 
     http_ = std::make_unique<httplib::Server>();
     // Save bodies carry the whole game; nothing the client sends is larger.
-    http_->set_payload_max_length(8 * 1024 * 1024);
+    http_->set_payload_max_length(kMaxBody);
+    // Answers go out as headers and body in two writes: without this the
+    // body waits for the peer's delayed acknowledgement (tens of ms).
+    http_->set_tcp_nodelay(true);
     http_->set_keep_alive_timeout(2);
+    http_->set_keep_alive_max_count(100);
+    // A kept-alive connection holds its worker until it goes quiet, so the
+    // pool is sized for connections, not cores; the work itself is short.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     http_->set_read_timeout(10, 0);
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); };
-    http_->Get(".*", handler);
-    http_->Post(".*", handler);
+    http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, request.body, response);
+    });
+    // Bodies are read here rather than by the HTTP library, which refuses
+    // URL-encoded bodies over 8 KiB: a late-game save is several times that.
+    // The payload limit above still holds.
+    http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
+                             const httplib::ContentReader& content) {
+        std::string body;
+        if (const auto length = request.get_header_value<std::uint64_t>("Content-Length"); length <= kMaxBody) body.reserve(length);
+        const bool read = !request.is_multipart_form_data() && content([&body](const char* data, std::size_t size) {
+            body.append(data, size);
+            return true;
+        });
+        if (!read) {
+            if (response.status < 400) response.status = 400;
+            response.set_header("Connection", "close");
+            response.set_content("{}", "application/json");
+            return;
+        }
+        serve(request, body, response);
+    });
 }
 
 GameServer::~GameServer() { stop(); }
 
 int GameServer::start() {
     if (thread_.joinable()) return port_;
+    http_->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listenSocket_ = socket;
+    });
     if (options_.port == 0) {
         port_ = http_->bind_to_any_port(options_.host.c_str());
     } else {
         port_ = http_->bind_to_port(options_.host.c_str(), options_.port) ? options_.port : -1;
     }
     if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    // The HTTP library listens with a backlog of 5. Connections beyond it
+    // in a burst lose their handshake and come back only after a
+    // retransmission, seconds later: past the keep-alive wait for their
+    // first request, so the server closes them unanswered.
+    if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     // stop() is lost on a server that is not running yet.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -116,14 +155,14 @@ bool GameServer::isLoopback(const std::string& address) {
     return address == "::1" || address.rfind("127.", 0) == 0 || address.rfind("::ffff:127.", 0) == 0;
 }
 
-void GameServer::serve(const httplib::Request& request, httplib::Response& response) {
+void GameServer::serve(const httplib::Request& request, const std::string& body, httplib::Response& response) {
     const auto started = std::chrono::steady_clock::now();
     try {
         if (request.path.rfind(kControlPrefix, 0) == 0) {
-            serveControl(request, response);
+            serveControl(request, body, response);
         } else if (request.path.size() > basePath_.size() && request.path.rfind(basePath_, 0) == 0 &&
                    GameEndpoints::knows(request.method, request.path.substr(basePath_.size()))) {
-            serveGame(request.path.substr(basePath_.size()), request, response);
+            serveGame(request.path.substr(basePath_.size()), request, body, response);
         } else {
             response.status = 404;
             response.set_content("{}", "application/json");
@@ -142,7 +181,8 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
     }
 }
 
-void GameServer::serveControl(const httplib::Request& request, httplib::Response& response) {
+void GameServer::serveControl(const httplib::Request& request, const std::string& body,
+                              httplib::Response& response) {
     // Loopback peers only, and JSON only: a web page cannot send that type
     // across origins without a preflight this server never answers.
     const std::string type = request.get_header_value("Content-Type");
@@ -152,12 +192,12 @@ void GameServer::serveControl(const httplib::Request& request, httplib::Response
         response.set_content(R"({"ok":false,"error":"control is not available"})", "application/json");
         return;
     }
-    const auto reply = control_->handle(request.path.substr(sizeof kControlPrefix - 1), request.body);
+    const auto reply = control_->handle(request.path.substr(sizeof kControlPrefix - 1), body);
     response.status = reply.status;
     response.set_content(reply.body, "application/json");
 }
 
-void GameServer::serveGame(const std::string& endpoint, const httplib::Request& request,
+void GameServer::serveGame(const std::string& endpoint, const httplib::Request& request, const std::string& body,
                            httplib::Response& response) {
     const FaultInjector::Plan plan = faults_.take(endpoint);
     faults_.sleep(plan.delayMs);
@@ -177,13 +217,12 @@ void GameServer::serveGame(const std::string& endpoint, const httplib::Request& 
         return;
     }
 
-    std::string fieldText;
-    if (request.method == "POST") {
-        fieldText = request.body;
-    } else if (const auto query = request.target.find('?'); query != std::string::npos) {
-        fieldText = request.target.substr(query + 1);
+    std::string query;
+    if (request.method != "POST") {
+        if (const auto start = request.target.find('?'); start != std::string::npos)
+            query = request.target.substr(start + 1);
     }
-    const auto reply = endpoints_->handle(endpoint, FormFields::parse(fieldText), plan);
+    const auto reply = endpoints_->handle(endpoint, FormFields::parse(request.method == "POST" ? body : query), plan);
     response.status = reply.status;
     response.set_content(reply.body, reply.contentType);
 }

@@ -51,9 +51,11 @@ public:
     static bool isLoopback(const std::string& address);
 
 private:
-    void serve(const httplib::Request& request, httplib::Response& response);
-    void serveControl(const httplib::Request& request, httplib::Response& response);
-    void serveGame(const std::string& endpoint, const httplib::Request& request, httplib::Response& response);
+    // `body`: the request's body, read by the POST handler.
+    void serve(const httplib::Request& request, const std::string& body, httplib::Response& response);
+    void serveControl(const httplib::Request& request, const std::string& body, httplib::Response& response);
+    void serveGame(const std::string& endpoint, const httplib::Request& request, const std::string& body,
+                   httplib::Response& response);
 
     ServerOptions options_;
     std::string basePath_;
@@ -66,5 +68,6 @@ private:
     std::unique_ptr<ControlEndpoint> control_;
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
+    int listenSocket_ = -1;
     int port_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "server/JsonWriter.h"
 
 #include "platform/RapidJson.h"
+#include "server/TextCheck.h"
 
 struct JsonWriter::State {
     rapidjson::StringBuffer buffer;
@@ -27,10 +28,14 @@ JsonWriter& JsonWriter::endArray() {
     return *this;
 }
 JsonWriter& JsonWriter::key(const std::string& name) {
+    if (!TextCheck::isUtf8(name)) return key(TextCheck::repairedUtf8(name));
     state_->writer.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
     return *this;
 }
 JsonWriter& JsonWriter::text(const std::string& value) {
+    // Endpoints refuse text that is not UTF-8; this only keeps a reply JSON
+    // should some older stored text slip through.
+    if (!TextCheck::isUtf8(value)) return text(TextCheck::repairedUtf8(value));
     state_->writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
     return *this;
 }

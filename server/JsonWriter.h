@@ -6,7 +6,9 @@
 
 // Compact JSON written member by member, in the order the calls come: the
 // replies are signed over their exact bytes and some readers look for
-// members by position, so the order is part of each reply.
+// members by position, so the order is part of each reply. Keys and texts
+// that are not valid UTF-8 are written with U+FFFD for each bad byte, so a
+// reply is always UTF-8; valid text is written as it is.
 class JsonWriter {
 public:
     JsonWriter();

@@ -26,9 +26,16 @@ bool validCode(const std::string& code) {
 const char kRankedOrder[] = " ORDER BY highest_zone DESC, zone_reached_at ASC, id ASC ";
 const char kRanked[] = " nickname IS NOT NULL AND show_in_ranking = 1 AND highest_zone > 0 ";
 
+// SQLite's own mark for a checkpoint (about 4 MB of log), taken off the
+// requests' path.
+constexpr int kCheckpointPages = 1000;
+
 }  // namespace
 
-ServerStore::ServerStore(const std::string& path) : db_(path) { createSchema(); }
+ServerStore::ServerStore(const std::string& path) : db_(path) {
+    createSchema();
+    db_.checkpointInBackground(kCheckpointPages);
+}
 
 void ServerStore::createSchema() {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -3,14 +3,21 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
+class SqliteDatabase;
+
 // A prepared statement with bound parameters (indices from 1). Errors throw
-// std::runtime_error; the statement is finalised with the object.
+// std::runtime_error. Statements come from SqliteDatabase::prepare(), which
+// keeps them compiled: when the object goes, the statement is reset, its
+// bindings cleared and handed back for the next prepare() of the same text.
 class SqliteStatement {
 public:
-    SqliteStatement(sqlite3* db, const char* sql);
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
 
     SqliteStatement& bind(int index, const std::string& value);
     SqliteStatement& bind(int index, std::int64_t value);
@@ -27,11 +34,13 @@ public:
     bool isNull(int column) const;
 
 private:
-    struct Finalizer {
-        void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-    };
+    friend class SqliteDatabase;
+    // `owner` takes the statement back; null finalises it.
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement, SqliteDatabase* owner);
     void check(int rc) const;
+    void release() noexcept;
 
-    sqlite3* db_;
-    std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;
+    SqliteDatabase* owner_ = nullptr;
 };

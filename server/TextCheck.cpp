@@ -3,6 +3,36 @@
 #include <cerrno>
 #include <cstdlib>
 
+std::size_t TextCheck::sequenceAt(const std::string& text, std::size_t at, std::uint32_t& code) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    if (byte < 0x80) {
+        length = 1;
+        code = byte;
+    } else if ((byte & 0xe0) == 0xc0) {
+        length = 2;
+        code = byte & 0x1f;
+    } else if ((byte & 0xf0) == 0xe0) {
+        length = 3;
+        code = byte & 0x0f;
+    } else if ((byte & 0xf8) == 0xf0) {
+        length = 4;
+        code = byte & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xc0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3f);
+    }
+    // Over-long forms, surrogates and values past Unicode are refused.
+    static const std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+    return length;
+}
+
 std::optional<int> TextCheck::countCharacters(const std::string& text, int maxLineFeeds) {
     int characters = 0;
     int lineFeeds = 0;
@@ -14,37 +44,42 @@ std::optional<int> TextCheck::countCharacters(const std::string& text, int maxLi
             continue;
         }
         if (byte < 0x20 || byte == 0x7f) return std::nullopt;
-        std::size_t length = 0;
         std::uint32_t code = 0;
-        if (byte < 0x80) {
-            length = 1;
-            code = byte;
-        } else if ((byte & 0xe0) == 0xc0) {
-            length = 2;
-            code = byte & 0x1f;
-        } else if ((byte & 0xf0) == 0xe0) {
-            length = 3;
-            code = byte & 0x0f;
-        } else if ((byte & 0xf8) == 0xf0) {
-            length = 4;
-            code = byte & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > text.size()) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80) return std::nullopt;
-            code = (code << 6) | (next & 0x3f);
-        }
-        // Over-long forms, surrogates and values past Unicode are refused.
-        static const std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return std::nullopt;
+        const std::size_t length = sequenceAt(text, i, code);
+        if (length == 0) return std::nullopt;
         if (code >= 0x80 && code < 0xa0) return std::nullopt;  // C1 controls
         ++characters;
         i += length;
     }
     return characters;
+}
+
+bool TextCheck::isUtf8(const std::string& text) {
+    std::uint32_t code = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = sequenceAt(text, i, code);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string TextCheck::repairedUtf8(const std::string& text) {
+    static const char kReplacement[] = "\xef\xbf\xbd";
+    std::string out;
+    out.reserve(text.size());
+    std::uint32_t code = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = sequenceAt(text, i, code);
+        if (length == 0) {
+            out += kReplacement;
+            ++i;
+        } else {
+            out.append(text, i, length);
+            i += length;
+        }
+    }
+    return out;
 }
 
 std::optional<std::int64_t> TextCheck::toInteger(const std::string& text, std::int64_t low, std::int64_t high) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,9 +12,19 @@ public:
     // allowed (`maxLineFeeds`); returns its character count without the
     // line feeds, or nothing when the text is not acceptable.
     static std::optional<int> countCharacters(const std::string& text, int maxLineFeeds);
+    // Valid UTF-8, any characters (control characters included).
+    static bool isUtf8(const std::string& text);
+    // The text with each byte that is not part of a valid UTF-8 sequence
+    // written as U+FFFD; valid text comes back unchanged.
+    static std::string repairedUtf8(const std::string& text);
     // A whole decimal integer (optional leading '-') within [low, high].
     static std::optional<std::int64_t> toInteger(const std::string& text, std::int64_t low, std::int64_t high);
     // The leading decimal digits of a text, 0 when there are none (how the
     // client reads numbers that travel as text).
     static std::int64_t leadingNumber(const std::string& text);
+
+private:
+    // The length of the UTF-8 sequence at `at` and its code point in
+    // `code`; 0 when the bytes there are not a valid sequence.
+    static std::size_t sequenceAt(const std::string& text, std::size_t at, std::uint32_t& code);
 };

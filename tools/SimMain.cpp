@@ -3,7 +3,13 @@
 //
 //   swipequest-sim [--minutes N] [--hits-per-second X] [--seed S]
 //                  [--death-seconds D] [--home DIR] [--user-id N] [--resume]
-//                  [--ascend-souls N] [--stall-minutes M] [--quiet]
+//                  [--away-seconds N] [--ascend-souls N] [--stall-minutes M]
+//                  [--server-url URL --user NAME [--password PW]]
+//                  [--trade-item N] [--wait-seconds S] [--quiet]
+//
+// With --server-url the run plays against that game server as a registered
+// player; the password may come from $SWIPEQUEST_SIM_PASSWORD instead (a
+// command line is visible to every user of the machine).
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -26,17 +32,24 @@ std::string resourceRoot() {
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: swipequest-sim [--minutes N] [--hits-per-second X] [--seed S] [--death-seconds D]\n"
-                 "                      [--home DIR] [--user-id N] [--resume] [--ascend-souls N] [--stall-minutes M]\n"
-                 "                      [--quiet]\n"
+                 "                      [--home DIR] [--user-id N] [--resume] [--away-seconds N] [--ascend-souls N]\n"
+                 "                      [--stall-minutes M] [--server-url URL --user NAME [--password PW]]\n"
+                 "                      [--trade-item N] [--wait-seconds S] [--quiet]\n"
                  "  --minutes N          simulated minutes to play (default 30)\n"
                  "  --hits-per-second X  swipe hits a second (default 5; 0 for none)\n"
                  "  --seed S             seeds the random source for a reproducible run\n"
                  "  --death-seconds D    length of a monster's death animation (default 0.5)\n"
                  "  --home DIR           writable directory of the saves (default: the game's own)\n"
                  "  --user-id N          the account the saves belong to (default 1)\n"
-                 "  --resume             go on from the local save of that account\n"
+                 "  --resume             go on from the local save of that account, at the time it was made\n"
+                 "  --away-seconds N     with --resume: seconds away from the game since the save (default 0)\n"
                  "  --ascend-souls N     ascend with N souls pending once progress stalls (default 10; 0 never)\n"
                  "  --stall-minutes M    minutes without a new zone that count as stalled (default 10)\n"
+                 "  --server-url URL     play against this game server (register, or log in if the account exists)\n"
+                 "  --user NAME          the server account\n"
+                 "  --password PW        its password (better: $SWIPEQUEST_SIM_PASSWORD)\n"
+                 "  --trade-item N       with a server: item bought with diamonds half-way (default 1; 0 none)\n"
+                 "  --wait-seconds S     with a server: real seconds each wait for an answer may take (default 20)\n"
                  "  --quiet              only the summary\n");
 }
 
@@ -69,13 +82,39 @@ void printProgress(const SimulatorProgress& now) {
                 abbreviated(now.clickDamage).c_str(), now.heroesBought, now.heroLevels, now.upgradesOwned);
 }
 
+void printServerReport(const SimulatorServerReport& server) {
+    std::printf("server %s\n", server.url.c_str());
+    std::printf("  account \"%s\" (user %d), %s\n", server.user.c_str(), server.userId,
+                server.registered ? "registered in this run" : "logged in");
+    std::printf("  load: %s\n", server.loadChoice.c_str());
+    std::printf("  saves sent %d, acknowledged %d", server.savesSent, server.savesAcknowledged);
+    if (server.savesAnswered != server.savesAcknowledged) {
+        std::printf(" (%d answered otherwise)", server.savesAnswered - server.savesAcknowledged);
+    }
+    std::printf("\n");
+    if (server.tradeItem > 0) {
+        std::printf("  trade of item %d: %s; diamonds %d before, %d after\n", server.tradeItem,
+                    server.tradeResult.c_str(), server.diamondsBeforeTrade, server.diamondsNow);
+    }
+    // The server tells a new game its balance with the first trade answer
+    // or the next download.
+    std::printf("  diamonds %d at the start%s, %d at the end\n", server.diamondsAtStart,
+                server.registered ? " (a new account's balance is not known yet)" : "", server.diamondsNow);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines in order with the log's on standard error.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     SimulatorOptions options;
     options.dataDir = resourceRoot() + "/data/";
     double minutes = 30.0;
     bool quiet = false;
+    SimulatorServerOptions server;
+    bool passwordGiven = false;
+    double awaySeconds = 0.0;
+    int tradeItem = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -108,6 +147,23 @@ int main(int argc, char** argv) {
             ok = readNumber(value, 0.0, 1.0e6, stall);
             if (ok) options.stallSeconds = std::lround(stall * 60.0);
             ++i;
+        } else if (option == "--away-seconds") {
+            ok = readNumber(value, 0.0, 1.0e9, awaySeconds);
+            if (ok) options.awaySeconds = std::lround(awaySeconds);
+            ++i;
+        } else if (option == "--server-url" || option == "--user" || option == "--password") {
+            ok = value && *value;
+            if (ok) (option == "--server-url" ? server.url : option == "--user" ? server.user : server.password) = value;
+            passwordGiven = passwordGiven || option == "--password";
+            ++i;
+        } else if (option == "--trade-item") {
+            double item = 0.0;
+            ok = readNumber(value, 0.0, 1000.0, item) && item == std::floor(item);
+            if (ok) tradeItem = static_cast<int>(item);
+            ++i;
+        } else if (option == "--wait-seconds") {
+            ok = readNumber(value, 0.1, 3600.0, server.waitSeconds);
+            ++i;
         } else if (option == "--resume") {
             options.resume = true;
         } else if (option == "--quiet") {
@@ -127,6 +183,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!server.url.empty() || !server.user.empty()) {
+        if (server.url.empty() || server.user.empty()) {
+            std::fprintf(stderr, "swipequest-sim: a server run needs both --server-url and --user\n");
+            return 2;
+        }
+        if (options.resume) {
+            std::fprintf(stderr, "swipequest-sim: with a server the load chooses the game; --resume does not apply\n");
+            return 2;
+        }
+        if (!passwordGiven) {
+            const char* password = std::getenv("SWIPEQUEST_SIM_PASSWORD");
+            if (!password || !*password) {
+                std::fprintf(stderr, "swipequest-sim: a server run needs --password or $SWIPEQUEST_SIM_PASSWORD\n");
+                return 2;
+            }
+            server.password = password;
+        }
+        options.server = server;
+    }
+
     Simulator simulator(options);
     if (!simulator.start()) {
         std::fprintf(stderr, "swipequest-sim: %s\n", simulator.error().c_str());
@@ -134,16 +210,21 @@ int main(int argc, char** argv) {
     }
 
     const long seconds = std::max(1L, std::lround(minutes * 60.0));
+    // Half-way, so that the game plays on with what it bought.
+    const long tradeAt = options.server && tradeItem > 0 ? seconds / 2 : -1;
     const vg::SteadyClock clock;
     for (long done = 0; done < seconds && simulator.error().empty();) {
-        const long chunk = std::min(60L - done % 60, seconds - done);
+        long chunk = std::min(60L - done % 60, seconds - done);
+        if (done < tradeAt) chunk = std::min(chunk, tradeAt - done);
         simulator.runSeconds(chunk);
         done += chunk;
+        if (done == tradeAt) simulator.tradeDiamond(tradeItem);
         if (!quiet && done % 60 == 0) printProgress(simulator.progress());
     }
     const double wall = clock.now();
-    // Leaving saves, as the game does when it goes to the background.
-    simulator.saveNow();
+    // Leaving saves, as the game does when it goes to the background; with
+    // a server the run waits for the answers.
+    simulator.leave();
     if (!simulator.error().empty()) {
         std::fprintf(stderr, "swipequest-sim: stopped: %s\n", simulator.error().c_str());
         return 1;
@@ -163,6 +244,11 @@ int main(int argc, char** argv) {
     std::printf("  %d ascensions, %d hero souls, %d pending; %d ancients summoned, %d ancient levels bought\n",
                 totals.ascensions, end.heroSouls, end.pendingSouls, totals.ancientsSummoned,
                 totals.ancientLevelsBought);
+    if (SpecialCalc::compareTwoNum(simulator.scene().offlineGold, 0.0) > 0) {
+        std::printf("  offline gold %s for %d s away\n", abbreviated(simulator.scene().offlineGold).c_str(),
+                    simulator.scene().offlineSeconds);
+    }
     std::printf("  %.3f s wall time, %.0fx real time\n", wall, wall > 0.0 ? seconds / wall : 0.0);
+    if (options.server) printServerReport(simulator.serverReport());
     return 0;
 }

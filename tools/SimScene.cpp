@@ -38,7 +38,23 @@ void SimScene::ResetComboClick() {
     comboBonusRate = 0.0;
 }
 
-void SimScene::GetOfflineGold(clickerNum gold, int) {
-    // Nobody is away in a simulated run; kept for completeness.
+void SimScene::GetOfflineGold(clickerNum gold, int secondsAway) {
+    if (SpecialCalc::compareTwoNum(gold, 0.0) <= 0) return;
     offlineGold = SpecialCalc::addTwoNum(offlineGold, gold);
+    offlineSeconds = secondsAway;
+    if (!engine) return;
+    engine->comeBackAddGold(gold);
+    engine->changeHeroState();
+    UpdateGameInfosFromEngineData();
+}
+
+void SimScene::UpdateTotalGold(clickerNum delta) {
+    tradedGold = SpecialCalc::addTwoNum(tradedGold, delta);
+    if (!engine) return;
+    engine->setChangeCurrentGold(delta);
+    UpdateLeftPanel(false);
+}
+
+void SimScene::DownloadedAllServerInfos(int state) {
+    if (state != 0) ++downloadFailures;
 }

@@ -38,7 +38,12 @@ public:
     // The simulator runs the ancients' recalculation itself after a burst of level-ups.
     bool StartUpdateAncientLevelUp() override { return true; }
     int PopUpServerNotice() override { return 0; }
+    // The player takes the offline gold at once.
     void GetOfflineGold(clickerNum gold, int secondsAway) override;
+    // Gold from a trade or a reward, passed on to the model.
+    void UpdateTotalGold(clickerNum delta) override;
+    void DownloadedAllServerInfos(int state) override;
+    void EndErrorExitGameTip(const std::string& textKey) override { endErrorKey = textKey; }
 
     int getComboCount() const override { return comboCount; }
     void setComboCount(int count) override { comboCount = count; }
@@ -75,7 +80,13 @@ public:
     int milestoneEffects = 0;
     int relicDropsShown = 0;
     clickerNum offlineGold;
+    int offlineSeconds = 0;
+    clickerNum tradedGold;
     int changedHeroIndex = -1;
+    // The saved game did not download (the scene would offer to retry).
+    int downloadFailures = 0;
+    // The text key of the message that ends the game; empty while it goes on.
+    std::string endErrorKey;
 
 private:
     Engine* engine = nullptr;

@@ -1,23 +1,34 @@
 #include "tools/Simulator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <utility>
 
 #include "model/BigText.h"
+#include "model/FileOperation.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/SpecialCalc.h"
 #include "model/base/TypeConverter.h"
 #include "platform/Array.h"
 #include "platform/AutoreleasePool.h"
+#include "platform/Base64.h"
 #include "platform/Dictionary.h"
+#include "platform/Director.h"
 #include "platform/FileUtils.h"
+#include "platform/HttpClient.h"
+#include "platform/JsonConverter.h"
 #include "platform/Random.h"
+#include "platform/SecureStore.h"
 #include "platform/String.h"
 #include "platform/UserDefault.h"
+#include "platform/WallClock.h"
+#include "tools/MainThreadPump.h"
+#include "tools/SimAccount.h"
+#include "tools/SimServerLink.h"
 
 namespace {
 
@@ -88,6 +99,38 @@ clickerNum coinsWorth(clickerNum gold, bool tenfold, int monsterId) {
     return big(std::floor(SpecialCalc::toDouble(gold)));
 }
 
+// ---- Saves ---------------------------------------------------------------
+
+// The first record of a save text ({"result":[record]}); null when the text
+// is not one.
+vg::RefPtr<vg::Dictionary> firstRecordOf(const std::string& json) {
+    vg::RefPtr<vg::Dictionary> parsed(vg::JsonConverter::dictionaryFrom(json));
+    auto* results = parsed ? dynamic_cast<vg::Array*>(parsed->objectForKey("result")) : nullptr;
+    return vg::RefPtr<vg::Dictionary>(dictAt(results, 0));
+}
+
+// When the local save of `userId` was made (its "offlinetime"), the main
+// file first, else the backup; nothing when neither reads.
+std::optional<double> localSaveTime(int userId) {
+    for (const std::string& content : {FileOperation::readFile(userId), FileOperation::readFileBackUp(userId)}) {
+        std::string text;
+        if (content.empty() || !vg::Base64::decode(content, text)) continue;
+        const vg::RefPtr<vg::Dictionary> record = firstRecordOf(text);
+        const double savedAt = TypeConverter::leadingDouble(textOf(record.get(), "offlinetime"));
+        if (savedAt > 0.0) return savedAt;
+    }
+    return std::nullopt;
+}
+
+double realNow() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::chrono::milliseconds realLimit(double seconds) {
+    return std::chrono::milliseconds(std::lround(std::clamp(seconds, 0.0, 3600.0) * 1000.0));
+}
+
 }  // namespace
 
 Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)) {
@@ -97,7 +140,9 @@ Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)) {
     savedWritablePath = files.getWritablePath();
     if (!options.homeDir.empty()) {
         files.setWritablePath(options.homeDir);
-        vg::UserDefault::getInstance().reload();  // the settings of that home
+        // The settings and the session token of that home.
+        vg::UserDefault::getInstance().reload();
+        vg::SecureStore::getInstance().reload();
     }
     savedUserId = ConfigData::getInstance()->userId;
     if (options.seed) {
@@ -105,6 +150,19 @@ Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)) {
             [generator = std::mt19937(*options.seed)]() mutable { return static_cast<std::uint32_t>(generator()); });
     }
     if (options.hitsPerSecond > 0.0) ticksPerHit = kTicksPerSecond / options.hitsPerSecond;
+    savedServerUrl = ConfigData::getInstance()->getServerUrl();
+
+    // The game's clock moves with simulated time: its saves are stamped with
+    // it and a resumed run measures the time away with it.
+    clockStart = realNow();
+    if (options.startTime) {
+        clockStart = *options.startTime;
+    } else if (options.resume && !options.server) {
+        if (const std::optional<double> savedAt = localSaveTime(options.userId)) clockStart = *savedAt;
+        clockStart += static_cast<double>(std::max(0L, options.awaySeconds));
+    }
+    clockSeconds = clockStart;
+    vg::WallClock::setSourceForTesting([this] { return clockSeconds.load(); });
 }
 
 Simulator::~Simulator() {
@@ -112,6 +170,7 @@ Simulator::~Simulator() {
         engine->gamePlay = nullptr;
         engine.reset();
     }
+    link.reset();
     vg::AutoreleasePool::getInstance().clear();
     if (options.seed) vg::Random::setSourceForTesting({});
     vg::FileUtils& files = vg::FileUtils::getInstance();
@@ -119,13 +178,28 @@ Simulator::~Simulator() {
     if (!options.homeDir.empty()) {
         files.setWritablePath(savedWritablePath);
         vg::UserDefault::getInstance().reload();
+        vg::SecureStore::getInstance().reload();
     }
     ConfigData::getInstance()->userId = savedUserId;
+    if (options.server) {
+        vg::Dictionary* config = vg::Dictionary::create();
+        config->setObject(vg::String::create(savedServerUrl), "server_url");
+        ConfigData::getInstance()->UpdataConfigData(0, config);
+        vg::AutoreleasePool::getInstance().clear();
+    }
+    vg::WallClock::setSourceForTesting({});
 }
 
 bool Simulator::start() {
     if (started) return error_.empty();
     started = true;
+    if (options.server) {
+        if (!startWithServer()) return false;
+        sceneBuild();
+        totals_.lowestGold = engine->getCurrentGold();
+        vg::AutoreleasePool::getInstance().clear();
+        return error_.empty();
+    }
     // No game server: the simulator sends nothing.
     engine = vg::makeRef<Engine>(Engine::ServerFactory{});
     engine->gamePlay = &scene_;
@@ -158,6 +232,138 @@ bool Simulator::start() {
     return error_.empty();
 }
 
+// Signs in, then the model as the battle scene makes it: it asks for the
+// saved game at once, and the answer (handled between frames) loads it.
+bool Simulator::startWithServer() {
+    SimulatorServerOptions& server = *options.server;
+    if (server.url.empty() || server.user.empty()) {
+        error_ = "a server run needs the server's address and a user name";
+        return false;
+    }
+    if (server.url.back() != '/') server.url += '/';
+    report.url = server.url;
+    report.user = server.user;
+    vg::Dictionary* config = vg::Dictionary::create();
+    config->setObject(vg::String::create(server.url), "server_url");
+    ConfigData::getInstance()->UpdataConfigData(0, config);
+
+    const std::chrono::milliseconds limit = realLimit(server.waitSeconds);
+    SimAccount account;
+    const SimAccount::Outcome outcome = account.signIn(server.user, server.password, limit);
+    if (outcome == SimAccount::Outcome::Failed) {
+        error_ = account.error() + " at " + server.url;
+        return false;
+    }
+    report.registered = outcome == SimAccount::Outcome::Registered;
+
+    engine = vg::makeRef<Engine>([this](Engine* model) {
+        link = std::make_shared<SimServerLink>(model);
+        return std::static_pointer_cast<IGameServer>(link);
+    });
+    engine->gamePlay = &scene_;
+    scene_.setEngine(engine.get());
+    if (!simtools::pumpMainThreadUntil([this] { return link->loadAnswered(); }, limit)) {
+        error_ = "the game server did not send the saved game within " + std::to_string(limit.count() / 1000) + " s";
+        return false;
+    }
+    noteEndError();
+    if (!error_.empty()) return false;
+    if (!engine->lastLoadError().empty()) {
+        error_ = engine->lastLoadError();
+        return false;
+    }
+    if (scene_.downloadFailures > 0 || engine->getUserId() <= 0) {
+        error_ = "the saved game did not download (the server answered \"" + link->loadStatus() + "\")";
+        return false;
+    }
+    report.userId = engine->getUserId();
+    report.loadChoice = loadChoice();
+    report.diamondsAtStart = engine->getTotalDiamond();
+    return true;
+}
+
+// The model does not say which copy it took; what it loaded tells: a local
+// copy is taken only when it has at least the server's total gold.
+std::string Simulator::loadChoice() const {
+    const std::string& status = link->loadStatus();
+    if (status == "NoData") {
+        return engine->newAccount ? "a new game (the server had none)" : "this device's copy (the server had none)";
+    }
+    const int id = engine->getUserId();
+    if (FileOperation::readFile(id).empty() && FileOperation::readFileBackUp(id).empty()) {
+        return "the server's copy";
+    }
+    const vg::RefPtr<vg::Dictionary> server = firstRecordOf(link->loadBody());
+    if (SpecialCalc::compareTwoNum(engine->totalGold, bigOf(server.get(), "totalGold")) > 0) {
+        return "this device's copy (ahead of the server's)";
+    }
+    return "the server's copy or this device's (the same total gold)";
+}
+
+void Simulator::noteEndError() {
+    if (error_.empty() && !scene_.endErrorKey.empty()) {
+        error_ = "the game ended with \"" + scene_.endErrorKey + "\"";
+        if (link) error_ += " (last save answer " + std::to_string(link->lastSaveState()) + ")";
+    }
+}
+
+bool Simulator::leave() {
+    if (!started || !error_.empty()) return false;
+    if (!link) {
+        saveNow();
+        return true;
+    }
+    const std::chrono::milliseconds limit = realLimit(options.server->waitSeconds);
+    const std::string waited = std::to_string(limit.count() / 1000) + " s";
+    // One server save is in flight at a time; the last one goes out once
+    // the one before has been answered.
+    if (!simtools::pumpMainThreadUntil([this] { return engine->saveAllowed || !scene_.endErrorKey.empty(); },
+                                       limit)) {
+        error_ = "a save was still unanswered after " + waited;
+        return false;
+    }
+    noteEndError();
+    if (!error_.empty()) return false;
+    saveNow();
+    const bool settled = simtools::pumpMainThreadUntil(
+        [this] {
+            return vg::HttpClient::getInstance().inFlight() == 0 && link->savesAnswered() >= link->savesSent();
+        },
+        limit);
+    noteEndError();
+    if (!settled && error_.empty()) error_ = "requests were still unanswered after " + waited;
+    return error_.empty();
+}
+
+bool Simulator::tradeDiamond(int itemId) {
+    if (!link || !started || !error_.empty()) return false;
+    report.tradeItem = itemId;
+    report.diamondsBeforeTrade = engine->getTotalDiamond();
+    engine->tradeDiamond(Engine::GetTime(), itemId, 0.0f);
+    return true;
+}
+
+SimulatorServerReport Simulator::serverReport() const {
+    SimulatorServerReport now = report;
+    if (!link) return now;
+    now.savesSent = link->savesSent();
+    now.savesAnswered = link->savesAnswered();
+    now.savesAcknowledged = link->savesAcknowledged();
+    if (now.tradeItem != 0) {
+        now.tradeResult = SimServerLink::describe(link->tradeAnswer());
+        if (link->tradeAnswer() == SimServerLink::TradeAnswer::Refused) {
+            now.tradeResult += " (code " + std::to_string(link->tradeErrorCode()) + ")";
+        }
+    }
+    if (engine) now.diamondsNow = engine->getTotalDiamond();
+    return now;
+}
+
+void Simulator::setEventTick(double tick) {
+    eventTick = tick;
+    clockSeconds = clockStart + tick / kTicksPerSecond;
+}
+
 // The scene's build once the model holds a run.
 void Simulator::sceneBuild() {
     scene_.UpdateGameInfosFromEngineData();
@@ -184,25 +390,26 @@ void Simulator::step() {
         const double deathAt = dying ? deathEndsAt : kNever;
         if (std::min(hitAt, deathAt) > tickEnd) break;
         if (deathAt <= hitAt) {
-            eventTick = deathAt;
+            setEventTick(deathAt);
             dying = false;
             showNextMonster();
         } else {
-            eventTick = hitAt;
+            setEventTick(hitAt);
             ++nextHit;
             swipeHit();
         }
         if (!error_.empty()) return;
     }
     ++ticks;
-    eventTick = static_cast<double>(ticks);
+    setEventTick(static_cast<double>(ticks));
     statusTick();
     if (ticks % 10 == 0) {
         oneSecondTick();
         playerTurn();
     }
-    // The end-of-frame drain.
-    vg::AutoreleasePool::getInstance().clear();
+    // The frame: answers from the server, the timers, the end-of-frame drain.
+    vg::Director::getInstance().stepFrame(1.0 / kTicksPerSecond);
+    noteEndError();
 }
 
 void Simulator::runSeconds(long seconds) {
@@ -415,11 +622,13 @@ void Simulator::playerTurn() {
     watchProgress();
     if (ascensionWorthwhile()) ascend();
     buyBest();
-    // Back to the boss that won once it looks beatable; never in the middle
-    // of a death, which the zone change would cut short.
-    if (!useAutoNext && !dying && bossLooksBeatable()) {
+    // Back to the boss that won once it looks beatable. A zone change in the
+    // middle of a death would cut it short, so then the end of the death
+    // takes the player there, as auto-next does; a player who kills every
+    // monster in the tick it appears is always in one at this point.
+    if (!useAutoNext && bossLooksBeatable()) {
         useAutoNext = true;
-        goToZone(scene_.unlockedZoneCount);
+        if (!dying) goToZone(scene_.unlockedZoneCount);
     }
     noteGold();
 }

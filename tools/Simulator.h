@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,19 @@
 #include "model/base/clickerNum.h"
 #include "platform/RefPtr.h"
 #include "tools/SimScene.h"
+
+class SimServerLink;
+
+// A run against a game server.
+struct SimulatorServerOptions {
+    // Base URL of the game requests; a missing final '/' is added.
+    std::string url;
+    std::string user;
+    // Passed on to the server only; never printed or stored.
+    std::string password;
+    // Real time that each wait for the server may take.
+    double waitSeconds = 20.0;
+};
 
 struct SimulatorOptions {
     // Folder holding "data.json", "table.json" and "store.json", ending in '/'.
@@ -31,6 +46,18 @@ struct SimulatorOptions {
     int userId = 1;
     // Go on from the local save of userId instead of a new game.
     bool resume = false;
+    // The game's clock (vg::WallClock) follows simulated time from this
+    // moment, in seconds since the epoch. Unset: the real time at the start,
+    // or with resume the moment of the local save, so that no time passes
+    // away from the game unless awaySeconds says so.
+    std::optional<double> startTime;
+    // With resume: seconds the player was away since the save.
+    long awaySeconds = 0;
+    // Play against this game server: sign in (register, or log in when the
+    // account exists), download the saved game and let the model choose
+    // between it and the local one, save to the server as the game does.
+    // resume and userId are then the server's business.
+    std::optional<SimulatorServerOptions> server;
     // The player ascends once this many souls are pending and no new zone
     // has opened for stallSeconds; 0 never ascends.
     int ascendSouls = 10;
@@ -51,6 +78,25 @@ struct SimulatorProgress {
     std::vector<int> levels;  // each hero's level, in hero-panel order
     int heroSouls = 0;
     int pendingSouls = 0;  // souls the next ascension brings
+};
+
+// What a run against a game server did there.
+struct SimulatorServerReport {
+    std::string url;
+    std::string user;
+    int userId = 0;
+    bool registered = false;  // else logged in to an existing account
+    // Which game the load took: a new game, the server's copy or this
+    // device's copy.
+    std::string loadChoice;
+    int savesSent = 0;
+    int savesAnswered = 0;
+    int savesAcknowledged = 0;  // answered "saved"
+    int tradeItem = 0;          // 0: no trade made
+    std::string tradeResult;
+    int diamondsAtStart = 0;
+    int diamondsBeforeTrade = 0;
+    int diamondsNow = 0;
 };
 
 struct SimulatorTotals {
@@ -75,8 +121,10 @@ struct SimulatorTotals {
 // on when a zone is cleared and, after losing to a boss, farms the zone
 // before it until the boss looks beatable.
 //
-// The model saves locally every save period as in the game (no game server:
-// nothing is sent); a run can go on from such a save. Once progress stalls
+// The model saves locally every save period as in the game; a run can go on
+// from such a save. With a game server the run signs in, loads and saves
+// through the game's own requester; the answers are handled between two
+// steps, as the frame loop does. Once progress stalls
 // with enough souls pending the player ascends and spends the hero souls on
 // ancients, summoning what is offered and then buying the cheapest levels.
 //
@@ -91,11 +139,23 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // Loads the data and starts a new game, or with resume the local save;
-    // false (see error) when the data or the save does not load.
+    // Loads the data and starts a new game, or with resume the local save,
+    // or with a server what its load chooses; false (see error) when the
+    // data or the save does not load or the server refuses or is silent.
     bool start();
     // Saves now, as when the game goes to the background.
     void saveNow();
+    // The end of a run: the last save, and with a server a wait (bounded,
+    // real time) until every request has been answered. False (see error)
+    // when answers are missing or the server ended the game.
+    bool leave();
+    // With a server: buys an item with diamonds as the store does (the
+    // server fixes the price); the answer comes during the next steps.
+    // False without a server.
+    bool tradeDiamond(int itemId);
+    SimulatorServerReport serverReport() const;
+    // The game's clock now, seconds since the epoch.
+    double clockNow() const { return clockSeconds.load(); }
     const std::string& error() const { return error_; }
 
     // One 0.1 s step, with the one-second step and the player's turn every tenth.
@@ -108,6 +168,8 @@ public:
     const SimulatorTotals& totals() const { return totals_; }
     Engine& model() { return *engine; }
     const SimScene& scene() const { return scene_; }
+    // A killed monster's death animation is running.
+    bool monsterDying() const { return dying; }
 
 private:
     // A purchase the player weighs: a hero level or an upgrade.
@@ -118,6 +180,11 @@ private:
         clickerNum cost;
         clickerNum gain;  // damage a second it adds
     };
+
+    bool startWithServer();
+    std::string loadChoice() const;
+    void setEventTick(double tick);
+    void noteEndError();
 
     // ---- Scene rules ------------------------------------------------------
     void statusTick();
@@ -153,6 +220,12 @@ private:
     std::vector<std::string> savedSearchPaths;
     std::string savedWritablePath;
     std::string savedUserId;
+    std::string savedServerUrl;
+    // Held by the model too; kept here for its counts.
+    std::shared_ptr<SimServerLink> link;
+    SimulatorServerReport report;
+    double clockStart = 0.0;
+    std::atomic<double> clockSeconds{0.0};
     vg::RefPtr<Engine> engine;
     SimScene scene_;
     std::string error_;

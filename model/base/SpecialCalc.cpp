@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/String.h"
 
@@ -230,33 +233,53 @@ std::string SpecialCalc::toStdString(clickerNum n) {
     if (m == 0.0) {
         return "0";
     }
-    std::snprintf(buffer, sizeof(buffer), "%.15g", m);
-    std::string digits = buffer;
-    if (digits == "10" || digits == "-10") {
+    // "%.15g"; to_chars with a precision writes exactly what printf would,
+    // at a fraction of its cost (every hero's texts go through here).
+    std::size_t length;
+    if (std::isfinite(m)) {
+        length = static_cast<std::size_t>(
+            std::to_chars(buffer, buffer + sizeof(buffer), m, std::chars_format::general, 15).ptr - buffer);
+    } else {
+        length = static_cast<std::size_t>(std::snprintf(buffer, sizeof(buffer), "%.15g", m));
+    }
+    const char* digits = buffer;
+    if ((length == 2 && std::memcmp(digits, "10", 2) == 0) || (length == 3 && std::memcmp(digits, "-10", 3) == 0)) {
         // Rounding to 15 digits carried into a new place: that is one more
         // power of ten, not one more digit.
-        digits.pop_back();
+        --length;
         ++e;
     }
     e = std::min<int64_t>(e, kMaxTextExponent);
 
     const int64_t lead = m < 0.0 ? 1 : 0;
-    const bool hasPoint = digits.find('.') != std::string::npos;
-    const auto length = static_cast<int64_t>(digits.size());
-    const int64_t total = std::max<int64_t>(e + 1 + lead + (hasPoint ? 1 : 0), length);
+    const char* point = static_cast<const char*>(std::memchr(digits, '.', length));
+    const bool hasPoint = point != nullptr;
+    const auto count = static_cast<int64_t>(length);
+    const int64_t total = std::max<int64_t>(e + 1 + lead + (hasPoint ? 1 : 0), count);
     const int64_t pointAfter = e == 0 ? lead : e + 1 + lead;
 
     std::string out;
     out.reserve(static_cast<std::size_t>(total) + 1);
+    if (!hasPoint || pointAfter >= total - 1) {
+        // No point inside the text: the digits without theirs, then zeros.
+        if (hasPoint) {
+            out.append(digits, point);
+            out.append(point + 1, digits + length);
+        } else {
+            out.append(digits, length);
+        }
+        out.append(static_cast<std::size_t>(total - count), '0');
+        return out;
+    }
     for (int64_t i = 0; i < total; ++i) {
-        if (i < length) {
-            if (digits[static_cast<std::size_t>(i)] != '.') {
-                out += digits[static_cast<std::size_t>(i)];
+        if (i < count) {
+            if (digits[i] != '.') {
+                out += digits[i];
             }
         } else {
             out += '0';
         }
-        if (hasPoint && i == pointAfter && i != total - 1) {
+        if (i == pointAfter && i != total - 1) {
             out += '.';
         }
     }

@@ -104,8 +104,7 @@ void ServerConnect::detachOwner() {
     application_ = nullptr;
 }
 
-void ServerConnect::send(vg::HttpRequest::Method method, const std::string& path, const std::vector<Field>& fields,
-                         int timeout, Handler handler) {
+std::string ServerConnect::formText(const std::vector<Field>& fields) {
     std::string form;
     for (const auto& [name, value] : fields) {
         if (!form.empty()) form += '&';
@@ -113,7 +112,16 @@ void ServerConnect::send(vg::HttpRequest::Method method, const std::string& path
         form += '=';
         form += urlEncode(value);
     }
+    return form;
+}
 
+void ServerConnect::send(vg::HttpRequest::Method method, const std::string& path, const std::vector<Field>& fields,
+                         int timeout, Handler handler) {
+    sendForm(method, path, formText(fields), timeout, handler);
+}
+
+void ServerConnect::sendForm(vg::HttpRequest::Method method, const std::string& path, std::string form, int timeout,
+                             Handler handler) {
     vg::HttpRequest request;
     request.method = method;
     request.url = ConfigData::getInstance()->getServerUrl() + path;
@@ -182,9 +190,14 @@ void ServerConnect::getPayInfo() {
 }
 
 void ServerConnect::saveDataToServer(const SaveValues& values, const std::string& equip, bool shop) {
-    const std::string token = sessionToken();
-    const std::string localTime = std::to_string(nowSeconds());
+    sendForm(vg::HttpRequest::Method::Post, "saveData.php",
+             saveDataForm(values, equip, shop, sessionToken(), ConfigData::getInstance()->loginVersion, nowSeconds()),
+             kKeepTimeouts, &ServerConnect::onHttpSaveDataConnectComplete);
+}
 
+std::string ServerConnect::saveDataForm(const SaveValues& values, const std::string& equip, bool shop,
+                                        const std::string& token, const std::string& loginVersion, long localTime) {
+    const std::string localTimeText = std::to_string(localTime);
     std::vector<Field> fields;
     fields.reserve(kSaveValueCount + 6);
     fields.emplace_back("token", token);
@@ -193,14 +206,13 @@ void ServerConnect::saveDataToServer(const SaveValues& values, const std::string
         fields.emplace_back(kSaveValueNames[i], values[i]);
         signedText += values[i];
     }
-    signedText += localTime + equip;
-    fields.emplace_back("localtime", localTime);
+    signedText += localTimeText + equip;
+    fields.emplace_back("localtime", localTimeText);
     fields.emplace_back("chkToken", sign(signedText));
-    fields.emplace_back("loginVersion", ConfigData::getInstance()->loginVersion);
+    fields.emplace_back("loginVersion", loginVersion);
     fields.emplace_back("equip", equip);
     if (shop) fields.emplace_back("from", "shop");
-    send(vg::HttpRequest::Method::Post, "saveData.php", fields, kKeepTimeouts,
-         &ServerConnect::onHttpSaveDataConnectComplete);
+    return formText(fields);
 }
 
 void ServerConnect::saveBuyDiamondToServer(const std::string& sign, const std::string& tradeno,

@@ -49,6 +49,10 @@ public:
     void getRewardFromServer() override;
     void getPayInfo() override;
     void saveDataToServer(const SaveValues& values, const std::string& equip, bool shop) override;
+    // The form body saveDataToServer posts, for a given session token,
+    // login version and local time: the save without the network.
+    static std::string saveDataForm(const SaveValues& values, const std::string& equip, bool shop,
+                                    const std::string& token, const std::string& loginVersion, long localTime);
     void saveBuyDiamondToServer(const std::string& sign, const std::string& tradeno, const std::string& userid,
                                 const std::string& diamond, const std::string& itemid,
                                 const std::string& totalfee) override;
@@ -88,8 +92,12 @@ private:
     // the client holds when `timeout` is kKeepTimeouts.
     static constexpr int kKeepTimeouts = 0;
 
+    static std::string formText(const std::vector<Field>& fields);
     void send(vg::HttpRequest::Method method, const std::string& path, const std::vector<Field>& fields,
               int timeout, Handler handler);
+    // `form` is already URL-encoded.
+    void sendForm(vg::HttpRequest::Method method, const std::string& path, std::string form, int timeout,
+                  Handler handler);
     void accountReply(const vg::HttpResponse& response, bool registering);
 
     IServerConnectEngine* engine_ = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,16 +70,29 @@ public:
     }
 
     // The file's record with one member changed, written back checked.
-    void rewriteMain(const char* key, const std::string& value) {
-        vg::RefPtr<vg::Dictionary> parsed(vg::JsonConverter::dictionaryFrom(decoded(mainPath())));
-        vg::Dictionary* record = localRecord(decoded(mainPath()));
+    void rewriteMain(const char* key, const std::string& value) { rewriteCopy(false, key, value); }
+    void rewriteCopy(bool backup, const char* key, const std::string& value) {
+        const std::string path = backup ? backupPath() : mainPath();
+        vg::RefPtr<vg::Dictionary> parsed(vg::JsonConverter::dictionaryFrom(decoded(path)));
+        vg::Dictionary* record = localRecord(decoded(path));
         ASSERT_NE(record, nullptr);
         record->setObject(vg::String::create(value), key);
         auto result = vg::makeRef<vg::Array>();
         result->addObject(record);
         auto top = vg::makeRef<vg::Dictionary>();
         top->setObject(result.get(), "result");
-        writeChecked(mainPath(), "4711", Engine::encodeLocalData(vg::JsonConverter::compactJsonFrom(top.get())));
+        writeChecked(path, backup ? "backup4711" : "4711",
+                     Engine::encodeLocalData(vg::JsonConverter::compactJsonFrom(top.get())));
+    }
+
+    // The trade numbers the last model posted, in order.
+    std::vector<std::string> tradesSent() const {
+        std::vector<std::string> numbers;
+        const auto& server = *servers.back();
+        for (std::size_t i = 0; i < server.requests.size(); ++i) {
+            if (server.requests[i] == "saveBuyDiamondToServer") numbers.push_back(server.arguments[i][1]);
+        }
+        return numbers;
     }
 };
 
@@ -242,6 +256,105 @@ TEST_F(SaveLoadTest, ServerCopyShortOfItsZoneYieldsToTheLocalOneOrEndsTheLoad) {
     EXPECT_EQ(scene.count("EndErrorExitGameTip:GamePlayScene_cpp_18"), 1);
     EXPECT_EQ(scene.count("DownloadedAllServerInfos"), 0);
 }
+
+// ---- Trades left pending by the last run ------------------------------------------------
+
+struct PendingAfterLoad {
+    const char* name;
+    std::function<void(SaveLoadTest&)> spoil;
+    double serverTotalGold;
+    const char* serverTrades;  // the server record's own list, or none
+    bool newAccount;
+    std::vector<std::string> sent;
+};
+
+void PrintTo(const PendingAfterLoad& c, std::ostream* out) { *out << c.name; }
+
+class PendingAfterLoadTest : public SaveLoadTest, public ::testing::WithParamInterface<PendingAfterLoad> {};
+
+void damageBothGames(SaveLoadTest& t) {
+    t.rewriteCopy(false, "currentLevel", "5");
+    t.rewriteCopy(true, "currentLevel", "5");
+}
+
+const PendingAfterLoad kPendingAfterLoad[] = {
+    {"LocalCopyWins", [](SaveLoadTest&) {}, 1000, nullptr, false, {"T-1"}},
+    {"ServerCopyWinsOnGold", [](SaveLoadTest&) {}, 5000, nullptr, false, {"T-1"}},
+    {"ServerCopyOverADamagedLocalGame", damageBothGames, 1000, nullptr, false, {"T-1"}},
+    {"BackupOnlyPassesItsCheck",
+     [](SaveLoadTest& t) {
+         flipOneCharacter(t.dir() + "temp4711.txt");
+         t.rewriteCopy(true, "currentLevel", "5");
+     },
+     1000, nullptr, false, {"T-1"}},
+    {"ServerRecordNamesItsOwn", [](SaveLoadTest&) {}, 5000, R"({"tradnos":[{"tradno":"S-1","itemid":1,"price":0}]})",
+     false, {"S-1"}},
+    {"ServerRecordNamesNone", [](SaveLoadTest&) {}, 5000, R"({"tradnos":[]})", false, {}},
+    {"AnotherUsersSave",
+     [](SaveLoadTest& t) {
+         t.rewriteCopy(false, "userid", "99");
+         t.rewriteCopy(true, "userid", "99");
+     },
+     1000, nullptr, false, {}},
+    {"NeitherFilePassesItsCheck",
+     [](SaveLoadTest& t) {
+         flipOneCharacter(t.dir() + "temp4711.txt");
+         flipOneCharacter(t.dir() + "tempBackUp4711.txt");
+     },
+     1000, nullptr, false, {}},
+    {"NewGameOverADamagedLocalGame", damageBothGames, 0, nullptr, true, {"T-1"}},
+    {"NewGameOverAnotherUsersSave",
+     [](SaveLoadTest& t) {
+         damageBothGames(t);
+         t.rewriteCopy(false, "userid", "99");
+         t.rewriteCopy(true, "userid", "99");
+     },
+     0, nullptr, true, {}},
+};
+
+TEST_P(PendingAfterLoadTest, GoOutAgainOnceWhicheverCopyLoads) {
+    const PendingAfterLoad& c = GetParam();
+    {
+        Engine& played = newGame();
+        played.totalGold = big(3000.0);
+        played.tradeDiamond("T-1", 5, 6.0f);
+        ASSERT_TRUE(played.saveDataToLocal());
+    }
+    std::string record = serverCopy(c.serverTotalGold);
+    if (c.serverTrades) {
+        vg::RefPtr<vg::Dictionary> parsed(vg::JsonConverter::dictionaryFrom(record));
+        parsed->setObject(vg::String::create(c.serverTrades), "unfinishTrade");
+        record = vg::JsonConverter::compactJsonFrom(parsed.get());
+    }
+    c.spoil(*this);
+
+    Engine& engine = model();
+    if (c.newAccount) {
+        const LoadReply reply = newAccountReply(kUserId);
+        engine.getCheckData(reply.body, "NoData", 0, reply.check);
+        EXPECT_TRUE(engine.newAccount);
+    } else {
+        load(engine, successReply(record));
+    }
+    EXPECT_FALSE(engine.savingBlocked);
+    EXPECT_EQ(tradesSent(), c.sent);
+    std::vector<std::string> pending;
+    for (const TradeOrder& trade : engine.getPendingTrades()) pending.push_back(trade.tradeNo);
+    EXPECT_EQ(pending, c.sent);
+    if (!c.sent.empty() && c.sent.front() == "T-1") {
+        // Sent as it was first sent: item and price ride along.
+        const auto& requests = servers.back()->requests;
+        const auto at = std::find(requests.begin(), requests.end(), "saveBuyDiamondToServer") - requests.begin();
+        ASSERT_LT(static_cast<std::size_t>(at), requests.size());
+        EXPECT_EQ(servers.back()->arguments[at][4], "5");
+        EXPECT_EQ(servers.back()->arguments[at][5], "6.000000");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, PendingAfterLoadTest, ::testing::ValuesIn(kPendingAfterLoad),
+                         [](const ::testing::TestParamInfo<PendingAfterLoad>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- New accounts, failures, unsigned copies -------------------------------------------
 

@@ -6,15 +6,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/Engine.h"
 #include "model/EngineFixture.h"
+#include "model/FileOperation.h"
 #include "model/TradeOrder.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
+#include "platform/Base64.h"
 #include "platform/Dictionary.h"
 #include "platform/Director.h"
 #include "platform/HttpResponse.h"
@@ -470,6 +473,50 @@ TEST_F(DiamondTradeTest, PendingTradesOfALoadAreSentAgainWithTheirNumbers) {
     reply(tradeReply("Old1", 5, 160));
     EXPECT_EQ(numbersOf(engine), std::vector<std::string>{"Old2"});
     EXPECT_EQ(engine.getTotalDiamond(), 160);
+}
+
+// Whatever settles a trade, the local files stop naming it: sent again after
+// a load, the server would answer its number with the first result.
+TEST_F(DiamondTradeTest, ASettledTradeLeavesTheLocalSave) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> settle;
+    };
+    const Case cases[] = {
+        {"confirmed", [this](Engine&) { reply(tradeReply("T1", 1, 90)); }},
+        {"refused", [this](Engine&) { reply(tradeReply("T1", 1, 100, 1, "3")); }},
+        {"unverified", [this](Engine&) { reply(tradeReply("T1", 1, 90, 0, "Success", false)); }},
+        {"given up",
+         [this](Engine& engine) {
+             scene.onCheckTradeOrder = [&engine] { engine.CompleteTrade(); };
+             reply(tradeReply("T1", 1, 100, 9, "9"));
+             scene.onCheckTradeOrder = nullptr;
+         }},
+    };
+    auto savedNumbers = [](bool backup) {
+        std::string text;
+        vg::Base64::decode(backup ? FileOperation::readFileBackUp(kUserId) : FileOperation::readFile(kUserId), text);
+        vg::Dictionary* parsed = vg::JsonConverter::dictionaryFrom(text);
+        auto* result = parsed ? dynamic_cast<vg::Array*>(parsed->objectForKey("result")) : nullptr;
+        auto* record = result && result->count() ? dynamic_cast<vg::Dictionary*>(result->objectAtIndex(0)) : nullptr;
+        auto* list = record ? dynamic_cast<vg::String*>(record->objectForKey("unfinishTrade")) : nullptr;
+        std::vector<std::string> numbers;
+        for (const TradeOrder& trade : TradeOrder::listFromSaveText(list ? list->getString() : "")) {
+            numbers.push_back(trade.tradeNo);
+        }
+        return numbers;
+    };
+    for (const Case& c : cases) {
+        Engine& engine = game(100);
+        engine.tradeDiamond("T1", 1, 0.0f);
+        engine.tradeDiamond("T2", 2, 0.0f);
+        ASSERT_TRUE(engine.saveDataToLocal());
+        ASSERT_EQ(savedNumbers(false), (std::vector<std::string>{"T1", "T2"}));
+        c.settle(engine);
+        EXPECT_EQ(numbersOf(engine), std::vector<std::string>{"T2"}) << c.name;
+        EXPECT_EQ(savedNumbers(false), std::vector<std::string>{"T2"}) << c.name;
+        EXPECT_EQ(savedNumbers(true), std::vector<std::string>{"T2"}) << c.name;
+    }
 }
 
 TEST_F(DiamondTradeTest, ThePendingListSurvivesItsSaveText) {

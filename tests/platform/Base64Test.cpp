@@ -87,3 +87,38 @@ TEST(Base64, ArbitraryInputNeverCrashesAndAcceptedTextIsStable) {
     }
     EXPECT_GT(accepted, 0);
 }
+
+TEST(Base64, LineBreaksAnywhereAndUnusedLowBits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Zm\n9v", "foo"},          // inside a group
+        {"Zg==\r\n", "f"},          // after the padding
+        {"Zg=\n=", "f"},            // between the padding characters
+        {"\r\n\n", ""},             // nothing but line breaks
+        {"Zh==", "f"},              // low bits of the last character are dropped
+        {"Zm9=", "fo"},
+        {"Zm9vYmFy\nZm9v", "foobarfoo"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "stale";
+        EXPECT_TRUE(Base64::decode(c.first, out)) << c.first;
+        EXPECT_EQ(out, c.second) << c.first;
+    }
+}
+
+TEST(Base64, LongTextRoundTripsAndRejectsOneBadCharacter) {
+    std::mt19937 random(99);
+    std::string data(40000, '\0');
+    for (char& c : data) c = static_cast<char>(random());
+    std::string text = Base64::encode(data);
+    std::string back;
+    ASSERT_TRUE(Base64::decode(text, back));
+    EXPECT_EQ(back, data);
+
+    for (const std::size_t at : {std::size_t{0}, text.size() / 2, text.size() - 3}) {
+        std::string corrupt = text;
+        corrupt[at] = '*';
+        std::string out = "stale";
+        EXPECT_FALSE(Base64::decode(corrupt, out)) << at;
+        EXPECT_TRUE(out.empty()) << at;
+    }
+}

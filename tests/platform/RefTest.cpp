@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/Array.h"
 #include "platform/AutoreleasePool.h"
 #include "platform/Dictionary.h"
@@ -76,6 +81,56 @@ TEST(Dictionary, ReserveKeepsMembersAndOrder) {
     EXPECT_EQ(d->allKeys().front(), "first");
     EXPECT_EQ(d->allKeys().back(), "k11");
     EXPECT_EQ(static_cast<Integer*>(d->objectForKey("k7"))->getValue(), 7);
+    AutoreleasePool::getInstance().clear();
+}
+
+// Small dictionaries scan, large ones hash: growing past the switch and
+// shrinking below it again must keep order, values and look-ups exact.
+TEST(Dictionary, LookupsStayExactAcrossSizes) {
+    auto d = makeRef<Dictionary>();
+    std::vector<std::pair<std::string, int>> expected;
+    auto check = [&] {
+        ASSERT_EQ(d->count(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(d->entries()[i].first, expected[i].first);
+            auto* value = dynamic_cast<Integer*>(d->objectForKey(expected[i].first));
+            ASSERT_NE(value, nullptr) << expected[i].first;
+            EXPECT_EQ(value->getValue(), expected[i].second);
+        }
+        EXPECT_EQ(d->objectForKey("absent"), nullptr);
+    };
+    auto set = [&](const std::string& key, int value) {
+        d->setObject(Integer::create(value), key);
+        auto it = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == key; });
+        if (it == expected.end()) {
+            expected.emplace_back(key, value);
+        } else {
+            it->second = value;
+        }
+    };
+    auto remove = [&](const std::string& key) {
+        d->removeObjectForKey(key);
+        expected.erase(std::remove_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == key; }),
+                       expected.end());
+    };
+    for (int i = 0; i < 40; ++i) {
+        set("key" + std::to_string(i), i);
+        check();
+    }
+    for (int i = 0; i < 40; i += 3) set("key" + std::to_string(i), -i);  // replaced in place
+    check();
+    for (int i = 0; i < 36; ++i) {
+        remove("key" + std::to_string(i * 7 % 40));
+        check();
+    }
+    for (int i = 0; i < 20; ++i) set("again" + std::to_string(i), 100 + i);
+    d->setObject(nullptr, "again3");  // null removes
+    remove("again3");
+    check();
+    d->removeAllObjects();
+    expected.clear();
+    set("one", 1);
+    check();
     AutoreleasePool::getInstance().clear();
 }
 

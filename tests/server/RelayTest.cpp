@@ -1,4 +1,8 @@
+#include <sqlite3.h>
+
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "tests/server/ServerFixture.h"
 
@@ -118,7 +122,7 @@ TEST_F(RelayTest, TheRankingListsPlayersByHighestZone) {
     EXPECT_EQ(member(list[2], "type"), "owner");
     EXPECT_EQ(member(list[2], "rank"), "3");
     ASSERT_EQ(reply["resultme"].Size(), 3u);
-    EXPECT_NE(member(reply, "group"), "<missing>");
+    EXPECT_EQ(member(reply, "group"), "Champion");
 
     // A lower zone never lowers the record; hiding leaves the list.
     EXPECT_EQ(member(rank(b, 10)["result"][0], "highestzone"), "300");
@@ -205,6 +209,62 @@ TEST_F(RelayTest, ServerTimePayConfigurationAndPurchaseRecord) {
                                                         {"checkPurchase", check},
                                                         {"getNum", "12,345"}});
     EXPECT_EQ(member(recorded, "errorcode"), "0");
+}
+
+// A zero byte in the check (a text character equal to the key's at that
+// position) travels as "%00" and must be compared like any other byte.
+TEST_F(RelayTest, PurchaseRecordsAreVerifiedAtTheirFullLength) {
+    const Account account = newAccount("olga");
+    struct Case {
+        const char* amount;
+        const char* key;
+        bool spoil;
+        bool verified;
+    };
+    // "11" + amount: "d" meets the formal key's "d" at 7, "u" the test key's "u" at 5.
+    const Case cases[] = {
+        {"12345d", "qmvrtazd", false, true},
+        {"123u", "plokiu", false, true},
+        {"12345d", "qmvrtazd", true, false},
+        {"350", "qmvrtazd", true, false},
+        {"350", "wrongkey", false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string plain = std::string("11") + c.amount;
+        const std::string key = c.key;
+        std::string check;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            check.push_back(static_cast<char>(plain[i] ^ key[i % key.size()]));
+        if (c.spoil) check.back() = static_cast<char>(check.back() ^ 1);
+        if (c.verified) {
+            ASSERT_NE(check.find('\0'), std::string::npos) << c.amount;
+        }
+        const auto reply = postJson("savePurchase.php", {{"token", account.token},
+                                                         {"purchaseItemID", "1"},
+                                                         {"purchaseNum", "1"},
+                                                         {"checkPurchase", check},
+                                                         {"getNum", c.amount}});
+        EXPECT_EQ(member(reply, "errorcode"), "0") << c.amount;
+    }
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dataDir_ + "/swipequest.sqlite").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    sqlite3_stmt* rawStatement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.get(), "SELECT amount, verified FROM purchase_records ORDER BY id", -1,
+                                 &rawStatement, nullptr),
+              SQLITE_OK);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(rawStatement, sqlite3_finalize);
+    std::vector<std::pair<std::string, bool>> rows;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+        rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)),
+                          sqlite3_column_int(statement.get(), 1) != 0);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].first, cases[i].amount);
+        EXPECT_EQ(rows[i].second, cases[i].verified) << cases[i].amount << " with " << cases[i].key;
+    }
 }
 
 TEST_F(RelayTest, UnknownPathsAndMethodsAreNotFound) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/RapidJson.h"
 #include "server/FormFields.h"
 #include "server/GameServer.h"
+#include "server/JsonWriter.h"
 #include "server/PayConfig.h"
 #include "server/ServerOptions.h"
 #include "server/TextCheck.h"
@@ -69,6 +71,51 @@ TEST(TextCheckTest, CountsCharactersOfCleanText) {
     EXPECT_FALSE(TextCheck::toInteger("12a", 0, 100));
     EXPECT_FALSE(TextCheck::toInteger("101", 0, 100));
     EXPECT_FALSE(TextCheck::toInteger("", 0, 100));
+}
+
+// Text checked as UTF-8 and its form as a JSON reply writes it.
+struct Utf8Case {
+    std::string text;
+    bool utf8;
+    std::string written;
+};
+
+const Utf8Case kUtf8Cases[] = {
+    {"", true, ""},
+    {"abc", true, "abc"},
+    {"冲啊 €𝄞", true, "冲啊 €𝄞"},
+    {"{\n\t\"a\":1}", true, "{\n\t\"a\":1}"},  // controls are UTF-8, only escaped when written
+    {"\xC2\x85", true, "\xC2\x85"},                 // a C1 control is UTF-8 too
+    {"a\xFF" "b", false, "a\xEF\xBF\xBD" "b"},
+    {"\xC3", false, "\xEF\xBF\xBD"},                // cut short at the end
+    {"\xE5\x86z", false, "\xEF\xBF\xBD\xEF\xBF\xBDz"},
+    {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // over-long "/"
+    {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+    {"\xF4\x90\x80\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+};
+
+TEST(TextCheckTest, TellsUtf8AndRepairsWhatIsNot) {
+    for (const auto& c : kUtf8Cases) {
+        EXPECT_EQ(TextCheck::isUtf8(c.text), c.utf8) << c.written;
+        EXPECT_EQ(TextCheck::repairedUtf8(c.text), c.written);
+        EXPECT_TRUE(TextCheck::isUtf8(TextCheck::repairedUtf8(c.text)));
+    }
+}
+
+TEST(JsonWriterTest, WritesOnlyUtf8AndValidTextAsItIs) {
+    for (const auto& c : kUtf8Cases) {
+        const std::string body = JsonWriter().beginObject().member(c.text, c.text).endObject().str();
+        rapidjson::StringBuffer expected;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(expected);
+        writer.StartObject();
+        writer.Key(c.written.data(), static_cast<rapidjson::SizeType>(c.written.size()));
+        writer.String(c.written.data(), static_cast<rapidjson::SizeType>(c.written.size()));
+        writer.EndObject();
+        EXPECT_EQ(body, std::string(expected.GetString(), expected.GetSize()));
+        rapidjson::Document strict;
+        strict.Parse<rapidjson::kParseValidateEncodingFlag>(body.c_str(), body.size());
+        EXPECT_FALSE(strict.HasParseError()) << body;
+    }
 }
 
 TEST(WordFilterTest, FindsWordsAnywhereWithoutCase) {

@@ -1,20 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "model/EngineFixture.h"
 #include "model/FileOperation.h"
 #include "model/base/SpecialCalc.h"
+#include "model/base/TypeConverter.h"
+#include "platform/Array.h"
 #include "platform/AutoreleasePool.h"
+#include "platform/Dictionary.h"
+#include "platform/JsonConverter.h"
 #include "platform/FileUtils.h"
 #include "platform/Random.h"
 #include "platform/TempWritableDir.h"
+#include "platform/WallClock.h"
 #include "tools/Simulator.h"
 
 namespace {
 
 bool negative(clickerNum value) { return SpecialCalc::compareTwoNum(value, 0.0) < 0; }
+
+// The moment a local save text was made ("offlinetime" of its record).
+double savedAt(const std::string& saveText) {
+    vg::RefPtr<vg::Dictionary> parsed(vg::JsonConverter::dictionaryFrom(saveText));
+    auto* results = parsed ? dynamic_cast<vg::Array*>(parsed->objectForKey("result")) : nullptr;
+    auto* record = results && results->count() > 0 ? dynamic_cast<vg::Dictionary*>(results->objectAtIndex(0)) : nullptr;
+    return record ? TypeConverter::leadingDouble(TypeConverter::getInstance()->getStringValue(
+                        record->objectForKey("offlinetime")))
+                  : -1.0;
+}
+
+double systemSeconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
 
 // Each run starts from no search paths, a fresh writable directory and the
 // real random source, and leaves them so.
@@ -141,6 +162,48 @@ TEST_F(SimulatorTest, ALostBossFightSendsThePlayerBackOneZoneUntilTheBossCanBeBe
     EXPECT_EQ(simulator.progress().highestZone, 6);
 }
 
+// Gold of a trade while farming buys so much damage that every monster dies
+// in the tick it appears, so one is always dying at the player's turn: the
+// player must still go back to the boss (at the end of that death) and on.
+TEST_F(SimulatorTest, AFarmingPlayerWhoKillsEveryMonsterAtOnceStillGoesBackToTheBoss) {
+    SimulatorOptions options = small(3);
+    options.hitsPerSecond = 1.0;
+    Simulator simulator(options);
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    while (simulator.totals().bossFails == 0 && simulator.elapsedTicks() < 36000) simulator.step();
+    ASSERT_EQ(simulator.totals().bossFails, 1);
+    ASSERT_EQ(simulator.scene().currentZone, 4);
+
+    // The gold comes in a death that lasts past the next turn (a death is
+    // five ticks), so the turn that spends it is in one too.
+    bool dyingBefore = simulator.monsterDying();
+    for (;;) {
+        simulator.step();
+        const bool dying = simulator.monsterDying();
+        if (dying && !dyingBefore && simulator.elapsedTicks() % 10 >= 6) break;
+        dyingBefore = dying;
+        ASSERT_LT(simulator.elapsedTicks(), 72000) << "no kill while farming";
+    }
+    simulator.model().gamePlay->UpdateTotalGold(SpecialCalc::toClickerNum(1e12));
+    while (simulator.elapsedTicks() % 10 != 0) simulator.step();
+    ASSERT_TRUE(simulator.monsterDying());
+    EXPECT_EQ(simulator.scene().currentZone, 4) << "the death was cut short";
+    const clickerNum monsterLife = simulator.model().calculateMonsterLife(4);
+    ASSERT_GE(SpecialCalc::compareTwoNum(SpecialCalc::divTwoNum(simulator.model().getCurrentDPS(), 10.0), monsterLife), 0)
+        << "the gold should buy a kill every tick";
+
+    const int killsBefore = simulator.totals().kills;
+    // The end of that death, counted, then the boss.
+    for (int tick = 0; tick < 10 && simulator.totals().kills == killsBefore; ++tick) simulator.step();
+    EXPECT_EQ(simulator.totals().kills, killsBefore + 1);
+    EXPECT_EQ(simulator.scene().currentZone, 5);
+
+    simulator.runSeconds(60);
+    EXPECT_GE(simulator.totals().bossKills, 1);
+    EXPECT_GT(simulator.progress().highestZone, 10);
+    EXPECT_EQ(simulator.totals().bossFails, 1);
+}
+
 TEST_F(SimulatorTest, WithoutHitsNothingDies) {
     SimulatorOptions options = small(5);
     options.hitsPerSecond = 0.0;
@@ -192,6 +255,50 @@ TEST_F(SimulatorTest, AResumedRunGoesOnFromTheSavedState) {
     resumed.runSeconds(60);
     EXPECT_TRUE(resumed.error().empty()) << resumed.error();
     EXPECT_GE(resumed.progress().highestZone, end.highestZone);
+}
+
+// The game's clock moves with simulated time from the start it is given and
+// stamps the saves with it; once the run is over it is the system's again.
+TEST_F(SimulatorTest, TheGameClockFollowsSimulatedTime) {
+    SimulatorOptions options = small(12);
+    options.startTime = 1.6e9;
+    {
+        Simulator simulator(options);
+        ASSERT_TRUE(simulator.start()) << simulator.error();
+        EXPECT_DOUBLE_EQ(vg::WallClock::nowSeconds(), 1.6e9);
+        simulator.runSeconds(600);
+        EXPECT_DOUBLE_EQ(vg::WallClock::nowSeconds(), 1.6e9 + 600.0);
+        EXPECT_DOUBLE_EQ(simulator.clockNow(), 1.6e9 + 600.0);
+        EXPECT_DOUBLE_EQ(savedAt(simulator.model().getSaveDataLocalString()), 1.6e9 + 600.0);
+    }
+    EXPECT_NEAR(vg::WallClock::nowSeconds(), systemSeconds(), 5.0);
+}
+
+// A resumed run starts at the moment of its save: away only as long as asked.
+TEST_F(SimulatorTest, AResumedRunIsAwayOnlyAsLongAsAsked) {
+    SimulatorOptions options = small(13);
+    options.homeDir = writable.path();
+    options.userId = 78;
+    options.startTime = 1.6e9;
+    SimulatorProgress end;
+    {
+        Simulator first(options);
+        ASSERT_TRUE(first.start()) << first.error();
+        first.runSeconds(900);
+        first.saveNow();
+        end = first.progress();
+        ASSERT_GT(SpecialCalc::compareTwoNum(end.dps, 0.0), 0);
+    }
+    options.startTime.reset();
+    options.resume = true;
+    options.awaySeconds = 7200;
+    Simulator resumed(options);
+    ASSERT_TRUE(resumed.start()) << resumed.error();
+    EXPECT_DOUBLE_EQ(vg::WallClock::nowSeconds(), 1.6e9 + 900.0 + 7200.0);
+    EXPECT_EQ(resumed.scene().offlineSeconds, 7200);
+    ASSERT_GT(SpecialCalc::compareTwoNum(resumed.scene().offlineGold, 0.0), 0);
+    EXPECT_EQ(SpecialCalc::toStdString(resumed.progress().gold),
+              SpecialCalc::toStdString(SpecialCalc::addTwoNum(end.gold, resumed.scene().offlineGold)));
 }
 
 // Without an explicit save the model's own cadence writes the files.

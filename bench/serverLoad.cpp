@@ -1,0 +1,355 @@
+// The local game server under a bounded load on loopback: the server runs
+// in-process on a free port with its own data directory; each client is a
+// thread with a keep-alive HTTP connection and its own registered account.
+//
+// Up front, not counted in the save rate: every client registers, logs in
+// (PBKDF2 at the real work factor) and downloads its game. Then each client
+// posts kSavesPerClient saves of a late-game state, built by the real model
+// and signed and encoded by ServerConnect exactly as the game sends them,
+// with a download after every kSavesPerDownload saves (which starts a new
+// login version, as on a phone coming back to the game).
+//
+// Counters: requests and saves per second over the save phase, the 99th
+// percentile latency of each request kind, logins per second. Goal: at
+// least 2,000 saves per second with the save p99 under 20 ms.
+//
+// Nothing may be lost: at the end every account downloads its game, which
+// must be the last save the server acknowledged with code 0, signed as the
+// client checks it. Any other outcome fails the run.
+//
+// Arguments: clients, zones in the saved zone list, and the save rate all
+// clients together keep to (0: each client saves again as soon as its last
+// save is answered, so latency grows with the clients). A paced save that
+// goes out late is timed from when it was due.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/LateGame.h"
+#include "model/RelicItemHandle.h"
+#include "model/base/ConfigData.h"
+#include "model/base/DeploymentSettings.h"
+#include "platform/Md5.h"
+#include "platform/RapidJson.h"
+#include "server/GameServer.h"
+#include "services/bridge/UrlEncode.h"
+#include "services/net/ServerConnect.h"
+
+namespace {
+
+constexpr int kSavesPerClient = 250;
+constexpr int kSavesPerDownload = 10;
+// Distinct saved states, so each save differs from the one before.
+constexpr int kVariants = 8;
+const char kBase[] = "/mother_android/";
+const char kPassword[] = "load & test=1";
+
+using Clock = std::chrono::steady_clock;
+
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+std::string query(std::initializer_list<std::pair<const char*, std::string>> fields) {
+    std::string text;
+    for (const auto& [name, value] : fields) {
+        text += text.empty() ? '?' : '&';
+        text += name;
+        text += '=';
+        text += urlEncode(value);
+    }
+    return text;
+}
+
+std::string member(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) return std::string();
+    const auto found = object.FindMember(key);
+    if (found == object.MemberEnd() || !found->value.IsString()) return std::string();
+    return std::string(found->value.GetString(), found->value.GetStringLength());
+}
+
+// The saved states every client posts, and the salt both sides share.
+struct Saves {
+    std::vector<IGameServer::SaveValues> variants;
+    std::string equip;
+    std::string salt;
+};
+
+Saves lateGameSaves(int zones, std::string& error) {
+    benchlate::ScratchDirectory directory;
+    Saves saves;
+    vg::RefPtr<Engine> engine = benchlate::lateGame(zones, error);
+    if (!engine) return saves;
+    for (int v = 0; v < kVariants; ++v) {
+        engine->currentGold = SpecialCalc::toClickerNum(1e120 * (v + 1));
+        engine->addZoneList(zones + v);
+        saves.variants.push_back(engine->getSaveServerValues());
+        vg::AutoreleasePool::getInstance().clear();
+    }
+    saves.equip = RelicItemHandle::getInstance()->getRelicJsonString();
+    saves.salt = ConfigData::getInstance()->getSignSalt();
+    for (int v = 0; v < kVariants; ++v) {
+        if (saves.variants[v] == saves.variants[(v + 1) % kVariants]) error = "two saved states are the same";
+    }
+    return saves;
+}
+
+// One player: its account, its connection and what it has seen.
+struct Player {
+    int port_;
+    std::string name;
+    std::unique_ptr<httplib::Client> http;
+    std::string token;
+    std::string loginVersion;
+    int lastAcknowledged = -1;  // variant of the last save answered with code 0
+    std::size_t formBytes = 0;
+    std::vector<double> loginMs, saveMs, downloadMs;
+    std::string failure;
+
+    Player(int port, int index) : port_(port), name("load" + std::to_string(index)) { connect(); }
+
+    // A new connection for each phase: the server ends connections idle for
+    // two seconds, and a request sent as it does so gets no answer (a
+    // browser or libcurl sends it again; this client does not).
+    void connect() {
+        http = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        http->set_keep_alive(true);
+        // As the game's HTTP client (libcurl) does.
+        http->set_tcp_nodelay(true);
+        http->set_connection_timeout(10, 0);
+        http->set_read_timeout(30, 0);
+    }
+
+    // What a request that got no usable answer ended with.
+    static std::string outcome(const httplib::Result& result) {
+        return result ? "status " + std::to_string(result->status) : httplib::to_string(result.error());
+    }
+
+    bool fail(const std::string& what) {
+        if (failure.empty()) failure = name + ": " + what;
+        return false;
+    }
+
+    bool account(const char* endpoint, bool withVersion) {
+        const std::string target =
+            std::string(kBase) + endpoint +
+            (withVersion ? query({{"username", name}, {"password", kPassword}, {"accounttype", "marlix"},
+                                  {"ostype", "2"}, {"gametype", "1"}, {"version", "1.5.9"}})
+                         : query({{"username", name}, {"password", kPassword}, {"accounttype", "marlix"},
+                                  {"ostype", "2"}, {"gametype", "1"}}));
+        const auto start = Clock::now();
+        const auto result = http->Get(target.c_str());
+        loginMs.push_back(millisSince(start));
+        if (!result || result->status != 200) return fail(std::string(endpoint) + " got no answer: " + outcome(result));
+        rapidjson::Document reply;
+        reply.Parse(result->body.c_str(), result->body.size());
+        if (member(reply, "errorcode") != "0") return fail(std::string(endpoint) + " refused: " + result->body);
+        token = member(reply, "result");
+        return true;
+    }
+
+    // The download; `reply` keeps the parsed body, `body` its text.
+    bool download(rapidjson::Document& reply, std::string& body) {
+        const auto start = Clock::now();
+        const auto result = http->Get((std::string(kBase) + "getData.php" + query({{"token", token}})).c_str());
+        downloadMs.push_back(millisSince(start));
+        if (!result || result->status != 200) return fail("getData got no answer: " + outcome(result));
+        body = result->body;
+        reply.Parse(body.c_str(), body.size());
+        if (member(reply, "errorcode") != "0") return fail("getData refused: " + body);
+        loginVersion = member(reply, "loginVersion");
+        return true;
+    }
+
+    // `due`: when the save was meant to go; a late one counts from then.
+    bool save(const Saves& saves, int variant, Clock::time_point due) {
+        const long now = static_cast<long>(std::time(nullptr));
+        const std::string form =
+            ServerConnect::saveDataForm(saves.variants[variant], saves.equip, false, token, loginVersion, now);
+        const auto start = std::min(due, Clock::now());
+        const auto result = http->Post((std::string(kBase) + "saveData.php").c_str(), form,
+                                       "application/x-www-form-urlencoded");
+        saveMs.push_back(millisSince(start));
+        if (!result || result->status != 200)
+            return fail("saveData " + std::to_string(saveMs.size()) + " got no answer: " + outcome(result));
+        rapidjson::Document reply;
+        reply.Parse(result->body.c_str(), result->body.size());
+        if (member(reply, "errorcode") != "0") return fail("saveData answered " + result->body);
+        lastAcknowledged = variant;
+        formBytes = form.size();
+        return true;
+    }
+
+    // One save every `interval` from `start` (zero: each as soon as the
+    // last is answered), a download after every kSavesPerDownload.
+    void play(const Saves& saves, int seed, Clock::time_point start, Clock::duration interval) {
+        rapidjson::Document reply;
+        std::string body;
+        for (int i = 0; i < kSavesPerClient; ++i) {
+            const auto due = interval.count() ? start + i * interval : Clock::now();
+            std::this_thread::sleep_until(due);
+            if (!save(saves, (seed + i) % kVariants, due)) return;
+            if (i % kSavesPerDownload == kSavesPerDownload - 1 && !download(reply, body)) return;
+        }
+    }
+
+    // The download must hold the last acknowledged save, signed.
+    bool verify(const Saves& saves) {
+        rapidjson::Document reply;
+        std::string body;
+        if (!download(reply, body)) return false;
+        if (lastAcknowledged < 0) return fail("no save was acknowledged");
+        if (member(reply, "errorstr") != "Success" || !reply["result"].IsArray() || reply["result"].Size() != 1)
+            return fail("the download holds no saved game");
+        const auto first = body.find("\"result\":") + 9;
+        const auto last = body.rfind(']');
+        if (vg::Md5::hex(body.substr(first, last - first + 1) + saves.salt) != member(reply, "chkToken"))
+            return fail("the download's signature does not match");
+        const rapidjson::Value& record = reply["result"][0];
+        const auto& expected = saves.variants[lastAcknowledged];
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (member(record, IGameServer::kSaveValueNames[i]) != expected[i])
+                return fail(std::string("lost or changed: ") + IGameServer::kSaveValueNames[i]);
+        }
+        if (member(record, "equip") != saves.equip) return fail("lost or changed: equip");
+        return true;
+    }
+};
+
+template <typename Work>
+void onEveryPlayer(std::vector<Player>& players, Work work) {
+    std::vector<std::thread> threads;
+    threads.reserve(players.size());
+    for (std::size_t i = 0; i < players.size(); ++i) threads.emplace_back([&, i] { work(players[i], static_cast<int>(i)); });
+    for (auto& thread : threads) thread.join();
+}
+
+std::string firstFailure(const std::vector<Player>& players) {
+    for (const auto& player : players)
+        if (!player.failure.empty()) return player.failure;
+    return std::string();
+}
+
+template <typename Member>
+std::vector<double> allOf(const std::vector<Player>& players, Member member) {
+    std::vector<double> all;
+    for (const auto& player : players) all.insert(all.end(), (player.*member).begin(), (player.*member).end());
+    return all;
+}
+
+void BM_serverLoad(benchmark::State& state) {
+    benchlate::useDevelopmentSettings();
+    const int clients = static_cast<int>(state.range(0));
+    const double rate = static_cast<double>(state.range(2));
+    std::string error;
+    const Saves saves = lateGameSaves(static_cast<int>(state.range(1)), error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+
+    char pattern[] = "/tmp/swipequest-load-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        state.SkipWithError("no data directory");
+        return;
+    }
+    const std::string dataDir = pattern;
+    {
+        ServerOptions options;
+        options.port = 0;
+        options.dataDir = dataDir;
+        options.logRequests = false;
+        GameServer server(options, DeploymentSettings::load());
+        const int port = server.start();
+
+        std::vector<Player> players;
+        players.reserve(clients);
+        for (int i = 0; i < clients; ++i) players.emplace_back(port, i);
+
+        const auto loginStart = Clock::now();
+        onEveryPlayer(players, [](Player& player, int) {
+            rapidjson::Document reply;
+            std::string body;
+            player.account("register.php", false) && player.account("login.php", true) &&
+                player.download(reply, body);
+        });
+        const double loginSeconds = millisSince(loginStart) / 1000;
+        const std::vector<double> loginMs = allOf(players, &Player::loginMs);
+        for (auto& player : players) player.downloadMs.clear();
+
+        double seconds = 0;
+        for (auto _ : state) {
+            if (const std::string failure = firstFailure(players); !failure.empty()) {
+                state.SkipWithError(failure.c_str());
+                break;
+            }
+            const auto start = Clock::now();
+            // Paced clients start spread over one interval.
+            const Clock::duration interval =
+                rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clients / rate))
+                         : Clock::duration::zero();
+            onEveryPlayer(players, [&](Player& player, int index) {
+                player.connect();
+                player.play(saves, index, start + interval * index / clients, interval);
+            });
+            seconds += millisSince(start) / 1000;
+            state.SetIterationTime(millisSince(start) / 1000);
+        }
+        if (seconds <= 0) seconds = 1;
+
+        const std::vector<double> saveMs = allOf(players, &Player::saveMs);
+        const std::vector<double> downloadMs = allOf(players, &Player::downloadMs);
+        onEveryPlayer(players, [&saves](Player& player, int) {
+            player.connect();
+            if (player.failure.empty()) player.verify(saves);
+        });
+        if (const std::string failure = firstFailure(players); !failure.empty()) {
+            state.SkipWithError(failure.c_str());
+        }
+
+        state.counters["saves/s"] = static_cast<double>(saveMs.size()) / seconds;
+        state.counters["req/s"] = static_cast<double>(saveMs.size() + downloadMs.size()) / seconds;
+        state.counters["save_p50_ms"] = percentile(saveMs, 0.50);
+        state.counters["save_p90_ms"] = percentile(saveMs, 0.90);
+        state.counters["save_p99_ms"] = percentile(saveMs, 0.99);
+        state.counters["save_max_ms"] = percentile(saveMs, 1.0);
+        state.counters["getData_p99_ms"] = percentile(downloadMs, 0.99);
+        state.counters["login_p99_ms"] = percentile(loginMs, 0.99);
+        state.counters["logins/s"] = static_cast<double>(loginMs.size()) / loginSeconds;
+        state.SetLabel(std::to_string(saveMs.size()) + " saves of " + std::to_string(players[0].formBytes / 1024) +
+                       " KiB" + (rate > 0 ? ", paced" : ""));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+// Clients as fast as each answer allows, then clients paced to 2,000 saves
+// a second in all.
+BENCHMARK(BM_serverLoad)
+    ->Args({16, 300, 0})
+    ->Args({32, 300, 0})
+    ->Args({64, 300, 0})
+    ->Args({64, 300, 2000})
+    ->Args({32, 1500, 2000})
+    ->ArgNames({"clients", "zones", "saves_per_s"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
