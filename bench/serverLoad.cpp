@@ -290,6 +290,7 @@ void BM_serverLoad(benchmark::State& state) {
             player.account("register.php", false) && player.account("login.php", true) &&
                 player.download(reply, body);
         });
+        // Registrations and logins alike: each hashes the password.
         const double loginSeconds = millisSince(loginStart) / 1000;
         const std::vector<double> loginMs = allOf(players, &Player::loginMs);
         for (auto& player : players) player.downloadMs.clear();
@@ -309,8 +310,9 @@ void BM_serverLoad(benchmark::State& state) {
                 player.connect();
                 player.play(saves, index, start + interval * index / clients, interval);
             });
-            seconds += millisSince(start) / 1000;
-            state.SetIterationTime(millisSince(start) / 1000);
+            const double taken = millisSince(start) / 1000;
+            seconds += taken;
+            state.SetIterationTime(taken);
         }
         if (seconds <= 0) seconds = 1;
 

@@ -39,7 +39,7 @@ std::int64_t WallClock::nowMillis() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void WallClock::setSourceForTesting(std::function<double()> source) {
+void WallClock::setSource(std::function<double()> source) {
     WallClockState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.source = std::move(source);

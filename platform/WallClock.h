@@ -13,9 +13,9 @@ public:
     static double nowSeconds();
     // Whole milliseconds since the Unix epoch.
     static std::int64_t nowMillis();
-    // Replaces the time source (seconds since the epoch); an empty function
-    // goes back to the system clock.
-    static void setSourceForTesting(std::function<double()> source);
+    // Replaces the time source (seconds since the epoch), for tests and the
+    // simulator's game time; an empty function goes back to the system clock.
+    static void setSource(std::function<double()> source);
 };
 
 }  // namespace vg

@@ -162,7 +162,7 @@ Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)) {
         clockStart += static_cast<double>(std::max(0L, options.awaySeconds));
     }
     clockSeconds = clockStart;
-    vg::WallClock::setSourceForTesting([this] { return clockSeconds.load(); });
+    vg::WallClock::setSource([this] { return clockSeconds.load(); });
 }
 
 Simulator::~Simulator() {
@@ -187,7 +187,7 @@ Simulator::~Simulator() {
         ConfigData::getInstance()->UpdataConfigData(0, config);
         vg::AutoreleasePool::getInstance().clear();
     }
-    vg::WallClock::setSourceForTesting({});
+    vg::WallClock::setSource({});
 }
 
 bool Simulator::start() {

@@ -180,7 +180,7 @@ protected:
             randoms.pop_front();
             return next;
         });
-        vg::WallClock::setSourceForTesting([this] { return now; });
+        vg::WallClock::setSource([this] { return now; });
         savedTexts = CurrentLanguage::getInstance()->textTable;
         CurrentLanguage::getInstance()->readLanguageJson(vg::JsonConverter::dictionaryFrom(
             R"({"chdata":{"Engine_cpp_41":"x4 at %d","Engine_cpp_42":"x10 at %d","Engine_cpp_43":"4x@%d",)"
@@ -192,7 +192,7 @@ protected:
         engines.clear();
         vg::Log::setSink({});
         CurrentLanguage::getInstance()->textTable = savedTexts;
-        vg::WallClock::setSourceForTesting({});
+        vg::WallClock::setSource({});
         vg::Random::setSourceForTesting({});
         vg::FileUtils::getInstance().setSearchPaths(savedSearchPaths);
         vg::AutoreleasePool::getInstance().clear();

@@ -110,14 +110,14 @@ protected:
     void SetUp() override {
         pointServerUrlAt(server.baseUrl());
         vg::SecureStore::getInstance().setString("token", kToken);
-        vg::WallClock::setSourceForTesting([] { return kNow; });
+        vg::WallClock::setSource([] { return kNow; });
         resetTimeouts();
         ASSERT_FALSE(salt().empty()) << "the test settings carry a signing salt";
     }
 
     void TearDown() override {
         ASSERT_TRUE(waitForReplies());
-        vg::WallClock::setSourceForTesting(nullptr);
+        vg::WallClock::setSource(nullptr);
         resetTimeouts();
         ConfigData::getInstance()->Init();
         CurrentLanguage::getInstance()->versionAccepted = true;
