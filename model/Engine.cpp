@@ -897,7 +897,10 @@ const std::vector<Engine::UpgradeFacts>& Engine::upgradeFactsTable() const {
         UpgradeFacts facts;
         const std::string type = textOf(upgrade, "type");
         for (const auto& entry : kKinds) {
-            if (type == entry.type) facts.kind = entry.kind;
+            if (type == entry.type) {
+                facts.kind = entry.kind;
+                break;
+            }
         }
         facts.param = numberOf(upgrade, "upgradeParams");
         facts.requiredLevel = intOf(upgrade, "level");
@@ -1051,6 +1054,7 @@ void Engine::calculateHeroDPS() {
 
 vg::RefPtr<vg::Dictionary> Engine::makeHeroView(const vg::Dictionary* hero) const {
     auto view = vg::makeRef<vg::Dictionary>();
+    view->reserve(std::size(kHeroViewKeys) + 1);  // and the "upgrades" list heroView adds
     for (const std::string& key : kHeroViewKeys) copyMember(view.get(), hero, key);
     return view;
 }
@@ -1606,7 +1610,13 @@ void Engine::makeZoneList(int zone) {
     const int inBlock = (((zone - 1) % 5) + 5) % 5 + 1;
     // Always a new, longer text than the template's, so it is set outright.
     static const std::string kFileName = "fileName";
-    std::string fileName = textOf(zoneTemplate, kFileName);
+    std::string fileName;
+    if (auto* text = exactly<vg::String>(valueOf(zoneTemplate, kFileName))) {
+        fileName.reserve(text->length() + 2);
+        fileName = text->getString();
+    } else {
+        fileName = textOf(zoneTemplate, kFileName);
+    }
     fileName += '_';
     fileName += static_cast<char>('0' + inBlock);  // 1 to 5
     record->setObject(vg::makeRef<vg::String>(std::move(fileName)).get(), kFileName);

@@ -56,7 +56,7 @@ void Dictionary::addEntriesFrom(const Dictionary& other) {
     if (&other == this) return;
     if (entries_.empty()) {
         entries_ = other.entries_;
-        index_ = other.index_;
+        if (!other.index_.empty()) index_ = other.index_;
         return;
     }
     for (const auto& [key, value] : other.entries_) setObject(value.get(), key);
