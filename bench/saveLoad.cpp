@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/LateGame.h"
 #include "model/Engine.h"
 #include "model/FileOperation.h"
 #include "model/RelicItemHandle.h"
@@ -42,74 +43,17 @@
 
 namespace {
 
-constexpr int kUserId = 4711;
+using benchlate::kUserId;
+using benchlate::ScratchDirectory;
 
-vg::Dictionary* rowOf(vg::Array* table, std::size_t index) {
-    return dynamic_cast<vg::Dictionary*>(table->objectAtIndex(index));
-}
-
-// The benchmark's own writable directory, removed at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        const char* parent = std::getenv("SWIPEQUEST_BENCH_DIR");
-        std::string pattern = std::string(parent && *parent ? parent : "/tmp") + "/swipequest-bench-XXXXXX";
-        const char* made = ::mkdtemp(&pattern[0]);
-        path_ = made ? std::string(made) + "/" : std::string();
-        vg::Log::setSink([](const std::string&) {});
-        vg::FileUtils::getInstance().setWritablePath(path_);
-        vg::FileUtils::getInstance().addSearchPath(std::string(SWIPEQUEST_DATA_DIR) + "/", true);
-        vg::UserDefault::getInstance().reload();
-    }
-    ~ScratchDirectory() {
-        vg::FileUtils::getInstance().setWritablePath("");
-        vg::UserDefault::getInstance().reload();
-        vg::Log::setSink({});
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-
-private:
-    std::string path_;
-};
-
-// A run late in the game: the zones of the benchmark's argument, every hero
-// levelled and gilded, every upgrade and achievement owned, every ancient
-// summoned and levelled, cards and primal bosses.
+// The late-game run of the benchmark's argument in zones, labelled with its size.
 vg::RefPtr<Engine> lateGame(benchmark::State& state) {
-    const int zones = static_cast<int>(state.range(0));
-    auto engine = vg::makeRef<Engine>(nullptr);  // no game server
-    if (!engine->init()) {
-        state.SkipWithError(engine->lastLoadError().c_str());
+    std::string error;
+    vg::RefPtr<Engine> engine = benchlate::lateGame(static_cast<int>(state.range(0)), error);
+    if (!engine) {
+        state.SkipWithError(error.c_str());
         return nullptr;
     }
-    engine->userId = kUserId;
-    for (std::size_t row = 0; row < engine->heroTable->count(); ++row) {
-        vg::Dictionary* hero = rowOf(engine->heroTable.get(), row);
-        hero->setObject(vg::Double::create(1000.0 + 100.0 * row), "level");
-        hero->setObject(vg::Double::create(static_cast<double>(row % 4)), "gilded");
-        hero->setObject(vg::Bool::create(true), "viewState");
-        hero->setObject(vg::Bool::create(true), "unlockState");
-    }
-    for (vg::Array* table : {engine->upgradeTable.get(), engine->achievementTable.get()}) {
-        for (std::size_t i = 0; i < table->count(); ++i) rowOf(table, i)->setObject(vg::Bool::create(true), "owned");
-    }
-    engine->heroSouls = 1000000;
-    for (std::size_t i = 0; i < engine->ancientTable->count(); ++i) {
-        const int id = static_cast<int>(i) + 1;
-        engine->setAcceptAncient(id);
-        engine->setAncientLevelUp(id, 25);
-    }
-    for (std::size_t i = 0; i < engine->monsterCardTable->count(); ++i) {
-        engine->addMonsterCardNum(static_cast<int>(i) + 1, static_cast<int>(i % 16));
-    }
-    for (int zone = 1; zone < zones; ++zone) engine->addZoneList(zone);
-    engine->setCurrentLevel(zones);
-    engine->currentGold = SpecialCalc::toClickerNum(1e120);
-    engine->totalGold = SpecialCalc::toClickerNum(1e121);
-    engine->recalculate();
-    engine->changeHeroState();
-    vg::AutoreleasePool::getInstance().clear();
     state.SetLabel(std::to_string(engine->getSaveDataLocalString().size()) + " bytes of save text, " +
                    std::to_string(engine->zoneList->count()) + " zones");
     return engine;
