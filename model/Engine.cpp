@@ -1576,13 +1576,15 @@ void Engine::setClickCount(int clicks, int criticalClicks) {
 // Monsters, zones and bosses
 // ===========================================================================
 
-vg::RefPtr<vg::Dictionary> Engine::makeCurrentZone(const vg::Dictionary* zoneTemplate) const {
+namespace {
+
+// A zone record from its template. A template read from the data holds zone
+// members only, in the zone order (`plain`), so the record is its plain
+// copy; anything else is copied key by key.
+vg::RefPtr<vg::Dictionary> zoneFrom(const vg::Dictionary* zoneTemplate, bool plain) {
     auto zone = vg::makeRef<vg::Dictionary>();
     if (!zoneTemplate) return zone;
-    // A late run rebuilds thousands of these on every load. A template read
-    // from the data holds zone members only, in the zone order, so the
-    // record is its plain copy; anything else is copied key by key.
-    if (membersFollow(zoneTemplate, kZoneKeys, std::size(kZoneKeys))) {
+    if (plain) {
         zone->addEntriesFrom(*zoneTemplate);
         return zone;
     }
@@ -1591,37 +1593,77 @@ vg::RefPtr<vg::Dictionary> Engine::makeCurrentZone(const vg::Dictionary* zoneTem
     return zone;
 }
 
-void Engine::makeZoneList(int zone) {
-    const int inHundred = ((zone % 100) + 100) % 100;
-    long row;
-    if (inHundred >= 1 && inHundred <= 5) {
-        row = 0;
-    } else if (inHundred >= 6 && inHundred <= 10) {
-        row = 1;
-    } else if (inHundred >= 11 && inHundred <= 90) {
-        row = (inHundred + 9) / 10;
-    } else {
-        row = 10;
-    }
-    // A shorter template table serves its last template.
-    row = std::min(row, static_cast<long>(zoneTable->count()) - 1);
-    const vg::Dictionary* zoneTemplate = dictAt(zoneTable.get(), row);
-    vg::RefPtr<vg::Dictionary> record = makeCurrentZone(zoneTemplate);
-    const int inBlock = (((zone - 1) % 5) + 5) % 5 + 1;
-    // Always a new, longer text than the template's, so it is set outright.
-    static const std::string kFileName = "fileName";
-    std::string fileName;
-    if (auto* text = exactly<vg::String>(valueOf(zoneTemplate, kFileName))) {
-        fileName.reserve(text->length() + 2);
-        fileName = text->getString();
-    } else {
-        fileName = textOf(zoneTemplate, kFileName);
-    }
-    fileName += '_';
-    fileName += static_cast<char>('0' + inBlock);  // 1 to 5
-    record->setObject(vg::makeRef<vg::String>(std::move(fileName)).get(), kFileName);
-    zoneList->addObject(record.get());
+bool plainZoneTemplate(const vg::Dictionary* zoneTemplate) {
+    return zoneTemplate && membersFollow(zoneTemplate, kZoneKeys, std::size(kZoneKeys));
 }
+
+// Builds the records of many zones: a late run rebuilds thousands on every
+// load. What a zone takes from its template (its shape, and the file name
+// texts "<template's>_1" to "_5") is worked out once per template; zones
+// share those texts as they share the template's other values.
+class ZoneRecordMaker {
+public:
+    explicit ZoneRecordMaker(const vg::Array* zoneTable) : zoneTable_(zoneTable) {}
+
+    vg::RefPtr<vg::Dictionary> make(int zone) {
+        const int inHundred = ((zone % 100) + 100) % 100;
+        long row;
+        if (inHundred >= 1 && inHundred <= 5) {
+            row = 0;
+        } else if (inHundred >= 6 && inHundred <= 10) {
+            row = 1;
+        } else if (inHundred >= 11 && inHundred <= 90) {
+            row = (inHundred + 9) / 10;
+        } else {
+            row = 10;
+        }
+        // A shorter template table serves its last template.
+        row = std::min(row, static_cast<long>(zoneTable_->count()) - 1);
+        const vg::Dictionary* zoneTemplate = dictAt(zoneTable_, row);
+        // Rows run from 0 to 10; an empty table gives -1 and no template.
+        Shape& shape = shapes_[static_cast<std::size_t>(row + 1)];
+        if (!shape.known) {
+            shape.known = true;
+            shape.plain = plainZoneTemplate(zoneTemplate);
+        }
+        vg::RefPtr<vg::Dictionary> record = zoneFrom(zoneTemplate, shape.plain);
+        const int inBlock = (((zone - 1) % 5) + 5) % 5 + 1;
+        vg::RefPtr<vg::String>& fileName = shape.fileNames[static_cast<std::size_t>(inBlock - 1)];
+        static const std::string kFileName = "fileName";
+        if (!fileName) {
+            std::string text;
+            if (auto* name = exactly<vg::String>(valueOf(zoneTemplate, kFileName))) {
+                text.reserve(name->length() + 2);
+                text = name->getString();
+            } else {
+                text = textOf(zoneTemplate, kFileName);
+            }
+            text += '_';
+            text += static_cast<char>('0' + inBlock);  // 1 to 5
+            fileName = vg::makeRef<vg::String>(std::move(text));
+        }
+        record->setObject(fileName.get(), kFileName);
+        return record;
+    }
+
+private:
+    struct Shape {
+        bool known = false;
+        bool plain = false;
+        vg::RefPtr<vg::String> fileNames[5];
+    };
+
+    const vg::Array* zoneTable_;
+    Shape shapes_[12];  // by template row + 1
+};
+
+}  // namespace
+
+vg::RefPtr<vg::Dictionary> Engine::makeCurrentZone(const vg::Dictionary* zoneTemplate) const {
+    return zoneFrom(zoneTemplate, plainZoneTemplate(zoneTemplate));
+}
+
+void Engine::makeZoneList(int zone) { zoneList->addObject(ZoneRecordMaker(zoneTable.get()).make(zone).get()); }
 
 vg::Dictionary* Engine::zoneRecord(int level) const {
     if (vg::Dictionary* zone = dictAt(zoneList.get(), static_cast<long>(level) - 1)) return zone;
@@ -3777,7 +3819,9 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
     }
 
     const int zones = std::min(holds(r, "zoneList") ? memberInt(r, "zoneList") : currentLevel, kMaxSavedZones);
-    for (int zone = 1; zone <= zones; ++zone) makeZoneList(zone);
+    zoneList->reserve(static_cast<std::size_t>(std::max(zones, 0)));
+    ZoneRecordMaker zoneRecords(zoneTable.get());
+    for (int zone = 1; zone <= zones; ++zone) zoneList->addObject(zoneRecords.make(zone).get());
     setAchievementDescriptions();
     makeTreasureChest();
     make10xMonster();

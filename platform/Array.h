@@ -21,6 +21,8 @@ public:
     void insertObject(Ref* object, std::size_t index);
     void removeObjectAtIndex(std::size_t index);
     void removeAllObjects() { items_.clear(); }
+    // Room for n elements without regrowing, for lists built in bulk.
+    void reserve(std::size_t n) { items_.reserve(n); }
     bool containsObject(const Ref* object) const;
 
     const std::vector<RefPtr<Ref>>& items() const { return items_; }

@@ -1,6 +1,7 @@
 #include "platform/Dictionary.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vg {
 
@@ -11,8 +12,14 @@ Dictionary* Dictionary::create() {
 }
 
 std::size_t Dictionary::scan(const std::string& key) const {
+    // Lengths and first letters rule out most members before a compare.
+    const std::size_t size = key.size();
+    const char* text = key.data();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].first == key) return i;
+        const std::string& member = entries_[i].first;
+        if (member.size() != size) continue;
+        if (size == 0) return i;
+        if (member[0] == text[0] && std::memcmp(member.data(), text, size) == 0) return i;
     }
     return kAbsent;
 }
