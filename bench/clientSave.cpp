@@ -21,15 +21,20 @@ const std::string kToken(64, 'f');
 const std::string kLoginVersion = "12";
 constexpr long kLocalTime = 1700000000;
 
-void BM_clientSave(benchmark::State& state) {
+// The late-game model of the benchmark's argument in zones; null (the
+// benchmark skipped) when the data does not load.
+vg::RefPtr<Engine> lateEngine(benchmark::State& state) {
     benchlate::useDevelopmentSettings();
-    benchlate::ScratchDirectory directory;
     std::string error;
     vg::RefPtr<Engine> engine = benchlate::lateGame(static_cast<int>(state.range(0)), error);
-    if (!engine) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!engine) state.SkipWithError(error.c_str());
+    return engine;
+}
+
+void BM_clientSave(benchmark::State& state) {
+    benchlate::ScratchDirectory directory;
+    vg::RefPtr<Engine> engine = lateEngine(state);
+    if (!engine) return;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const IGameServer::SaveValues values = engine->getSaveServerValues();
@@ -44,14 +49,9 @@ void BM_clientSave(benchmark::State& state) {
 BENCHMARK(BM_clientSave)->Arg(300)->Arg(1500)->Unit(benchmark::kMicrosecond);
 
 void BM_clientSaveForm(benchmark::State& state) {
-    benchlate::useDevelopmentSettings();
     benchlate::ScratchDirectory directory;
-    std::string error;
-    vg::RefPtr<Engine> engine = benchlate::lateGame(static_cast<int>(state.range(0)), error);
-    if (!engine) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    vg::RefPtr<Engine> engine = lateEngine(state);
+    if (!engine) return;
     const IGameServer::SaveValues values = engine->getSaveServerValues();
     const std::string equip = RelicItemHandle::getInstance()->getRelicJsonString();
     vg::AutoreleasePool::getInstance().clear();

@@ -2827,6 +2827,27 @@ void writeFlag(SaveWriter& writer, const char* key, bool value) {
 
 std::string written(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
 
+// One saved table: {"key":[rows], then what `tail` writes}. `row` writes a
+// whole object for each entry it keeps.
+template <typename Row, typename Tail>
+std::string savedTable(const char* key, const vg::Array& table, Row row, Tail tail) {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key(key);
+    writer.StartArray();
+    for (const auto& item : table.items()) row(writer, asDict(item.get()));
+    writer.EndArray();
+    tail(writer);
+    writer.EndObject();
+    return written(buffer);
+}
+
+template <typename Row>
+std::string savedTable(const char* key, const vg::Array& table, Row row) {
+    return savedTable(key, table, row, [](SaveWriter&) {});
+}
+
 // "%f", however large the value.
 std::string realText(double value) {
     const int length = std::snprintf(nullptr, 0, "%f", value);
@@ -3149,13 +3170,7 @@ IGameServer::SaveValues Engine::getSaveServerValues() const {
 }
 
 std::string Engine::getSaveHeroData() const {
-    rapidjson::StringBuffer buffer;
-    SaveWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("heroesKey");
-    writer.StartArray();
-    for (const auto& item : heroTable->items()) {
-        const vg::Dictionary* hero = asDict(item.get());
+    return savedTable("heroesKey", *heroTable, [](SaveWriter& writer, const vg::Dictionary* hero) {
         writer.StartObject();
         writeInt(writer, "id", intOf(hero, "id"));
         writeInt(writer, "level", intOf(hero, "level"));
@@ -3164,39 +3179,22 @@ std::string Engine::getSaveHeroData() const {
         writeFlag(writer, "unlockState", flagOf(hero, "unlockState"));
         writeFlag(writer, "enabled", flagOf(hero, "enabled"));
         writer.EndObject();
-    }
-    writer.EndArray();
-    writeText(writer, "taskKey", taskLogic::getInstance()->getTaskJsonString());
-    writer.EndObject();
-    return written(buffer);
+    }, [](SaveWriter& writer) {
+        writeText(writer, "taskKey", taskLogic::getInstance()->getTaskJsonString());
+    });
 }
 
 std::string Engine::getSaveAchievData() const {
-    rapidjson::StringBuffer buffer;
-    SaveWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("achievementKey");
-    writer.StartArray();
-    for (const auto& item : achievementTable->items()) {
-        const vg::Dictionary* achievement = asDict(item.get());
+    return savedTable("achievementKey", *achievementTable, [](SaveWriter& writer, const vg::Dictionary* achievement) {
         writer.StartObject();
         writeInt(writer, "id", intOf(achievement, "id"));
         writeFlag(writer, "owned", flagOf(achievement, "owned"));
         writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return written(buffer);
+    });
 }
 
 std::string Engine::getSaveUpgradeData() const {
-    rapidjson::StringBuffer buffer;
-    SaveWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("upgradeKey");
-    writer.StartArray();
-    for (const auto& item : upgradeTable->items()) {
-        const vg::Dictionary* upgrade = asDict(item.get());
+    return savedTable("upgradeKey", *upgradeTable, [](SaveWriter& writer, const vg::Dictionary* upgrade) {
         writer.StartObject();
         writeInt(writer, "id", intOf(upgrade, "id"));
         writeFlag(writer, "owned", flagOf(upgrade, "owned"));
@@ -3205,40 +3203,22 @@ std::string Engine::getSaveUpgradeData() const {
         writeFlag(writer, "viewState", flagOf(upgrade, "viewState"));
         writeFlag(writer, "enabled", flagOf(upgrade, "enabled"));
         writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return written(buffer);
+    });
 }
 
 std::string Engine::getSaveSkillData() const {
-    rapidjson::StringBuffer buffer;
-    SaveWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("skillKey");
-    writer.StartArray();
-    for (const auto& item : skillTable->items()) {
-        const vg::Dictionary* skill = asDict(item.get());
+    return savedTable("skillKey", *skillTable, [](SaveWriter& writer, const vg::Dictionary* skill) {
         writer.StartObject();
         writeInt(writer, "id", intOf(skill, "id"));
         writeFlag(writer, "owned", flagOf(skill, "owned"));
         writeInt(writer, "time", intOf(skill, "time"));
         writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return written(buffer);
+    });
 }
 
 std::string Engine::getSaveAncientData() const {
-    rapidjson::StringBuffer buffer;
-    SaveWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("ancientKey");
-    writer.StartArray();
-    for (const auto& item : ancientTable->items()) {
-        const vg::Dictionary* ancient = asDict(item.get());
-        if (!flagOf(ancient, "showView")) continue;
+    return savedTable("ancientKey", *ancientTable, [](SaveWriter& writer, const vg::Dictionary* ancient) {
+        if (!flagOf(ancient, "showView")) return;
         writer.StartObject();
         writeInt(writer, "id", intOf(ancient, "id"));
         writeInt(writer, "level", intOf(ancient, "level"));
@@ -3247,55 +3227,35 @@ std::string Engine::getSaveAncientData() const {
         writeFlag(writer, "owned", flagOf(ancient, "owned"));
         writeFlag(writer, "levelUpState", flagOf(ancient, "levelUpState"));
         writer.EndObject();
-    }
-    writer.EndArray();
-    std::string offered;
-    for (const auto& item : ancientCells->items()) {
-        if (!offered.empty()) offered += ',';
-        offered += std::to_string(intOf(asDict(item.get()), "id"));
-    }
-    writeText(writer, "ancientCell", offered);
-    writeInt(writer, "respacCount", respacCount);
-    writer.EndObject();
-    return written(buffer);
+    }, [this](SaveWriter& writer) {
+        std::string offered;
+        for (const auto& item : ancientCells->items()) {
+            if (!offered.empty()) offered += ',';
+            offered += std::to_string(intOf(asDict(item.get()), "id"));
+        }
+        writeText(writer, "ancientCell", offered);
+        writeInt(writer, "respacCount", respacCount);
+    });
 }
 
 std::string Engine::getSaveBossData() const {
-    rapidjson::StringBuffer buffer;
-    SaveWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("bossKey");
-    writer.StartArray();
-    for (const auto& item : primalBossList->items()) {
-        const vg::Dictionary* boss = asDict(item.get());
+    return savedTable("bossKey", *primalBossList, [](SaveWriter& writer, const vg::Dictionary* boss) {
         writer.StartObject();
         writeInt(writer, "zoneLevelHeroSoul", intOf(boss, "zoneLevelHeroSoul"));
         writeFlag(writer, "zoneLevelHeroSoulState", flagOf(boss, "zoneLevelHeroSoulState"));
         writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return written(buffer);
+    });
 }
 
 std::string Engine::getSaveMonsterCardData() const {
-    rapidjson::StringBuffer buffer;
-    SaveWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("cardKey");
-    writer.StartArray();
-    for (const auto& item : monsterCardTable->items()) {
-        const vg::Dictionary* card = asDict(item.get());
+    return savedTable("cardKey", *monsterCardTable, [](SaveWriter& writer, const vg::Dictionary* card) {
         const int held = intOf(card, "cardNumber");
-        if (held <= 0) continue;
+        if (held <= 0) return;
         writer.StartObject();
         writeInt(writer, "id", intOf(card, "id"));
         writeInt(writer, "cardNumber", held);
         writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
-    return written(buffer);
+    });
 }
 
 std::string Engine::getSaveTreasureGildedData() const {

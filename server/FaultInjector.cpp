@@ -1,13 +1,12 @@
 #include "server/FaultInjector.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 
 #include "platform/RapidJson.h"
+#include "server/TextCheck.h"
 
 namespace {
 
@@ -25,16 +24,6 @@ const std::map<std::string, FaultInjector::Kind>& kinds() {
         {"save_state", FaultInjector::Kind::SaveState},
     };
     return table;
-}
-
-bool toNumber(const std::string& text, long low, long high, int& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
-    out = static_cast<int>(value);
-    return true;
 }
 
 // One key of a rule, from either form.
@@ -60,7 +49,7 @@ bool setField(FaultInjector::Rule& rule, bool& haveKind, const std::string& key,
         return false;
     }
     const long low = key == "value" ? -1000 : 0;
-    if (!toNumber(value, low, 10000000, *target)) {
+    if (!TextCheck::toInt(value, low, 10000000, *target)) {
         error = "bad number for " + key;
         return false;
     }

@@ -1,23 +1,9 @@
 #include "server/ServerOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <functional>
 #include <map>
 
-namespace {
-
-bool toInt(const std::string& text, int low, int high, int& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
-    out = static_cast<int>(value);
-    return true;
-}
-
-}  // namespace
+#include "server/TextCheck.h"
 
 std::string ServerOptions::usage() {
     return "usage: swipequest-server [options]\n"
@@ -47,21 +33,21 @@ std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const ar
 
     const std::map<std::string, std::function<bool(const std::string&)>> withValue = {
         {"--host", [&](const std::string& v) { options.host = v; return !v.empty(); }},
-        {"--port", [&](const std::string& v) { return toInt(v, 0, 65535, options.port); }},
+        {"--port", [&](const std::string& v) { return TextCheck::toInt(v, 0, 65535, options.port); }},
         {"--data-dir", [&](const std::string& v) { options.dataDir = v; return !v.empty(); }},
         {"--base-path",
          [&](const std::string& v) {
              options.basePath = v;
              return !v.empty() && v.front() == '/' && v.back() == '/';
          }},
-        {"--password-iterations", [&](const std::string& v) { return toInt(v, 1, 100000000, options.passwordIterations); }},
-        {"--session-hours", [&](const std::string& v) { return toInt(v, 1, 24 * 3650, options.sessionHours); }},
+        {"--password-iterations", [&](const std::string& v) { return TextCheck::toInt(v, 1, 100000000, options.passwordIterations); }},
+        {"--session-hours", [&](const std::string& v) { return TextCheck::toInt(v, 1, 24 * 3650, options.sessionHours); }},
         {"--accepted-versions", [&](const std::string& v) { options.acceptedVersions = v; return true; }},
         {"--login-status", [&](const std::string& v) { options.loginStatus = v; return true; }},
         {"--notice", [&](const std::string& v) { options.notice = v; return true; }},
         {"--pay-config", [&](const std::string& v) { options.payConfigPath = v; return !v.empty(); }},
         {"--word-file", [&](const std::string& v) { options.wordFilePath = v; return !v.empty(); }},
-        {"--initial-diamonds", [&](const std::string& v) { return toInt(v, 0, 100000000, options.initialDiamonds); }},
+        {"--initial-diamonds", [&](const std::string& v) { return TextCheck::toInt(v, 0, 100000000, options.initialDiamonds); }},
         {"--fault", [&](const std::string& v) { options.faults.push_back(v); return true; }},
     };
     const std::map<std::string, std::function<void()>> flags = {

@@ -94,6 +94,12 @@ std::optional<std::int64_t> TextCheck::toInteger(const std::string& text, std::i
     return value;
 }
 
+bool TextCheck::toInt(const std::string& text, int low, int high, int& out) {
+    const auto value = toInteger(text, low, high);
+    if (value) out = static_cast<int>(*value);
+    return value.has_value();
+}
+
 std::int64_t TextCheck::leadingNumber(const std::string& text) {
     std::int64_t value = 0;
     for (char c : text) {

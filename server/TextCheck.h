@@ -19,6 +19,8 @@ public:
     static std::string repairedUtf8(const std::string& text);
     // A whole decimal integer (optional leading '-') within [low, high].
     static std::optional<std::int64_t> toInteger(const std::string& text, std::int64_t low, std::int64_t high);
+    // The same into an int; `out` is left alone when the text is refused.
+    static bool toInt(const std::string& text, int low, int high, int& out);
     // The leading decimal digits of a text, 0 when there are none (how the
     // client reads numbers that travel as text).
     static std::int64_t leadingNumber(const std::string& text);
