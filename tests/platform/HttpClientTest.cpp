@@ -323,9 +323,11 @@ TEST_F(HttpClientTest, OversizedBodyIsCutOffAsNoResponse) {
 }
 
 TEST_F(HttpClientTest, TimeOutsAreTakenAtSendTime) {
-    Gate release;
-    peer_.server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-        release.waitAtMost(3000ms);
+    // Shared with the handler: the server's thread may still be leaving the
+    // wait after this test's body has returned.
+    auto release = std::make_shared<Gate>();
+    peer_.server().Get("/slow", [release](const httplib::Request&, httplib::Response& res) {
+        release->waitAtMost(3000ms);
         res.set_content("late", "text/plain");
     });
     peer_.start();
@@ -342,7 +344,7 @@ TEST_F(HttpClientTest, TimeOutsAreTakenAtSendTime) {
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(drainUntil([&] { return answer->response.has_value(); }));
     const auto waited = std::chrono::steady_clock::now() - started;
-    release.open();
+    release->open();
 
     EXPECT_FALSE(answer->response->responded);
     EXPECT_LT(waited, 2900ms);
