@@ -7,7 +7,7 @@
 #include <random>
 #include <utility>
 
-#include "model/BigText.h"
+#include "model/base/BigText.h"
 #include "model/FileOperation.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"

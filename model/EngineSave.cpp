@@ -1,0 +1,1050 @@
+// Engine: saving and loading, locally and on the server.
+
+#include "model/Engine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+
+#include "model/EngineInternal.h"
+#include "model/FileOperation.h"
+#include "model/RelicItemHandle.h"
+#include "model/ZoneRecordMaker.h"
+#include "model/base/BigNumbers.h"
+#include "model/base/ConfigData.h"
+#include "model/base/CurrentLanguage.h"
+#include "model/base/RecordAccess.h"
+#include "model/base/TypeConverter.h"
+#include "model/taskLogic.h"
+#include "platform/Base64.h"
+#include "platform/Integer.h"
+#include "platform/JsonConverter.h"
+#include "platform/JsonNumber.h"
+#include "platform/Log.h"
+#include "platform/Md5.h"
+#include "platform/RapidJson.h"
+#include "platform/String.h"
+#include "platform/UserDefault.h"
+#include "platform/WallClock.h"
+#include "services/bridge/DataAnalyzeSupport.h"
+#include "services/bridge/Singleton.h"
+#include "services/net/IGameServer.h"
+
+using namespace bigNumbers;
+using namespace engineInternal;
+using namespace recordAccess;
+
+// ===========================================================================
+// Saving and loading
+// ===========================================================================
+
+namespace {
+
+using SaveWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// A record naming more zones than this is damaged: rebuilding them would
+// take minutes and gigabytes.
+constexpr int kMaxSavedZones = 100000;
+
+void writeText(SaveWriter& writer, const char* key, const std::string& value) {
+    writer.Key(key);
+    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+void writeInt(SaveWriter& writer, const char* key, int value) {
+    writer.Key(key);
+    writer.Int(value);
+}
+
+void writeFlag(SaveWriter& writer, const char* key, bool value) {
+    writer.Key(key);
+    writer.Bool(value);
+}
+
+std::string written(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
+
+// One saved table: {"key":[rows], then what `tail` writes}. `row` writes a
+// whole object for each entry it keeps.
+template <typename Row, typename Tail>
+std::string savedTable(const char* key, const vg::Array& table, Row row, Tail tail) {
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key(key);
+    writer.StartArray();
+    for (const auto& item : table.items()) row(writer, asDict(item.get()));
+    writer.EndArray();
+    tail(writer);
+    writer.EndObject();
+    return written(buffer);
+}
+
+template <typename Row>
+std::string savedTable(const char* key, const vg::Array& table, Row row) {
+    return savedTable(key, table, row, [](SaveWriter&) {});
+}
+
+std::string bigText(clickerNum value) { return SpecialCalc::toStdString(value); }
+
+// The leading decimal integer of a text (optional sign), saturated; 0 when
+// there are no digits.
+long leadingLong(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        const int digit = text[at] - '0';
+        if (value > (LONG_MAX - digit) / 10) return negative ? LONG_MIN : LONG_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+int memberInt(const vg::Dictionary* record, const char* key) { return TypeConverter::leadingInt(textOf(record, key)); }
+
+bool holds(const vg::Dictionary* record, const char* key) { return valueOf(record, key) != nullptr; }
+
+// A nested save text (a JSON text inside a string value), read straight
+// from RapidJSON: the tables of a late game hold hundreds of entries, and
+// engine dictionaries for them would cost more than the rest of the load.
+class NestedText {
+public:
+    NestedText(const vg::Dictionary* record, const char* key) {
+        if (!holds(record, key)) return;
+        text_ = textOf(record, key);
+        if (text_.empty()) return;
+        // Iterative: a deeply nested text must not run the stack out. In
+        // place, on this copy, spares a copy of every string; a text with a
+        // zero byte would end there in place, so it is read as it is.
+        if (text_.find('\0') == std::string::npos) {
+            document_.ParseInsitu<rapidjson::kParseIterativeFlag>(&text_[0]);
+        } else {
+            document_.Parse<rapidjson::kParseIterativeFlag>(text_.data(), text_.size());
+        }
+        parsed_ = !document_.HasParseError() && document_.IsObject();
+    }
+    NestedText(const NestedText&) = delete;
+    NestedText& operator=(const NestedText&) = delete;
+
+    // An object was read.
+    explicit operator bool() const { return parsed_; }
+    const rapidjson::Value* member(const char* key) const {
+        if (!parsed_) return nullptr;
+        const auto found = document_.FindMember(key);
+        return found == document_.MemberEnd() ? nullptr : &found->value;
+    }
+    const rapidjson::Value* array(const char* key) const {
+        const rapidjson::Value* value = member(key);
+        return value && value->IsArray() ? value : nullptr;
+    }
+
+private:
+    std::string text_;  // the parsed values point into it
+    rapidjson::Document document_;
+    bool parsed_ = false;
+};
+
+// Saved values read as leniently as the engine's own values are: numbers,
+// numeric texts and flags stand for each other.
+int jsonInt(const rapidjson::Value& value) {
+    if (value.IsInt()) return value.GetInt();
+    if (value.IsNumber()) return vg::JsonNumber::truncateToInt(value.GetDouble());
+    if (value.IsString()) return TypeConverter::leadingInt(std::string(value.GetString(), value.GetStringLength()));
+    if (value.IsBool()) return value.GetBool() ? 1 : 0;
+    return 0;
+}
+bool jsonFlag(const rapidjson::Value& value) {
+    if (value.IsBool()) return value.GetBool();
+    if (value.IsNumber()) return value.GetDouble() != 0.0;
+    if (value.IsString()) return TypeConverter::textAsBool(std::string(value.GetString(), value.GetStringLength()));
+    return false;
+}
+std::string jsonText(const rapidjson::Value& value) {
+    if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
+    if (value.IsNumber() || value.IsBool()) return std::to_string(jsonInt(value));
+    return {};
+}
+const rapidjson::Value* jsonMember(const rapidjson::Value* object, const char* key) {
+    if (!object || !object->IsObject()) return nullptr;
+    const auto found = object->FindMember(key);
+    return found == object->MemberEnd() ? nullptr : &found->value;
+}
+
+using SavedEntries = std::unordered_map<int, const rapidjson::Value*>;
+
+// The entries of a nested table by "id", the first of each id winning.
+SavedEntries entriesById(const NestedText& nested, const char* arrayKey) {
+    SavedEntries entries;
+    const rapidjson::Value* array = nested.array(arrayKey);
+    if (!array) return entries;
+    for (const auto& entry : array->GetArray()) {
+        if (const rapidjson::Value* id = jsonMember(&entry, "id")) entries.emplace(jsonInt(*id), &entry);
+    }
+    return entries;
+}
+
+const rapidjson::Value* entryFor(const SavedEntries& entries, const vg::Dictionary* row) {
+    const auto found = entries.find(intOf(row, "id"));
+    return found == entries.end() ? nullptr : found->second;
+}
+
+// Each saved member present replaces the row's value; absent ones keep it.
+void restoreNumbers(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (const rapidjson::Value* value = jsonMember(entry, key)) setNumber(row, key, jsonInt(*value));
+    }
+}
+void restoreFlags(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (const rapidjson::Value* value = jsonMember(entry, key)) setFlag(row, key, jsonFlag(*value));
+    }
+}
+void restoreTexts(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (const rapidjson::Value* value = jsonMember(entry, key)) setText(row, key, jsonText(*value));
+    }
+}
+
+// A nested text as engine dictionaries, for the readers that take those;
+// null when it is absent, empty or not a JSON object.
+vg::RefPtr<vg::Dictionary> nestedDictionary(const vg::Dictionary* record, const char* key) {
+    if (!holds(record, key)) return {};
+    const std::string text = textOf(record, key);
+    if (text.empty()) return {};
+    return vg::RefPtr<vg::Dictionary>(vg::JsonConverter::dictionaryFrom(text));
+}
+
+// The zone count a record rebuilds and whether it reaches the record's
+// current zone (and at least zone 1). A record without "zoneList" has the
+// start list, zones 1 .. current zone.
+int savedZoneCount(const vg::Dictionary* record) {
+    const int level = holds(record, "currentLevel") ? memberInt(record, "currentLevel") : 1;
+    return holds(record, "zoneList") ? memberInt(record, "zoneList") : level;
+}
+bool zonesReachCurrentZone(const vg::Dictionary* record) {
+    const int level = holds(record, "currentLevel") ? memberInt(record, "currentLevel") : 1;
+    const int zones = savedZoneCount(record);
+    return zones >= std::max(level, 1) && zones <= kMaxSavedZones;
+}
+
+// The first element of a parsed save's "result" array.
+vg::Dictionary* firstResult(const vg::Dictionary* parsed) {
+    return parsed ? dictAt(asArray(parsed->objectForKey("result")), 0) : nullptr;
+}
+
+int localDayOfMonth() {
+    const std::time_t now = static_cast<std::time_t>(std::floor(vg::WallClock::nowSeconds()));
+    std::tm local{};
+    return ::localtime_r(&now, &local) ? local.tm_mday : 0;
+}
+
+}  // namespace
+
+// The values of one save, each as its save text.
+struct Engine::SaveTexts {
+    std::string currentDps, currentDamage, currentLevel, currentGold, totalClick, mostClickPerSec, totalMonsterKill,
+        totalBossKill, treasureChests, totalGold, totalHeroLevels, upgradePurchased, highestZone,
+        criticalClickChance, criticalClickMultiplier, totalCriticalClicks, mostTotalCriticalClicksPerSec,
+        worldAscensions, goldSacrificedInWA, dpsSacrificedinWA, goldGainedLast60Sec, timePlaySinceFirstClick,
+        timePlaySinceLastAscension, heroSouls, achievements, ascendCount, heroData, zoneList, upgradeData, skillData,
+        ancientData, bossData, cardData, treasureGilded, offlinetime, currentStep, dpsCoefficient, diamond, equip,
+        userid, unfinishTrade;
+};
+
+Engine::SaveTexts Engine::makeSaveTexts() const {
+    SaveTexts t;
+    t.currentDps = bigText(currentDps);
+    t.currentDamage = bigText(currentDamage);
+    t.currentLevel = std::to_string(currentLevel);
+    t.currentGold = bigText(currentGold);
+    t.totalClick = std::to_string(totalClick);
+    t.mostClickPerSec = std::to_string(mostClickPerSec);
+    t.totalMonsterKill = std::to_string(totalMonsterKill);
+    t.totalBossKill = std::to_string(totalBossKill);
+    t.treasureChests = std::to_string(treasureChests);
+    t.totalGold = bigText(totalGold);
+    t.totalHeroLevels = std::to_string(totalHeroLevels);
+    t.upgradePurchased = std::to_string(upgradePurchased);
+    t.highestZone = std::to_string(highestZone);
+    t.criticalClickChance = realText(criticalClickChance);
+    t.criticalClickMultiplier = std::to_string(criticalClickMultiplier);
+    t.totalCriticalClicks = std::to_string(totalCriticalClicks);
+    t.mostTotalCriticalClicksPerSec = std::to_string(mostTotalCriticalClicksPerSec);
+    t.worldAscensions = std::to_string(worldAscensions);
+    t.goldSacrificedInWA = bigText(goldSacrificedInWA);
+    t.dpsSacrificedinWA = bigText(dpsSacrificedinWA);
+    t.goldGainedLast60Sec = bigText(goldGainedLast60Sec);
+    t.timePlaySinceFirstClick = std::to_string(timePlaySinceFirstClick);
+    t.timePlaySinceLastAscension = std::to_string(timePlaySinceLastAscension);
+    t.heroSouls = std::to_string(heroSouls);
+    t.ascendCount = std::to_string(ascendCount);
+    t.zoneList = std::to_string(zoneList->count());
+    // The nested texts in the order every writer builds them.
+    t.heroData = getSaveHeroData();
+    t.achievements = getSaveAchievData();
+    t.upgradeData = getSaveUpgradeData();
+    t.skillData = getSaveSkillData();
+    t.ancientData = getSaveAncientData();
+    t.bossData = getSaveBossData();
+    t.cardData = getSaveMonsterCardData();
+    t.treasureGilded = getSaveTreasureGildedData();
+    t.offlinetime = realText(std::floor(vg::WallClock::nowSeconds()));
+    t.currentStep = std::to_string(currenStep);
+    t.dpsCoefficient = realText(dpsCoefficient);
+    t.diamond = std::to_string(diamond);
+    t.equip = RelicItemHandle::getInstance()->getRelicJsonString();
+    t.userid = std::to_string(userId);
+    t.unfinishTrade = getSaveTradeData();
+    return t;
+}
+
+std::string Engine::getSaveDataLocalString() const {
+    const SaveTexts t = makeSaveTexts();
+    rapidjson::StringBuffer buffer;
+    SaveWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("result");
+    writer.StartArray();
+    writer.StartObject();
+    writeText(writer, "currentDps", t.currentDps);
+    writeText(writer, "currentDamage", t.currentDamage);
+    writeText(writer, "currentLevel", t.currentLevel);
+    writeText(writer, "currentGold", t.currentGold);
+    writeText(writer, "totalClick", t.totalClick);
+    writeText(writer, "mostClickPerSec", t.mostClickPerSec);
+    writeText(writer, "totalMonsterKill", t.totalMonsterKill);
+    writeText(writer, "totalBossKill", t.totalBossKill);
+    writeText(writer, "treasureChests", t.treasureChests);
+    writeText(writer, "totalGold", t.totalGold);
+    writeText(writer, "totalHeroLevels", t.totalHeroLevels);
+    writeText(writer, "upgradePurchased", t.upgradePurchased);
+    writeText(writer, "highestZone", t.highestZone);
+    writeText(writer, "criticalClickChance", t.criticalClickChance);
+    writeText(writer, "criticalClickMultiplier", t.criticalClickMultiplier);
+    writeText(writer, "totalCriticalClicks", t.totalCriticalClicks);
+    writeText(writer, "mostTotalCriticalClicksPerSec", t.mostTotalCriticalClicksPerSec);
+    writeText(writer, "worldAscensions", t.worldAscensions);
+    writeText(writer, "goldSacrificedInWA", t.goldSacrificedInWA);
+    writeText(writer, "dpsSacrificedinWA", t.dpsSacrificedinWA);
+    writeText(writer, "goldGainedLast60Sec", t.goldGainedLast60Sec);
+    writeText(writer, "timePlaySinceFirstClick", t.timePlaySinceFirstClick);
+    writeText(writer, "timePlaySinceLastAscension", t.timePlaySinceLastAscension);
+    writeText(writer, "heroSouls", t.heroSouls);
+    writeText(writer, "achievements", t.achievements);
+    writeText(writer, "ascendCount", t.ascendCount);
+    writeText(writer, "heroData", t.heroData);
+    writeText(writer, "zoneList", t.zoneList);
+    writeText(writer, "upgradeData", t.upgradeData);
+    writeText(writer, "skillData", t.skillData);
+    writeText(writer, "ancientData", t.ancientData);
+    writeText(writer, "bossData", t.bossData);
+    writeText(writer, "cardData", t.cardData);
+    writeText(writer, "treasureGilded", t.treasureGilded);
+    writeText(writer, "offlinetime", t.offlinetime);
+    writeText(writer, "currentStep", t.currentStep);
+    writeText(writer, "dpsCoefficient", t.dpsCoefficient);
+    writeText(writer, "diamond", t.diamond);
+    writeText(writer, "equip", t.equip);
+    writeText(writer, "userid", t.userid);
+    writeText(writer, "unfinishTrade", t.unfinishTrade);
+    writer.EndObject();
+    writer.EndArray();
+    writer.EndObject();
+    return written(buffer);
+}
+
+IGameServer::SaveValues Engine::getSaveServerValues() const {
+    SaveTexts t = makeSaveTexts();
+    return {std::move(t.currentDps),
+            std::move(t.currentDamage),
+            std::move(t.currentLevel),
+            std::move(t.currentGold),
+            std::move(t.totalClick),
+            std::move(t.mostClickPerSec),
+            std::move(t.totalMonsterKill),
+            std::move(t.totalBossKill),
+            std::move(t.treasureChests),
+            std::move(t.totalGold),
+            std::move(t.totalHeroLevels),
+            std::move(t.upgradePurchased),
+            std::move(t.highestZone),
+            std::move(t.criticalClickChance),
+            std::move(t.criticalClickMultiplier),
+            std::move(t.totalCriticalClicks),
+            std::move(t.mostTotalCriticalClicksPerSec),
+            std::move(t.worldAscensions),
+            std::move(t.goldSacrificedInWA),
+            std::move(t.dpsSacrificedinWA),
+            std::move(t.goldGainedLast60Sec),
+            std::move(t.timePlaySinceFirstClick),
+            std::move(t.timePlaySinceLastAscension),
+            std::move(t.heroSouls),
+            std::move(t.ascendCount),
+            std::move(t.heroData),
+            std::move(t.achievements),
+            std::move(t.zoneList),
+            std::move(t.upgradeData),
+            std::move(t.skillData),
+            std::move(t.ancientData),
+            std::move(t.bossData),
+            std::move(t.cardData),
+            std::move(t.treasureGilded),
+            std::move(t.currentStep),
+            std::move(t.dpsCoefficient)};
+}
+
+std::string Engine::getSaveHeroData() const {
+    return savedTable("heroesKey", *heroTable, [](SaveWriter& writer, const vg::Dictionary* hero) {
+        writer.StartObject();
+        writeInt(writer, "id", intOf(hero, "id"));
+        writeInt(writer, "level", intOf(hero, "level"));
+        writeInt(writer, "gilded", intOf(hero, "gilded"));
+        writeFlag(writer, "viewState", flagOf(hero, "viewState"));
+        writeFlag(writer, "unlockState", flagOf(hero, "unlockState"));
+        writeFlag(writer, "enabled", flagOf(hero, "enabled"));
+        writer.EndObject();
+    }, [](SaveWriter& writer) {
+        writeText(writer, "taskKey", taskLogic::getInstance()->getTaskJsonString());
+    });
+}
+
+std::string Engine::getSaveAchievData() const {
+    return savedTable("achievementKey", *achievementTable, [](SaveWriter& writer, const vg::Dictionary* achievement) {
+        writer.StartObject();
+        writeInt(writer, "id", intOf(achievement, "id"));
+        writeFlag(writer, "owned", flagOf(achievement, "owned"));
+        writer.EndObject();
+    });
+}
+
+std::string Engine::getSaveUpgradeData() const {
+    return savedTable("upgradeKey", *upgradeTable, [](SaveWriter& writer, const vg::Dictionary* upgrade) {
+        writer.StartObject();
+        writeInt(writer, "id", intOf(upgrade, "id"));
+        writeFlag(writer, "owned", flagOf(upgrade, "owned"));
+        writeText(writer, "cost", textOf(upgrade, "cost"));
+        writeText(writer, "efficiency", textOf(upgrade, "efficiency"));
+        writeFlag(writer, "viewState", flagOf(upgrade, "viewState"));
+        writeFlag(writer, "enabled", flagOf(upgrade, "enabled"));
+        writer.EndObject();
+    });
+}
+
+std::string Engine::getSaveSkillData() const {
+    return savedTable("skillKey", *skillTable, [](SaveWriter& writer, const vg::Dictionary* skill) {
+        writer.StartObject();
+        writeInt(writer, "id", intOf(skill, "id"));
+        writeFlag(writer, "owned", flagOf(skill, "owned"));
+        writeInt(writer, "time", intOf(skill, "time"));
+        writer.EndObject();
+    });
+}
+
+std::string Engine::getSaveAncientData() const {
+    return savedTable("ancientKey", *ancientTable, [](SaveWriter& writer, const vg::Dictionary* ancient) {
+        if (!flagOf(ancient, "showView")) return;
+        writer.StartObject();
+        writeInt(writer, "id", intOf(ancient, "id"));
+        writeInt(writer, "level", intOf(ancient, "level"));
+        writeInt(writer, "order", intOf(ancient, "order"));
+        writeInt(writer, "nextCost", intOf(ancient, "nextCost"));
+        writeFlag(writer, "owned", flagOf(ancient, "owned"));
+        writeFlag(writer, "levelUpState", flagOf(ancient, "levelUpState"));
+        writer.EndObject();
+    }, [this](SaveWriter& writer) {
+        std::string offered;
+        for (const auto& item : ancientCells->items()) {
+            if (!offered.empty()) offered += ',';
+            offered += std::to_string(intOf(asDict(item.get()), "id"));
+        }
+        writeText(writer, "ancientCell", offered);
+        writeInt(writer, "respacCount", respacCount);
+    });
+}
+
+std::string Engine::getSaveBossData() const {
+    return savedTable("bossKey", *primalBossList, [](SaveWriter& writer, const vg::Dictionary* boss) {
+        writer.StartObject();
+        writeInt(writer, "zoneLevelHeroSoul", intOf(boss, "zoneLevelHeroSoul"));
+        writeFlag(writer, "zoneLevelHeroSoulState", flagOf(boss, "zoneLevelHeroSoulState"));
+        writer.EndObject();
+    });
+}
+
+std::string Engine::getSaveMonsterCardData() const {
+    return savedTable("cardKey", *monsterCardTable, [](SaveWriter& writer, const vg::Dictionary* card) {
+        const int held = intOf(card, "cardNumber");
+        if (held <= 0) return;
+        writer.StartObject();
+        writeInt(writer, "id", intOf(card, "id"));
+        writeInt(writer, "cardNumber", held);
+        writer.EndObject();
+    });
+}
+
+std::string Engine::getSaveTreasureGildedData() const {
+    // This one has always been cJSON's formatted print.
+    auto gilds = vg::makeRef<vg::Dictionary>();
+    gilds->setObject(vg::JsonNumber::createWithInt(gildedMaxLevel), "gildedMaxLevel");
+    gilds->setObject(vg::JsonNumber::createWithInt(treasureGildedCount), "gildedLevelCount");
+    return vg::JsonConverter::formattedJsonFrom(gilds.get());
+}
+
+std::string Engine::getSaveTradeData() const { return TradeOrder::listToSaveText(pendingTrades); }
+
+std::string Engine::encodeLocalData(const std::string& text) { return vg::Base64::encode(text); }
+
+std::string Engine::localCheckValue(const std::string& encoded) {
+    return vg::Md5::hex(encoded + ConfigData::getInstance()->getSignSalt());
+}
+
+std::string Engine::checkValueKey(const std::string& prefix) const { return prefix + std::to_string(userId); }
+
+void Engine::saveStep(const char* step) const {
+    if (saveStepProbe) saveStepProbe(step);
+}
+
+// ---- Local save ------------------------------------------------------------
+
+bool Engine::saveDataToLocal() {
+    const std::string text = getSaveDataLocalString();
+    if (savingBlocked) return false;
+    // The backup is the same save, written after the main file is in place;
+    // nothing changes the state in between, so the text is built once.
+    const std::string encoded = encodeLocalData(text);
+    const std::string check = localCheckValue(encoded);
+    const bool mainSaved = writeLocalFile(false, encoded, check);
+    const bool backupSaved = writeLocalFile(true, encoded, check);
+    return mainSaved && backupSaved;
+}
+
+bool Engine::saveDataToLocalBackUp() {
+    const std::string text = getSaveDataLocalString();
+    if (savingBlocked) return false;
+    const std::string encoded = encodeLocalData(text);
+    return writeLocalFile(true, encoded, localCheckValue(encoded));
+}
+
+// The file first, its check value after it: whatever step a crash stops,
+// the other file still matches its own check value.
+bool Engine::writeLocalFile(bool backup, const std::string& encoded, const std::string& check) {
+    const bool written =
+        backup ? FileOperation::saveFileBackUp(encoded, userId) : FileOperation::saveFile(encoded, userId);
+    if (!written) {
+        vg::Log::print("Engine: the %s save was not written; the previous one is kept", backup ? "backup" : "main");
+        return false;
+    }
+    saveStep(backup ? "backupWritten" : "mainWritten");
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    settings.setStringForKey(checkValueKey(backup ? "backup" : ""), check);
+    saveStep(backup ? "backupChecked" : "mainChecked");
+    const bool stored = settings.flush();
+    if (!stored) vg::Log::print("Engine: the %s save's check value was not stored", backup ? "backup" : "main");
+    saveStep(backup ? "backupStored" : "mainStored");
+    if (!backup) noteSaveTime("local:");
+    return stored;
+}
+
+void Engine::noteSaveTime(const char* kind) const {
+    if (ConfigData::getInstance()->isRecordSaveTime()) FileOperation::recordSaveTime(kind, userId);
+}
+
+// ---- Cadence and immediate saves ---------------------------------------------
+
+void Engine::setGoldGaindPerSec(clickerNum gold) {
+    if (goldGainedHistory.size() >= 60) goldGainedHistory.pop_front();
+    goldGainedHistory.push_back(gold);
+
+    if (localSaveCounter >= savelocalTime) {
+        saveDataToLocal();
+        localSaveCounter = 0;
+    }
+    ++localSaveCounter;
+
+    if (serverSaveCounter >= saveTime) {
+        if (saveAllowed) {
+            saveDataToServer(false);
+            saveAllowed = false;
+        }
+        serverSaveCounter = 0;
+    }
+    ++serverSaveCounter;
+
+    if (!shareRewardAvailable && shareDay != 0) {
+        const int today = localDayOfMonth();
+        if (today != shareDay) {
+            shareRewardAvailable = true;
+            shareDay = today;
+            if (gamePlay) gamePlay->UpdateTodayShareTag();
+        }
+    }
+}
+
+void Engine::saveData() {
+    if (saveAllowed) {
+        saveDataToServer(false);
+        saveAllowed = false;
+    }
+    saveDataToLocal();
+    recordComboCount();
+}
+
+void Engine::saveLastData(vg::Ref*) {
+    recordComboCount();
+    if (saveAllowed) {
+        saveDataToServer(false);
+        saveAllowed = false;
+    }
+    saveDataToLocal();
+}
+
+// ---- Server save ---------------------------------------------------------------
+
+void Engine::saveDataToServer(bool shop) {
+    if (savingBlocked) return;
+    if (serverSaveInFlight) {
+        serverSaveQueued = true;
+        queuedShopMark = queuedShopMark || shop;
+        return;
+    }
+    sendServerSave(shop);
+}
+
+void Engine::sendServerSave(bool shop) {
+    const IGameServer::SaveValues values = getSaveServerValues();
+    const std::string equip = RelicItemHandle::getInstance()->getRelicJsonString();
+    if (savingBlocked) return;
+    vg::UserDefault::getInstance().flush();
+    if (server) {
+        serverSaveInFlight = true;
+        server->saveDataToServer(values, equip, shop);
+    }
+    noteSaveTime("server:");
+}
+
+void Engine::getSavedStateFromServer(int state) {
+    saveAllowed = true;
+    serverSaveInFlight = false;
+    switch (state) {
+        case 0:
+            failedSaves = 0;
+            break;
+        case 1:
+            if (++failedSaves > 3) {
+                savingBlocked = true;
+                showEndError("Engine_cpp_78");
+            }
+            break;
+        case 2:
+            savingBlocked = true;
+            showEndError("Engine_cpp_79");
+            break;
+        case 3:
+            savingBlocked = true;
+            showEndError("Engine_cpp_80");
+            break;
+        case -1:
+            saveDataToLocalBackUp();
+            break;
+        default:
+            break;
+    }
+    if (serverSaveQueued && !savingBlocked) {
+        const bool shop = queuedShopMark;
+        serverSaveQueued = false;
+        queuedShopMark = false;
+        sendServerSave(shop);
+    }
+}
+
+void Engine::SaveEndError(const std::string& key, const std::string& value, bool stop) {
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    settings.setStringForKey(key, value);
+    // The login page reads it after the game has ended.
+    settings.flush();
+    // Never cleared within a run.
+    if (!stop) return;
+    savingBlocked = true;
+    serverSaveQueued = false;
+    showEndError("GamePlayScene_cpp_18");
+}
+
+void Engine::showEndError(const std::string& textKey) {
+    if (gamePlay) gamePlay->EndErrorExitGameTip(textKey);
+}
+
+void Engine::downloaded(int state) {
+    if (gamePlay) gamePlay->DownloadedAllServerInfos(state);
+}
+
+std::string Engine::setCountryType(int type) {
+    switch (type) {
+        case 0: return "USA";
+        case 1: return "CHN";
+        case 2: return "FRA";
+        case 3: return "ITA";
+        case 4: return "GER";
+        case 7: return "RUS";
+        case 8: return "KOR";
+        case 9: return "JPN";
+        case 11: return "POR";
+        case CurrentLanguage::kOtherCountry: return "U.N.";
+        default: return "";
+    }
+}
+
+// ---- Load at login -------------------------------------------------------------
+
+void Engine::getCheckData(const std::string& body, const std::string& status, int code, const std::string& check) {
+    if (status == "NoData" && code == 0) {
+        loadNewAccount(body, check);
+    } else if (status == "Success" && code == 0) {
+        loadExistingAccount(body, check);
+    } else if (status == "Error" && code == 1) {
+        downloaded(1);
+    }
+}
+
+vg::RefPtr<vg::Dictionary> Engine::readLocalRecord(bool backup) const {
+    vg::RefPtr<vg::Dictionary> record = signedLocalRecord(backup);
+    if (!record || !zonesReachCurrentZone(record.get())) return {};
+    return record;
+}
+
+vg::RefPtr<vg::Dictionary> Engine::signedLocalRecord(bool backup) const {
+    const std::string stored =
+        vg::UserDefault::getInstance().getStringForKey(checkValueKey(backup ? "backup" : ""), "");
+    if (stored.empty()) return {};
+    const std::string content = backup ? FileOperation::readFileBackUp(userId) : FileOperation::readFile(userId);
+    if (content.empty() || localCheckValue(content) != stored) return {};
+    if (!backup) vg::Log::write("getCheckData:checkMd5:true");
+    std::string text;
+    if (!vg::Base64::decode(content, text)) return {};
+    vg::RefPtr<vg::Dictionary> parsed(vg::JsonConverter::dictionaryFrom(text));
+    return vg::RefPtr<vg::Dictionary>(firstResult(parsed.get()));
+}
+
+vg::RefPtr<vg::Dictionary> Engine::readLocalCopy() const {
+    if (vg::RefPtr<vg::Dictionary> record = readLocalRecord(false)) return record;
+    return readLocalRecord(true);
+}
+
+void Engine::loadNewAccount(const std::string& body, const std::string& check) {
+    vg::RefPtr<vg::Dictionary> reply(vg::JsonConverter::dictionaryFrom(body));
+    const std::string idText = textOf(reply.get(), "result");
+    userId = TypeConverter::leadingInt(idText);
+    ConfigData::getInstance()->userId = idText;
+    rewardDiamond = intOf(reply.get(), "rewardDiamond");
+    if (!check.empty() && check != localCheckValue(std::to_string(userId))) {
+        SaveEndError("endError", "checkDataError", true);
+        return;
+    }
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    countryName = setCountryType(CurrentLanguage::getInstance()->getCountryType());
+    nickName = settings.getStringForKey("SuccessLoginUsername", "");
+    loginStatus = settings.getStringForKey("loginstatus", "");
+
+    // The server has no game yet but this device has one of this account
+    // (its first server save never arrived): that game goes on.
+    vg::RefPtr<vg::Dictionary> local = readLocalCopy();
+    if (local && textOf(local.get(), "userid") == std::to_string(userId)) {
+        if (!initArrays()) return;
+        getJsonStringFromLocalData(local.get(), LONG_MAX);
+        saveDataToServer(false);
+        return;
+    }
+
+    newAccount = true;
+    if (!init()) return;
+    resumeSavedTrades(nullptr, local);
+    downloaded(0);
+    saveDataToServer(false);
+    makeAncientViewData();
+    ReUpdateAncientCellData();
+}
+
+void Engine::loadExistingAccount(const std::string& body, const std::string& check) {
+    // A copy nobody signed is not applied; the scene offers to load again.
+    if (check.empty()) {
+        vg::Log::write("Engine: the saved game came without its check value");
+        downloaded(1);
+        return;
+    }
+    static const std::string kResultKey = "\"result\":";
+    const std::size_t start = body.find(kResultKey);
+    const std::size_t end = body.rfind(']');
+    if (start == std::string::npos || end == std::string::npos || end < start + kResultKey.size() ||
+        localCheckValue(body.substr(start + kResultKey.size(), end + 1 - start - kResultKey.size())) != check) {
+        SaveEndError("endError", "checkDataError", true);
+        return;
+    }
+    vg::RefPtr<vg::Dictionary> reply(vg::JsonConverter::dictionaryFrom(body));
+    vg::RefPtr<vg::Dictionary> server(firstResult(reply.get()));
+    if (!server) {
+        vg::Log::write("Engine: the saved game holds no record");
+        downloaded(1);
+        return;
+    }
+    if (!initArrays()) return;
+    const vg::Dictionary* s = server.get();
+
+    const std::string idText = textOf(s, "userid");
+    userId = TypeConverter::leadingInt(idText);
+    ConfigData::getInstance()->userId = idText;
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    loginStatus = settings.getStringForKey("loginstatus", "");
+    rewardDiamond = intOf(reply.get(), "rewardDiamond");
+    // No balance in the record means no override, never zero diamonds.
+    const int serverDiamond = holds(s, "diamond") ? intOf(s, "diamond") : -1;
+    shareRewardAvailable = intOf(s, "todayshare") == 0;
+
+    auto* country = exactly<vg::String>(valueOf(s, "country"));
+    auto* nick = exactly<vg::String>(valueOf(s, "nickName"));
+    if (country && nick) {
+        const std::string& name = country->getString();
+        countryName = name == "HERO" || name == "U N" || name == "???" ? "U.N." : name;
+        nickName = nick->getString();
+        nickNameKnown = true;
+    } else {
+        countryName = setCountryType(CurrentLanguage::getInstance()->getCountryType());
+        nickName = settings.getStringForKey("SuccessLoginUsername", "");
+    }
+    if (auto* items = exactly<vg::String>(valueOf(s, "getItems"))) boughtItems = items->getString();
+    boxHeroOwned = CheckBoxHeroOwned();
+    atlasHeroOwned = CheckIsItemId(",53,");
+
+    const bool serverUsable = zonesReachCurrentZone(s);
+    vg::RefPtr<vg::Dictionary> local = readLocalCopy();
+    const bool localWins = local && textOf(local.get(), "userid") == std::to_string(userId) &&
+                           (!serverUsable || SpecialCalc::compareTwoNum(bigOf(s, "totalGold"),
+                                                                        bigOf(local.get(), "totalGold")) <= 0);
+    if (localWins) {
+        getJsonStringFromLocalData(local.get(), clampToLong(numberOf(s, "offlinetime")));
+        if (serverDiamond >= 0) diamond = serverDiamond;
+    } else if (serverUsable) {
+        getJsonStringFromServer(server.get());
+        resumeSavedTrades(s, local);
+    } else {
+        SaveEndError("endError", "checkDataError", true);
+        return;
+    }
+    reportLogin();
+    saveDataToServer(false);
+}
+
+void Engine::reportLogin() {
+    const std::string id = std::to_string(userId);
+    DataAnalyzeSupport* analytics = Singleton<DataAnalyzeSupport>::instance();
+    analytics->onLoginOK(id.c_str(), id.c_str(), "", "", "", 1);
+    analytics->SendCrashInfo(id.c_str(), ConfigData::getInstance()->getServerUrl().c_str());
+}
+
+// ---- Save readers ----------------------------------------------------------------
+
+void Engine::getJsonStringFromServer(vg::Dictionary* record) { applySavedRecord(record, true, 0); }
+
+void Engine::getJsonStringFromLocalData(vg::Dictionary* record, long serverOfflineSeconds) {
+    applySavedRecord(record, false, serverOfflineSeconds);
+    // Trades that had no answer when this was saved go out again, with
+    // their numbers: the server settles a number only once.
+    if (holds(record, "unfinishTrade")) {
+        restorePendingTrades(TradeOrder::listFromSaveText(textOf(record, "unfinishTrade")));
+    }
+}
+
+void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serverOfflineSeconds) {
+    // Held for the whole load: the scene or a handler may let go of it.
+    const vg::RefPtr<vg::Dictionary> held(record);
+    const vg::Dictionary* r = record;
+
+    initVariable();
+    zoneList->removeAllObjects();
+    primalBossList->removeAllObjects();
+
+    const NestedText heroData(r, "heroData");
+    const NestedText achievementData(r, "achievements");
+    const NestedText upgradeData(r, "upgradeData");
+    const NestedText skillData(r, "skillData");
+    const NestedText ancientData(r, "ancientData");
+    const NestedText bossData(r, "bossData");
+    const NestedText cardData(r, "cardData");
+    const NestedText gildData(r, "treasureGilded");
+
+    // Heroes, upgrades, achievements and skills.
+    const SavedEntries heroes = entriesById(heroData, "heroesKey");
+    for (const auto& item : heroTable->items()) {
+        vg::Dictionary* hero = asDict(item.get());
+        const rapidjson::Value* saved = entryFor(heroes, hero);
+        restoreNumbers(hero, saved, {"level", "gilded"});
+        restoreFlags(hero, saved, {"viewState", "unlockState", "enabled"});
+    }
+    const SavedEntries upgrades = entriesById(upgradeData, "upgradeKey");
+    for (const auto& item : upgradeTable->items()) {
+        vg::Dictionary* upgrade = asDict(item.get());
+        const rapidjson::Value* saved = entryFor(upgrades, upgrade);
+        restoreFlags(upgrade, saved, {"owned"});
+        restoreTexts(upgrade, saved, {"cost", "efficiency"});
+        restoreFlags(upgrade, saved, {"viewState", "enabled"});
+    }
+    const SavedEntries achievements = entriesById(achievementData, "achievementKey");
+    for (const auto& item : achievementTable->items()) {
+        vg::Dictionary* achievement = asDict(item.get());
+        restoreFlags(achievement, entryFor(achievements, achievement), {"owned"});
+    }
+    const SavedEntries skills = entriesById(skillData, "skillKey");
+    for (const auto& item : skillTable->items()) {
+        vg::Dictionary* skill = asDict(item.get());
+        const rapidjson::Value* saved = entryFor(skills, skill);
+        restoreFlags(skill, saved, {"owned"});
+        restoreNumbers(skill, saved, {"time"});
+    }
+
+    // Ancients: every owned one moves the next summon number on.
+    const SavedEntries ancients = entriesById(ancientData, "ancientKey");
+    for (const auto& item : ancientTable->items()) {
+        vg::Dictionary* ancient = asDict(item.get());
+        const rapidjson::Value* saved = entryFor(ancients, ancient);
+        if (!saved) continue;
+        restoreNumbers(ancient, saved, {"level", "order", "nextCost"});
+        restoreFlags(ancient, saved, {"owned", "levelUpState"});
+        if (flagOf(ancient, "owned")) {
+            ++summonNumber;
+            setNumber(ancient, "next100Cost",
+                      calculateAncientLevelCost(intOf(ancient, "id"), intOf(ancient, "maxLevel"),
+                                                intOf(ancient, "level"), 100));
+        }
+        setFlag(ancient, "showView", true);
+    }
+    if (CheckIsItemId(",11,") || CheckIsItemId(",14,")) {
+        for (int id : {29, 30, 31}) addAncientViewData(id);
+    }
+
+    if (const rapidjson::Value* bosses = bossData.array("bossKey")) {
+        for (const auto& saved : bosses->GetArray()) {
+            if (!saved.IsObject()) continue;
+            const rapidjson::Value* zone = jsonMember(&saved, "zoneLevelHeroSoul");
+            const rapidjson::Value* claimed = jsonMember(&saved, "zoneLevelHeroSoulState");
+            auto boss = vg::makeRef<vg::Dictionary>();
+            setValue(boss.get(), "zoneLevelHeroSoul", vg::makeRef<vg::Integer>(zone ? jsonInt(*zone) : 0));
+            setFlag(boss.get(), "zoneLevelHeroSoulState", claimed && jsonFlag(*claimed));
+            primalBossList->addObject(boss.get());
+        }
+    }
+
+    const SavedEntries cards = entriesById(cardData, "cardKey");
+    for (const auto& item : monsterCardTable->items()) {
+        vg::Dictionary* card = asDict(item.get());
+        restoreNumbers(card, entryFor(cards, card), {"cardNumber"});
+    }
+
+    if (holds(r, "highestZone")) highestZone = memberInt(r, "highestZone");
+    if (const rapidjson::Value* older = gildData.array("gildedKey")) {
+        for (const auto& gild : older->GetArray()) {
+            const rapidjson::Value* used = jsonMember(&gild, "usedState");
+            if (!(used && jsonFlag(*used))) ++treasureGildedCount;
+        }
+        gildedMaxLevel = clampToInt(10L * static_cast<long>(older->Size()) + 90);
+    } else if (gildData) {
+        if (const rapidjson::Value* count = gildData.member("gildedLevelCount")) treasureGildedCount = jsonInt(*count);
+        if (const rapidjson::Value* bound = gildData.member("gildedMaxLevel")) gildedMaxLevel = jsonInt(*bound);
+    } else {
+        gildedMaxLevel = highestZone;
+    }
+
+    // The run values; a missing one keeps its start value.
+    auto readBig = [r](const char* key, clickerNum& field) {
+        if (holds(r, key)) field = SpecialCalc::toClickerNum(textOf(r, key));
+    };
+    auto readInt = [r](const char* key, int& field) {
+        if (holds(r, key)) field = memberInt(r, key);
+    };
+    auto readLong = [r](const char* key, long& field) {
+        if (holds(r, key)) field = leadingLong(textOf(r, key));
+    };
+    readBig("currentDps", currentDps);
+    readBig("currentDamage", currentDamage);
+    readInt("currentLevel", currentLevel);
+    ShowBoxHero(false);
+    readBig("currentGold", currentGold);
+    readInt("totalClick", totalClick);
+    readInt("mostClickPerSec", mostClickPerSec);
+    readInt("totalMonsterKill", totalMonsterKill);
+    readInt("totalBossKill", totalBossKill);
+    readInt("treasureChests", treasureChests);
+    readBig("totalGold", totalGold);
+    readInt("totalHeroLevels", totalHeroLevels);
+    heroLevelSoulsGranted = std::min(std::max(totalHeroLevels, 0) / 2000, 5000);
+    readInt("upgradePurchased", upgradePurchased);
+    if (holds(r, "criticalClickChance")) criticalClickChance = TypeConverter::leadingDouble(textOf(r, "criticalClickChance"));
+    readInt("criticalClickMultiplier", criticalClickMultiplier);
+    readInt("totalCriticalClicks", totalCriticalClicks);
+    readInt("mostTotalCriticalClicksPerSec", mostTotalCriticalClicksPerSec);
+    readInt("worldAscensions", worldAscensions);
+    readBig("goldSacrificedInWA", goldSacrificedInWA);
+    readBig("dpsSacrificedinWA", dpsSacrificedinWA);
+    readBig("goldGainedLast60Sec", goldGainedLast60Sec);
+    readLong("timePlaySinceFirstClick", timePlaySinceFirstClick);
+    readLong("timePlaySinceLastAscension", timePlaySinceLastAscension);
+    readInt("heroSouls", heroSouls);
+    readInt("ascendCount", ascendCount);
+    if (holds(r, "currentStep")) setCurrenStep(memberInt(r, "currentStep"));
+    const std::string coefficient = textOf(r, "dpsCoefficient");
+    dpsCoefficient = coefficient.empty() ? 1.0 : TypeConverter::leadingDouble(coefficient);
+    if (holds(r, "diamond")) diamond = intOf(r, "diamond");
+
+    // Seconds away: the server's count, or the local one bounded by it.
+    if (fromServer) {
+        offlineTime = clampToLong(numberOf(r, "offlinetime"));
+    } else if (holds(r, "offlinetime")) {
+        const long savedAt = clampToLong(TypeConverter::leadingDouble(textOf(r, "offlinetime")));
+        const long now = clampToLong(std::floor(vg::WallClock::nowSeconds()));
+        const long away = savedAt > 0 && now > savedAt ? now - savedAt : 0;
+        offlineTime = std::max(0L, std::min(away, serverOfflineSeconds));
+    }
+
+    const int zones = std::min(holds(r, "zoneList") ? memberInt(r, "zoneList") : currentLevel, kMaxSavedZones);
+    zoneList->reserve(static_cast<std::size_t>(std::max(zones, 0)));
+    ZoneRecordMaker zoneRecords(zoneTable.get());
+    for (int zone = 1; zone <= zones; ++zone) zoneList->addObject(zoneRecords.make(zone).get());
+    setAchievementDescriptions();
+    makeTreasureChest();
+    make10xMonster();
+    recalculate();
+    changeHeroState();
+    changeSkillState(offlineTime);
+
+    if (const vg::RefPtr<vg::Dictionary> equip = nestedDictionary(r, "equip")) {
+        RelicItemHandle::getInstance()->setRelicItemByJsonString(equip.get());
+    }
+    const rapidjson::Value* taskText = heroData.member("taskKey");
+    if (taskText && taskText->IsString()) {
+        vg::RefPtr<vg::Dictionary> tasks(vg::JsonConverter::dictionaryFrom(jsonText(*taskText)));
+        if (vg::Array* taskKey = tasks ? asArray(tasks->objectForKey("taskKey")) : nullptr) {
+            taskLogic::getInstance()->setTaskDataByJsonString(taskKey);
+        }
+    }
+
+    downloaded(0);
+
+    makeAncientViewData();
+    if (const rapidjson::Value* respecs = ancientData.member("respacCount")) respacCount = jsonInt(*respecs);
+    if (const rapidjson::Value* offered = ancientData.member("ancientCell")) {
+        makeAncientCellDataByStr(jsonText(*offered));
+    } else {
+        ReUpdateAncientCellData();
+    }
+
+    calculateOfflineGold();
+    setComboClickCount(clampToInt(offlineTime));
+}
