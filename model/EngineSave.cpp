@@ -95,25 +95,7 @@ std::string savedTable(const char* key, const vg::Array& table, Row row) {
 
 std::string bigText(clickerNum value) { return SpecialCalc::toStdString(value); }
 
-// The leading decimal integer of a text (optional sign), saturated; 0 when
-// there are no digits.
-long leadingLong(const std::string& text) {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-    long value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        const int digit = text[at] - '0';
-        if (value > (LONG_MAX - digit) / 10) return negative ? LONG_MIN : LONG_MAX;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 int memberInt(const vg::Dictionary* record, const char* key) { return TypeConverter::leadingInt(textOf(record, key)); }
-
-bool holds(const vg::Dictionary* record, const char* key) { return valueOf(record, key) != nullptr; }
 
 // A nested save text (a JSON text inside a string value), read straight
 // from RapidJSON: the tables of a late game hold hundreds of entries, and
@@ -970,7 +952,7 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
         if (holds(r, key)) field = memberInt(r, key);
     };
     auto readLong = [r](const char* key, long& field) {
-        if (holds(r, key)) field = leadingLong(textOf(r, key));
+        if (holds(r, key)) field = TypeConverter::leadingLong(textOf(r, key));
     };
     readBig("currentDps", currentDps);
     readBig("currentDamage", currentDamage);

@@ -63,14 +63,6 @@ std::string typedText(const rapidjson::Document& document, const char* name, con
     return GetJsonDocumentValue::getInstance()->getJsonDocumentStringValue(document, name, defaultValue)->getString();
 }
 
-// The body's leading decimal integer as atol reads it, saturated; 0 when none.
-long leadingLong(const std::string& body) {
-    errno = 0;
-    const long value = std::strtol(body.c_str(), nullptr, 10);
-    if (errno == ERANGE) return value < 0 ? LONG_MIN : LONG_MAX;
-    return value;
-}
-
 // How the trade reply shows a new balance: 2 flies diamonds to the counter
 // and alerts, 1 alerts, 0 is silent.
 int balanceMode(int itemId) {
@@ -434,7 +426,7 @@ void ServerConnect::onHttpGetPayInfoConnectComplete(const vg::HttpResponse& resp
 void ServerConnect::onHttpRequestServerTimeComplete(const vg::HttpResponse& response) {
     IServerConnectApplication* const application = application_;
     if (!application) return;
-    application->UpdateServerTime(response.ok() ? leadingLong(response.body) : 0);
+    application->UpdateServerTime(response.ok() ? TypeConverter::leadingLong(response.body) : 0);
 }
 
 void ServerConnect::onHttpSaveDataConnectComplete(const vg::HttpResponse& response) {
