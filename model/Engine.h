@@ -734,9 +734,12 @@ private:
     mutable std::vector<AchievementFacts> achievementFacts;
 
     // ---- Saving and loading ----------------------------------------------
-    // The values of one save, each as its save text.
-    struct SaveTexts;
-    SaveTexts makeSaveTexts() const;
+    // The saved record's values (their names, kinds and order); one save's
+    // values as their save texts, in that order; one value read back.
+    struct RunField;
+    static const std::vector<RunField>& runFields();
+    std::vector<std::string> makeSaveTexts() const;
+    void readRunValue(const RunField& field, const vg::Dictionary* record);
     // A local file's record when the file passes its check, decodes,
     // parses and holds a usable record; null otherwise.
     vg::RefPtr<vg::Dictionary> readLocalRecord(bool backup) const;

@@ -3,10 +3,12 @@
 #include "model/Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <limits>
@@ -14,6 +16,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "model/EngineInternal.h"
 #include "model/FileOperation.h"
@@ -72,25 +75,64 @@ void writeFlag(SaveWriter& writer, const char* key, bool value) {
 
 std::string written(const rapidjson::StringBuffer& buffer) { return std::string(buffer.GetString(), buffer.GetSize()); }
 
-// One saved table: {"key":[rows], then what `tail` writes}. `row` writes a
-// whole object for each entry it keeps.
-template <typename Row, typename Tail>
-std::string savedTable(const char* key, const vg::Array& table, Row row, Tail tail) {
+// One member of a saved table's rows, and how it is stored.
+enum class RowKind { Int, Flag, Text };
+struct RowField {
+    const char* key;
+    RowKind kind;
+};
+using RowFields = std::initializer_list<RowField>;
+
+// The rows of each saved table: their members, kinds and order, for both
+// the writer and the reader. A row is found again by its "id" (which the
+// reader leaves alone); the bosses' rows have none and are rebuilt.
+const RowFields kHeroFields = {{"id", RowKind::Int},        {"level", RowKind::Int},        {"gilded", RowKind::Int},
+                               {"viewState", RowKind::Flag}, {"unlockState", RowKind::Flag}, {"enabled", RowKind::Flag}};
+const RowFields kAchievementFields = {{"id", RowKind::Int}, {"owned", RowKind::Flag}};
+const RowFields kUpgradeFields = {{"id", RowKind::Int},         {"owned", RowKind::Flag},     {"cost", RowKind::Text},
+                                  {"efficiency", RowKind::Text}, {"viewState", RowKind::Flag}, {"enabled", RowKind::Flag}};
+const RowFields kSkillFields = {{"id", RowKind::Int}, {"owned", RowKind::Flag}, {"time", RowKind::Int}};
+const RowFields kAncientFields = {{"id", RowKind::Int},       {"level", RowKind::Int},         {"order", RowKind::Int},
+                                  {"nextCost", RowKind::Int}, {"owned", RowKind::Flag}, {"levelUpState", RowKind::Flag}};
+const RowFields kBossFields = {{"zoneLevelHeroSoul", RowKind::Int}, {"zoneLevelHeroSoulState", RowKind::Flag}};
+const RowFields kCardFields = {{"id", RowKind::Int}, {"cardNumber", RowKind::Int}};
+
+void writeRow(SaveWriter& writer, const vg::Dictionary* row, RowFields fields) {
+    writer.StartObject();
+    for (const RowField& field : fields) {
+        switch (field.kind) {
+            case RowKind::Int: writeInt(writer, field.key, intOf(row, field.key)); break;
+            case RowKind::Flag: writeFlag(writer, field.key, flagOf(row, field.key)); break;
+            case RowKind::Text: writeText(writer, field.key, textOf(row, field.key)); break;
+        }
+    }
+    writer.EndObject();
+}
+
+bool everyRow(const vg::Dictionary*) { return true; }
+
+// One saved table: {"key":[rows], then what `tail` writes}; `keep` picks
+// the rows that are written.
+template <typename Keep, typename Tail>
+std::string savedTable(const char* key, const vg::Array& table, RowFields fields, Keep keep, Tail tail) {
     rapidjson::StringBuffer buffer;
     SaveWriter writer(buffer);
     writer.StartObject();
     writer.Key(key);
     writer.StartArray();
-    for (const auto& item : table.items()) row(writer, asDict(item.get()));
+    for (const auto& item : table.items()) {
+        const vg::Dictionary* row = asDict(item.get());
+        if (keep(row)) writeRow(writer, row, fields);
+    }
     writer.EndArray();
     tail(writer);
     writer.EndObject();
     return written(buffer);
 }
 
-template <typename Row>
-std::string savedTable(const char* key, const vg::Array& table, Row row) {
-    return savedTable(key, table, row, [](SaveWriter&) {});
+template <typename Keep>
+std::string savedTable(const char* key, const vg::Array& table, RowFields fields, Keep keep) {
+    return savedTable(key, table, fields, keep, [](SaveWriter&) {});
 }
 
 std::string bigText(clickerNum value) { return SpecialCalc::toStdString(value); }
@@ -182,21 +224,34 @@ const rapidjson::Value* entryFor(const SavedEntries& entries, const vg::Dictiona
 }
 
 // Each saved member present replaces the row's value; absent ones keep it.
-void restoreNumbers(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        if (const rapidjson::Value* value = jsonMember(entry, key)) setNumber(row, key, jsonInt(*value));
+void restoreRow(vg::Dictionary* row, const rapidjson::Value* entry, RowFields fields) {
+    for (const RowField& field : fields) {
+        if (std::strcmp(field.key, "id") == 0) continue;
+        const rapidjson::Value* value = jsonMember(entry, field.key);
+        if (!value) continue;
+        switch (field.kind) {
+            case RowKind::Int: setNumber(row, field.key, jsonInt(*value)); break;
+            case RowKind::Flag: setFlag(row, field.key, jsonFlag(*value)); break;
+            case RowKind::Text: setText(row, field.key, jsonText(*value)); break;
+        }
     }
 }
-void restoreFlags(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        if (const rapidjson::Value* value = jsonMember(entry, key)) setFlag(row, key, jsonFlag(*value));
+
+// Restores every row of `table` that the saved table holds by its id;
+// `restored` sees each row with its saved entry (null when there is none).
+template <typename Restored>
+void restoreTable(const vg::Array& table, const NestedText& nested, const char* arrayKey, RowFields fields,
+                  Restored restored) {
+    const SavedEntries entries = entriesById(nested, arrayKey);
+    for (const auto& item : table.items()) {
+        vg::Dictionary* row = asDict(item.get());
+        const rapidjson::Value* saved = entryFor(entries, row);
+        restoreRow(row, saved, fields);
+        restored(row, saved);
     }
 }
-void restoreTexts(vg::Dictionary* row, const rapidjson::Value* entry, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        if (const rapidjson::Value* value = jsonMember(entry, key)) setText(row, key, jsonText(*value));
-    }
-}
+
+void restoredAlone(vg::Dictionary*, const rapidjson::Value*) {}
 
 // A nested text as engine dictionaries, for the readers that take those;
 // null when it is absent, empty or not a JSON object.
@@ -233,113 +288,135 @@ int localDayOfMonth() {
 
 }  // namespace
 
-// The values of one save, each as its save text.
-struct Engine::SaveTexts {
-    std::string currentDps, currentDamage, currentLevel, currentGold, totalClick, mostClickPerSec, totalMonsterKill,
-        totalBossKill, treasureChests, totalGold, totalHeroLevels, upgradePurchased, highestZone,
-        criticalClickChance, criticalClickMultiplier, totalCriticalClicks, mostTotalCriticalClicksPerSec,
-        worldAscensions, goldSacrificedInWA, dpsSacrificedinWA, goldGainedLast60Sec, timePlaySinceFirstClick,
-        timePlaySinceLastAscension, heroSouls, achievements, ascendCount, heroData, zoneList, upgradeData, skillData,
-        ancientData, bossData, cardData, treasureGilded, offlinetime, currentStep, dpsCoefficient, diamond, equip,
-        userid, unfinishTrade;
+// One value of the saved record: its name, how it is kept and where.
+struct Engine::RunField {
+    // Big: a big-number text; Int/Long: a decimal text; Real: "%f";
+    // Coefficient: "%f", an empty one reading as 1; Step: added to the
+    // current step; Diamond: read as the value it holds; Written: built by
+    // `write` and read elsewhere.
+    enum Kind { Big, Int, Long, Real, Coefficient, Step, Diamond, Written };
+
+    RunField(const char* k, clickerNum Engine::*m) : key(k), kind(Big), big(m) {}
+    RunField(const char* k, int Engine::*m, Kind how = Int) : key(k), kind(how), whole(m) {}
+    RunField(const char* k, long Engine::*m) : key(k), kind(Long), count(m) {}
+    RunField(const char* k, double Engine::*m, Kind how = Real) : key(k), kind(how), real(m) {}
+    RunField(const char* k, std::string (*w)(const Engine&)) : key(k), kind(Written), write(w) {}
+
+    const char* key;
+    Kind kind;
+    clickerNum Engine::*big = nullptr;
+    int Engine::*whole = nullptr;
+    long Engine::*count = nullptr;
+    double Engine::*real = nullptr;
+    std::string (*write)(const Engine&) = nullptr;
 };
 
-Engine::SaveTexts Engine::makeSaveTexts() const {
-    SaveTexts t;
-    t.currentDps = bigText(currentDps);
-    t.currentDamage = bigText(currentDamage);
-    t.currentLevel = std::to_string(currentLevel);
-    t.currentGold = bigText(currentGold);
-    t.totalClick = std::to_string(totalClick);
-    t.mostClickPerSec = std::to_string(mostClickPerSec);
-    t.totalMonsterKill = std::to_string(totalMonsterKill);
-    t.totalBossKill = std::to_string(totalBossKill);
-    t.treasureChests = std::to_string(treasureChests);
-    t.totalGold = bigText(totalGold);
-    t.totalHeroLevels = std::to_string(totalHeroLevels);
-    t.upgradePurchased = std::to_string(upgradePurchased);
-    t.highestZone = std::to_string(highestZone);
-    t.criticalClickChance = realText(criticalClickChance);
-    t.criticalClickMultiplier = std::to_string(criticalClickMultiplier);
-    t.totalCriticalClicks = std::to_string(totalCriticalClicks);
-    t.mostTotalCriticalClicksPerSec = std::to_string(mostTotalCriticalClicksPerSec);
-    t.worldAscensions = std::to_string(worldAscensions);
-    t.goldSacrificedInWA = bigText(goldSacrificedInWA);
-    t.dpsSacrificedinWA = bigText(dpsSacrificedinWA);
-    t.goldGainedLast60Sec = bigText(goldGainedLast60Sec);
-    t.timePlaySinceFirstClick = std::to_string(timePlaySinceFirstClick);
-    t.timePlaySinceLastAscension = std::to_string(timePlaySinceLastAscension);
-    t.heroSouls = std::to_string(heroSouls);
-    t.ascendCount = std::to_string(ascendCount);
-    t.zoneList = std::to_string(zoneList->count());
-    // The nested texts in the order every writer builds them.
-    t.heroData = getSaveHeroData();
-    t.achievements = getSaveAchievData();
-    t.upgradeData = getSaveUpgradeData();
-    t.skillData = getSaveSkillData();
-    t.ancientData = getSaveAncientData();
-    t.bossData = getSaveBossData();
-    t.cardData = getSaveMonsterCardData();
-    t.treasureGilded = getSaveTreasureGildedData();
-    t.offlinetime = realText(std::floor(vg::WallClock::nowSeconds()));
-    t.currentStep = std::to_string(currenStep);
-    t.dpsCoefficient = realText(dpsCoefficient);
-    t.diamond = std::to_string(diamond);
-    t.equip = RelicItemHandle::getInstance()->getRelicJsonString();
-    t.userid = std::to_string(userId);
-    t.unfinishTrade = getSaveTradeData();
-    return t;
+// The saved record's values in the order the local save writes them.
+const std::vector<Engine::RunField>& Engine::runFields() {
+    static const std::vector<RunField> fields = {
+        {"currentDps", &Engine::currentDps},
+        {"currentDamage", &Engine::currentDamage},
+        {"currentLevel", &Engine::currentLevel},
+        {"currentGold", &Engine::currentGold},
+        {"totalClick", &Engine::totalClick},
+        {"mostClickPerSec", &Engine::mostClickPerSec},
+        {"totalMonsterKill", &Engine::totalMonsterKill},
+        {"totalBossKill", &Engine::totalBossKill},
+        {"treasureChests", &Engine::treasureChests},
+        {"totalGold", &Engine::totalGold},
+        {"totalHeroLevels", &Engine::totalHeroLevels},
+        {"upgradePurchased", &Engine::upgradePurchased},
+        {"highestZone", &Engine::highestZone},
+        {"criticalClickChance", &Engine::criticalClickChance},
+        {"criticalClickMultiplier", &Engine::criticalClickMultiplier},
+        {"totalCriticalClicks", &Engine::totalCriticalClicks},
+        {"mostTotalCriticalClicksPerSec", &Engine::mostTotalCriticalClicksPerSec},
+        {"worldAscensions", &Engine::worldAscensions},
+        {"goldSacrificedInWA", &Engine::goldSacrificedInWA},
+        {"dpsSacrificedinWA", &Engine::dpsSacrificedinWA},
+        {"goldGainedLast60Sec", &Engine::goldGainedLast60Sec},
+        {"timePlaySinceFirstClick", &Engine::timePlaySinceFirstClick},
+        {"timePlaySinceLastAscension", &Engine::timePlaySinceLastAscension},
+        {"heroSouls", &Engine::heroSouls},
+        {"achievements", [](const Engine& e) { return e.getSaveAchievData(); }},
+        {"ascendCount", &Engine::ascendCount},
+        {"heroData", [](const Engine& e) { return e.getSaveHeroData(); }},
+        {"zoneList", [](const Engine& e) { return std::to_string(e.zoneList->count()); }},
+        {"upgradeData", [](const Engine& e) { return e.getSaveUpgradeData(); }},
+        {"skillData", [](const Engine& e) { return e.getSaveSkillData(); }},
+        {"ancientData", [](const Engine& e) { return e.getSaveAncientData(); }},
+        {"bossData", [](const Engine& e) { return e.getSaveBossData(); }},
+        {"cardData", [](const Engine& e) { return e.getSaveMonsterCardData(); }},
+        {"treasureGilded", [](const Engine& e) { return e.getSaveTreasureGildedData(); }},
+        {"offlinetime", [](const Engine&) { return realText(std::floor(vg::WallClock::nowSeconds())); }},
+        {"currentStep", &Engine::currenStep, RunField::Step},
+        {"dpsCoefficient", &Engine::dpsCoefficient, RunField::Coefficient},
+        {"diamond", &Engine::diamond, RunField::Diamond},
+        {"equip", [](const Engine&) { return RelicItemHandle::getInstance()->getRelicJsonString(); }},
+        {"userid", [](const Engine& e) { return std::to_string(e.userId); }},
+        {"unfinishTrade", [](const Engine& e) { return e.getSaveTradeData(); }},
+    };
+    return fields;
+}
+
+std::vector<std::string> Engine::makeSaveTexts() const {
+    std::vector<std::string> texts;
+    texts.reserve(runFields().size());
+    for (const RunField& field : runFields()) {
+        switch (field.kind) {
+            case RunField::Big: texts.push_back(bigText(this->*field.big)); break;
+            case RunField::Int:
+            case RunField::Step:
+            case RunField::Diamond: texts.push_back(std::to_string(this->*field.whole)); break;
+            case RunField::Long: texts.push_back(std::to_string(this->*field.count)); break;
+            case RunField::Real:
+            case RunField::Coefficient: texts.push_back(realText(this->*field.real)); break;
+            case RunField::Written: texts.push_back(field.write(*this)); break;
+        }
+    }
+    return texts;
+}
+
+void Engine::readRunValue(const RunField& field, const vg::Dictionary* record) {
+    const bool present = holds(record, field.key);
+    switch (field.kind) {
+        case RunField::Big:
+            if (present) this->*field.big = SpecialCalc::toClickerNum(textOf(record, field.key));
+            break;
+        case RunField::Int:
+            if (present) this->*field.whole = memberInt(record, field.key);
+            break;
+        case RunField::Long:
+            if (present) this->*field.count = TypeConverter::leadingLong(textOf(record, field.key));
+            break;
+        case RunField::Real:
+            if (present) this->*field.real = TypeConverter::leadingDouble(textOf(record, field.key));
+            break;
+        case RunField::Coefficient: {
+            const std::string text = textOf(record, field.key);
+            this->*field.real = text.empty() ? 1.0 : TypeConverter::leadingDouble(text);
+            break;
+        }
+        case RunField::Step:
+            if (present) setCurrenStep(memberInt(record, field.key));
+            break;
+        case RunField::Diamond:
+            if (present) this->*field.whole = intOf(record, field.key);
+            break;
+        case RunField::Written:
+            break;
+    }
 }
 
 std::string Engine::getSaveDataLocalString() const {
-    const SaveTexts t = makeSaveTexts();
+    const std::vector<std::string> texts = makeSaveTexts();
     rapidjson::StringBuffer buffer;
     SaveWriter writer(buffer);
     writer.StartObject();
     writer.Key("result");
     writer.StartArray();
     writer.StartObject();
-    writeText(writer, "currentDps", t.currentDps);
-    writeText(writer, "currentDamage", t.currentDamage);
-    writeText(writer, "currentLevel", t.currentLevel);
-    writeText(writer, "currentGold", t.currentGold);
-    writeText(writer, "totalClick", t.totalClick);
-    writeText(writer, "mostClickPerSec", t.mostClickPerSec);
-    writeText(writer, "totalMonsterKill", t.totalMonsterKill);
-    writeText(writer, "totalBossKill", t.totalBossKill);
-    writeText(writer, "treasureChests", t.treasureChests);
-    writeText(writer, "totalGold", t.totalGold);
-    writeText(writer, "totalHeroLevels", t.totalHeroLevels);
-    writeText(writer, "upgradePurchased", t.upgradePurchased);
-    writeText(writer, "highestZone", t.highestZone);
-    writeText(writer, "criticalClickChance", t.criticalClickChance);
-    writeText(writer, "criticalClickMultiplier", t.criticalClickMultiplier);
-    writeText(writer, "totalCriticalClicks", t.totalCriticalClicks);
-    writeText(writer, "mostTotalCriticalClicksPerSec", t.mostTotalCriticalClicksPerSec);
-    writeText(writer, "worldAscensions", t.worldAscensions);
-    writeText(writer, "goldSacrificedInWA", t.goldSacrificedInWA);
-    writeText(writer, "dpsSacrificedinWA", t.dpsSacrificedinWA);
-    writeText(writer, "goldGainedLast60Sec", t.goldGainedLast60Sec);
-    writeText(writer, "timePlaySinceFirstClick", t.timePlaySinceFirstClick);
-    writeText(writer, "timePlaySinceLastAscension", t.timePlaySinceLastAscension);
-    writeText(writer, "heroSouls", t.heroSouls);
-    writeText(writer, "achievements", t.achievements);
-    writeText(writer, "ascendCount", t.ascendCount);
-    writeText(writer, "heroData", t.heroData);
-    writeText(writer, "zoneList", t.zoneList);
-    writeText(writer, "upgradeData", t.upgradeData);
-    writeText(writer, "skillData", t.skillData);
-    writeText(writer, "ancientData", t.ancientData);
-    writeText(writer, "bossData", t.bossData);
-    writeText(writer, "cardData", t.cardData);
-    writeText(writer, "treasureGilded", t.treasureGilded);
-    writeText(writer, "offlinetime", t.offlinetime);
-    writeText(writer, "currentStep", t.currentStep);
-    writeText(writer, "dpsCoefficient", t.dpsCoefficient);
-    writeText(writer, "diamond", t.diamond);
-    writeText(writer, "equip", t.equip);
-    writeText(writer, "userid", t.userid);
-    writeText(writer, "unfinishTrade", t.unfinishTrade);
+    for (std::size_t i = 0; i < texts.size(); ++i) writeText(writer, runFields()[i].key, texts[i]);
     writer.EndObject();
     writer.EndArray();
     writer.EndObject();
@@ -347,132 +424,59 @@ std::string Engine::getSaveDataLocalString() const {
 }
 
 IGameServer::SaveValues Engine::getSaveServerValues() const {
-    SaveTexts t = makeSaveTexts();
-    return {std::move(t.currentDps),
-            std::move(t.currentDamage),
-            std::move(t.currentLevel),
-            std::move(t.currentGold),
-            std::move(t.totalClick),
-            std::move(t.mostClickPerSec),
-            std::move(t.totalMonsterKill),
-            std::move(t.totalBossKill),
-            std::move(t.treasureChests),
-            std::move(t.totalGold),
-            std::move(t.totalHeroLevels),
-            std::move(t.upgradePurchased),
-            std::move(t.highestZone),
-            std::move(t.criticalClickChance),
-            std::move(t.criticalClickMultiplier),
-            std::move(t.totalCriticalClicks),
-            std::move(t.mostTotalCriticalClicksPerSec),
-            std::move(t.worldAscensions),
-            std::move(t.goldSacrificedInWA),
-            std::move(t.dpsSacrificedinWA),
-            std::move(t.goldGainedLast60Sec),
-            std::move(t.timePlaySinceFirstClick),
-            std::move(t.timePlaySinceLastAscension),
-            std::move(t.heroSouls),
-            std::move(t.ascendCount),
-            std::move(t.heroData),
-            std::move(t.achievements),
-            std::move(t.zoneList),
-            std::move(t.upgradeData),
-            std::move(t.skillData),
-            std::move(t.ancientData),
-            std::move(t.bossData),
-            std::move(t.cardData),
-            std::move(t.treasureGilded),
-            std::move(t.currentStep),
-            std::move(t.dpsCoefficient)};
+    // Where each posted value stands among the record's values.
+    static const std::array<std::size_t, IGameServer::kSaveValueCount> kPlaces = [] {
+        std::array<std::size_t, IGameServer::kSaveValueCount> places{};
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const auto& fields = runFields();
+            const auto found = std::find_if(fields.begin(), fields.end(), [i](const RunField& field) {
+                return std::strcmp(field.key, IGameServer::kSaveValueNames[i]) == 0;
+            });
+            places[i] = static_cast<std::size_t>(found - fields.begin());
+        }
+        return places;
+    }();
+    std::vector<std::string> texts = makeSaveTexts();
+    IGameServer::SaveValues values;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (kPlaces[i] < texts.size()) values[i] = std::move(texts[kPlaces[i]]);
+    }
+    return values;
 }
 
 std::string Engine::getSaveHeroData() const {
-    return savedTable("heroesKey", *heroTable, [](SaveWriter& writer, const vg::Dictionary* hero) {
-        writer.StartObject();
-        writeInt(writer, "id", intOf(hero, "id"));
-        writeInt(writer, "level", intOf(hero, "level"));
-        writeInt(writer, "gilded", intOf(hero, "gilded"));
-        writeFlag(writer, "viewState", flagOf(hero, "viewState"));
-        writeFlag(writer, "unlockState", flagOf(hero, "unlockState"));
-        writeFlag(writer, "enabled", flagOf(hero, "enabled"));
-        writer.EndObject();
-    }, [](SaveWriter& writer) {
+    return savedTable("heroesKey", *heroTable, kHeroFields, everyRow, [](SaveWriter& writer) {
         writeText(writer, "taskKey", taskLogic::getInstance()->getTaskJsonString());
     });
 }
 
 std::string Engine::getSaveAchievData() const {
-    return savedTable("achievementKey", *achievementTable, [](SaveWriter& writer, const vg::Dictionary* achievement) {
-        writer.StartObject();
-        writeInt(writer, "id", intOf(achievement, "id"));
-        writeFlag(writer, "owned", flagOf(achievement, "owned"));
-        writer.EndObject();
-    });
+    return savedTable("achievementKey", *achievementTable, kAchievementFields, everyRow);
 }
 
-std::string Engine::getSaveUpgradeData() const {
-    return savedTable("upgradeKey", *upgradeTable, [](SaveWriter& writer, const vg::Dictionary* upgrade) {
-        writer.StartObject();
-        writeInt(writer, "id", intOf(upgrade, "id"));
-        writeFlag(writer, "owned", flagOf(upgrade, "owned"));
-        writeText(writer, "cost", textOf(upgrade, "cost"));
-        writeText(writer, "efficiency", textOf(upgrade, "efficiency"));
-        writeFlag(writer, "viewState", flagOf(upgrade, "viewState"));
-        writeFlag(writer, "enabled", flagOf(upgrade, "enabled"));
-        writer.EndObject();
-    });
-}
+std::string Engine::getSaveUpgradeData() const { return savedTable("upgradeKey", *upgradeTable, kUpgradeFields, everyRow); }
 
-std::string Engine::getSaveSkillData() const {
-    return savedTable("skillKey", *skillTable, [](SaveWriter& writer, const vg::Dictionary* skill) {
-        writer.StartObject();
-        writeInt(writer, "id", intOf(skill, "id"));
-        writeFlag(writer, "owned", flagOf(skill, "owned"));
-        writeInt(writer, "time", intOf(skill, "time"));
-        writer.EndObject();
-    });
-}
+std::string Engine::getSaveSkillData() const { return savedTable("skillKey", *skillTable, kSkillFields, everyRow); }
 
 std::string Engine::getSaveAncientData() const {
-    return savedTable("ancientKey", *ancientTable, [](SaveWriter& writer, const vg::Dictionary* ancient) {
-        if (!flagOf(ancient, "showView")) return;
-        writer.StartObject();
-        writeInt(writer, "id", intOf(ancient, "id"));
-        writeInt(writer, "level", intOf(ancient, "level"));
-        writeInt(writer, "order", intOf(ancient, "order"));
-        writeInt(writer, "nextCost", intOf(ancient, "nextCost"));
-        writeFlag(writer, "owned", flagOf(ancient, "owned"));
-        writeFlag(writer, "levelUpState", flagOf(ancient, "levelUpState"));
-        writer.EndObject();
-    }, [this](SaveWriter& writer) {
-        std::string offered;
-        for (const auto& item : ancientCells->items()) {
-            if (!offered.empty()) offered += ',';
-            offered += std::to_string(intOf(asDict(item.get()), "id"));
-        }
-        writeText(writer, "ancientCell", offered);
-        writeInt(writer, "respacCount", respacCount);
-    });
+    return savedTable("ancientKey", *ancientTable, kAncientFields,
+                      [](const vg::Dictionary* ancient) { return flagOf(ancient, "showView"); },
+                      [this](SaveWriter& writer) {
+                          std::string offered;
+                          for (const auto& item : ancientCells->items()) {
+                              if (!offered.empty()) offered += ',';
+                              offered += std::to_string(intOf(asDict(item.get()), "id"));
+                          }
+                          writeText(writer, "ancientCell", offered);
+                          writeInt(writer, "respacCount", respacCount);
+                      });
 }
 
-std::string Engine::getSaveBossData() const {
-    return savedTable("bossKey", *primalBossList, [](SaveWriter& writer, const vg::Dictionary* boss) {
-        writer.StartObject();
-        writeInt(writer, "zoneLevelHeroSoul", intOf(boss, "zoneLevelHeroSoul"));
-        writeFlag(writer, "zoneLevelHeroSoulState", flagOf(boss, "zoneLevelHeroSoulState"));
-        writer.EndObject();
-    });
-}
+std::string Engine::getSaveBossData() const { return savedTable("bossKey", *primalBossList, kBossFields, everyRow); }
 
 std::string Engine::getSaveMonsterCardData() const {
-    return savedTable("cardKey", *monsterCardTable, [](SaveWriter& writer, const vg::Dictionary* card) {
-        const int held = intOf(card, "cardNumber");
-        if (held <= 0) return;
-        writer.StartObject();
-        writeInt(writer, "id", intOf(card, "id"));
-        writeInt(writer, "cardNumber", held);
-        writer.EndObject();
-    });
+    return savedTable("cardKey", *monsterCardTable, kCardFields,
+                      [](const vg::Dictionary* card) { return intOf(card, "cardNumber") > 0; });
 }
 
 std::string Engine::getSaveTreasureGildedData() const {
@@ -864,50 +868,23 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
     const NestedText gildData(r, "treasureGilded");
 
     // Heroes, upgrades, achievements and skills.
-    const SavedEntries heroes = entriesById(heroData, "heroesKey");
-    for (const auto& item : heroTable->items()) {
-        vg::Dictionary* hero = asDict(item.get());
-        const rapidjson::Value* saved = entryFor(heroes, hero);
-        restoreNumbers(hero, saved, {"level", "gilded"});
-        restoreFlags(hero, saved, {"viewState", "unlockState", "enabled"});
-    }
-    const SavedEntries upgrades = entriesById(upgradeData, "upgradeKey");
-    for (const auto& item : upgradeTable->items()) {
-        vg::Dictionary* upgrade = asDict(item.get());
-        const rapidjson::Value* saved = entryFor(upgrades, upgrade);
-        restoreFlags(upgrade, saved, {"owned"});
-        restoreTexts(upgrade, saved, {"cost", "efficiency"});
-        restoreFlags(upgrade, saved, {"viewState", "enabled"});
-    }
-    const SavedEntries achievements = entriesById(achievementData, "achievementKey");
-    for (const auto& item : achievementTable->items()) {
-        vg::Dictionary* achievement = asDict(item.get());
-        restoreFlags(achievement, entryFor(achievements, achievement), {"owned"});
-    }
-    const SavedEntries skills = entriesById(skillData, "skillKey");
-    for (const auto& item : skillTable->items()) {
-        vg::Dictionary* skill = asDict(item.get());
-        const rapidjson::Value* saved = entryFor(skills, skill);
-        restoreFlags(skill, saved, {"owned"});
-        restoreNumbers(skill, saved, {"time"});
-    }
+    restoreTable(*heroTable, heroData, "heroesKey", kHeroFields, restoredAlone);
+    restoreTable(*upgradeTable, upgradeData, "upgradeKey", kUpgradeFields, restoredAlone);
+    restoreTable(*achievementTable, achievementData, "achievementKey", kAchievementFields, restoredAlone);
+    restoreTable(*skillTable, skillData, "skillKey", kSkillFields, restoredAlone);
 
     // Ancients: every owned one moves the next summon number on.
-    const SavedEntries ancients = entriesById(ancientData, "ancientKey");
-    for (const auto& item : ancientTable->items()) {
-        vg::Dictionary* ancient = asDict(item.get());
-        const rapidjson::Value* saved = entryFor(ancients, ancient);
-        if (!saved) continue;
-        restoreNumbers(ancient, saved, {"level", "order", "nextCost"});
-        restoreFlags(ancient, saved, {"owned", "levelUpState"});
-        if (flagOf(ancient, "owned")) {
-            ++summonNumber;
-            setNumber(ancient, "next100Cost",
-                      calculateAncientLevelCost(intOf(ancient, "id"), intOf(ancient, "maxLevel"),
-                                                intOf(ancient, "level"), 100));
-        }
-        setFlag(ancient, "showView", true);
-    }
+    restoreTable(*ancientTable, ancientData, "ancientKey", kAncientFields,
+                 [this](vg::Dictionary* ancient, const rapidjson::Value* saved) {
+                     if (!saved) return;
+                     if (flagOf(ancient, "owned")) {
+                         ++summonNumber;
+                         setNumber(ancient, "next100Cost",
+                                   calculateAncientLevelCost(intOf(ancient, "id"), intOf(ancient, "maxLevel"),
+                                                             intOf(ancient, "level"), 100));
+                     }
+                     setFlag(ancient, "showView", true);
+                 });
     if (CheckIsItemId(",11,") || CheckIsItemId(",14,")) {
         for (int id : {29, 30, 31}) addAncientViewData(id);
     }
@@ -924,11 +901,7 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
         }
     }
 
-    const SavedEntries cards = entriesById(cardData, "cardKey");
-    for (const auto& item : monsterCardTable->items()) {
-        vg::Dictionary* card = asDict(item.get());
-        restoreNumbers(card, entryFor(cards, card), {"cardNumber"});
-    }
+    restoreTable(*monsterCardTable, cardData, "cardKey", kCardFields, restoredAlone);
 
     if (holds(r, "highestZone")) highestZone = memberInt(r, "highestZone");
     if (const rapidjson::Value* older = gildData.array("gildedKey")) {
@@ -945,45 +918,13 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
     }
 
     // The run values; a missing one keeps its start value.
-    auto readBig = [r](const char* key, clickerNum& field) {
-        if (holds(r, key)) field = SpecialCalc::toClickerNum(textOf(r, key));
-    };
-    auto readInt = [r](const char* key, int& field) {
-        if (holds(r, key)) field = memberInt(r, key);
-    };
-    auto readLong = [r](const char* key, long& field) {
-        if (holds(r, key)) field = TypeConverter::leadingLong(textOf(r, key));
-    };
-    readBig("currentDps", currentDps);
-    readBig("currentDamage", currentDamage);
-    readInt("currentLevel", currentLevel);
-    ShowBoxHero(false);
-    readBig("currentGold", currentGold);
-    readInt("totalClick", totalClick);
-    readInt("mostClickPerSec", mostClickPerSec);
-    readInt("totalMonsterKill", totalMonsterKill);
-    readInt("totalBossKill", totalBossKill);
-    readInt("treasureChests", treasureChests);
-    readBig("totalGold", totalGold);
-    readInt("totalHeroLevels", totalHeroLevels);
-    heroLevelSoulsGranted = std::min(std::max(totalHeroLevels, 0) / 2000, 5000);
-    readInt("upgradePurchased", upgradePurchased);
-    if (holds(r, "criticalClickChance")) criticalClickChance = TypeConverter::leadingDouble(textOf(r, "criticalClickChance"));
-    readInt("criticalClickMultiplier", criticalClickMultiplier);
-    readInt("totalCriticalClicks", totalCriticalClicks);
-    readInt("mostTotalCriticalClicksPerSec", mostTotalCriticalClicksPerSec);
-    readInt("worldAscensions", worldAscensions);
-    readBig("goldSacrificedInWA", goldSacrificedInWA);
-    readBig("dpsSacrificedinWA", dpsSacrificedinWA);
-    readBig("goldGainedLast60Sec", goldGainedLast60Sec);
-    readLong("timePlaySinceFirstClick", timePlaySinceFirstClick);
-    readLong("timePlaySinceLastAscension", timePlaySinceLastAscension);
-    readInt("heroSouls", heroSouls);
-    readInt("ascendCount", ascendCount);
-    if (holds(r, "currentStep")) setCurrenStep(memberInt(r, "currentStep"));
-    const std::string coefficient = textOf(r, "dpsCoefficient");
-    dpsCoefficient = coefficient.empty() ? 1.0 : TypeConverter::leadingDouble(coefficient);
-    if (holds(r, "diamond")) diamond = intOf(r, "diamond");
+    for (const RunField& field : runFields()) {
+        readRunValue(field, r);
+        if (std::strcmp(field.key, "currentLevel") == 0) ShowBoxHero(false);
+        if (std::strcmp(field.key, "totalHeroLevels") == 0) {
+            heroLevelSoulsGranted = std::min(std::max(totalHeroLevels, 0) / 2000, 5000);
+        }
+    }
 
     // Seconds away: the server's count, or the local one bounded by it.
     if (fromServer) {
