@@ -63,6 +63,25 @@ std::string typedText(const rapidjson::Document& document, const char* name, con
     return GetJsonDocumentValue::getInstance()->getJsonDocumentStringValue(document, name, defaultValue)->getString();
 }
 
+// The preamble of every reply to the engine: the owner is still there and
+// the reply is a JSON object. `failed` hears a reply that is none (and not
+// a vanished owner).
+template <typename Failed>
+bool replyFor(IServerConnectEngine* engine, const vg::HttpResponse& response, rapidjson::Document& document,
+              Failed failed) {
+    if (!engine) return false;
+    if (response.ok() && parseObject(response.body, document)) return true;
+    failed(*engine);
+    return false;
+}
+
+bool replyFor(IServerConnectEngine* engine, const vg::HttpResponse& response, rapidjson::Document& document) {
+    return replyFor(engine, response, document, [](IServerConnectEngine&) {});
+}
+
+// A message or barrage that did not go out.
+void postFailed(IServerConnectEngine& engine) { engine.failedSaveMsgData(text("Engine_cpp_50")); }
+
 // How the trade reply shows a new balance: 2 flies diamonds to the counter
 // and alerts, 1 alerts, 0 is silent.
 int balanceMode(int itemId) {
@@ -405,9 +424,8 @@ void ServerConnect::onHttpGetDataConnectComplete(const vg::HttpResponse& respons
 
 void ServerConnect::onHttpGetRewardConnectComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine || !response.ok()) return;
     rapidjson::Document document;
-    if (!parseObject(response.body, document)) return;
+    if (!replyFor(engine, response, document)) return;
     const std::optional<std::string> errorcode = directText(document, "errorcode", false);
     if (!errorcode || TypeConverter::leadingInt(*errorcode) != 0) return;
     engine->getRewardFromServer(response.body, directText(document, "chkToken", true).value_or(""));
@@ -415,11 +433,10 @@ void ServerConnect::onHttpGetRewardConnectComplete(const vg::HttpResponse& respo
 
 void ServerConnect::onHttpGetPayInfoConnectComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine || !response.ok()) return;
     // A page that is no configuration (a proxy's, say) must not mark the
     // prices as loaded: the scene asks again later.
     rapidjson::Document document;
-    if (!parseObject(response.body, document)) return;
+    if (!replyFor(engine, response, document)) return;
     engine->setPayInfo(response.body);
 }
 
@@ -498,14 +515,10 @@ void ServerConnect::onHttpGetDiamondStateConnectComplete(const vg::HttpResponse&
 
 void ServerConnect::onHttpSaveRankDataConnectComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
     // Every failure, a missing answer included, takes the busy indicator
     // down through the failure call.
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document)) {
-        engine->failedOpenRaningLayer();
-        return;
-    }
+    if (!replyFor(engine, response, document, [](IServerConnectEngine& e) { e.failedOpenRaningLayer(); })) return;
     // A missing or non-text code reads as 0.
     const std::string errorcode = typedText(document, "errorcode", "error");
     const std::string errorstr = typedText(document, "errorstr", "error");
@@ -519,11 +532,10 @@ void ServerConnect::onHttpSaveRankDataConnectComplete(const vg::HttpResponse& re
 
 void ServerConnect::onHttpSaveNickDataConnectComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
     // The nickname dialog must close whatever the outcome.
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document)) {
-        engine->failedSaveNickData(text("Engine_cpp_54"));
+    if (!replyFor(engine, response, document,
+                  [](IServerConnectEngine& e) { e.failedSaveNickData(text("Engine_cpp_54")); })) {
         return;
     }
     const int errorcode = typedInt(document, "errorcode", 0);
@@ -539,10 +551,11 @@ void ServerConnect::onHttpSaveNickDataConnectComplete(const vg::HttpResponse& re
 
 void ServerConnect::onHttpRequestMessageComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
+    const auto failed = [](IServerConnectEngine& e) { e.requestMsgFailed(); };
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document) || typedInt(document, "errorcode", 0) != 0) {
-        engine->requestMsgFailed();
+    if (!replyFor(engine, response, document, failed)) return;
+    if (typedInt(document, "errorcode", 0) != 0) {
+        failed(*engine);
         return;
     }
     engine->getMessageData(response.body);
@@ -551,12 +564,8 @@ void ServerConnect::onHttpRequestMessageComplete(const vg::HttpResponse& respons
 
 void ServerConnect::onHttpSaveMessageComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document)) {
-        engine->failedSaveMsgData(text("Engine_cpp_50"));
-        return;
-    }
+    if (!replyFor(engine, response, document, postFailed)) return;
     const int errorcode = typedInt(document, "errorcode", 0);
     if (errorcode == 0) {
         // The server charged the post and reports the new balance; without
@@ -575,12 +584,8 @@ void ServerConnect::onHttpSaveMessageComplete(const vg::HttpResponse& response) 
 
 void ServerConnect::onHttpSaveBarrageComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document)) {
-        engine->failedSaveMsgData(text("Engine_cpp_50"));
-        return;
-    }
+    if (!replyFor(engine, response, document, postFailed)) return;
     const int errorcode = typedInt(document, "errorcode", 0);
     if (errorcode == 0) {
         engine->SaveBarrageResult();
@@ -593,8 +598,7 @@ void ServerConnect::onHttpSaveBarrageComplete(const vg::HttpResponse& response) 
 
 void ServerConnect::onHttpRequestBarrageComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine || !response.ok()) return;
     rapidjson::Document document;
-    if (!parseObject(response.body, document) || typedInt(document, "errorcode", 0) != 0) return;
+    if (!replyFor(engine, response, document) || typedInt(document, "errorcode", 0) != 0) return;
     engine->getBarrageData(response.body);
 }
