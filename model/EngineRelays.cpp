@@ -52,13 +52,13 @@ void Engine::requestMessage(int mid, int mtype) {
 void Engine::saveMessageToServer(const std::string& text, int mcolor, int mtype) {
     messageType = mtype;
     if (!server) return;
-    awaitedReplies.push_back({false, {}});
+    trades.awaitPost();
     server->saveMessageToServer(text, mcolor, mtype);
 }
 
 void Engine::saveBarrageDataToServer(const std::string& text, int mcolor, int mzone) {
     if (!server) return;
-    awaitedReplies.push_back({false, {}});
+    trades.awaitPost();
     server->saveBarrageToServer(text, mcolor, mzone);
 }
 
@@ -228,18 +228,18 @@ void Engine::openMessageLayer() {
 void Engine::requestMsgFailed() { busyOff(); }
 
 void Engine::SaveMessageResult() {
-    takePostReply();
+    trades.takePostReply();
     if (gamePlay) gamePlay->closeSendMsgLayer();
 }
 
 void Engine::failedSaveMsgData(const std::string& text) {
-    takePostReply();
+    trades.takePostReply();
     showAlert(text);
     busyOff();
 }
 
 void Engine::SaveBarrageResult() {
-    takePostReply();
+    trades.takePostReply();
     if (gamePlay) gamePlay->saveBarrageResult();
 }
 

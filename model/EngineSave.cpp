@@ -487,7 +487,7 @@ std::string Engine::getSaveTreasureGildedData() const {
     return vg::JsonConverter::formattedJsonFrom(gilds.get());
 }
 
-std::string Engine::getSaveTradeData() const { return TradeOrder::listToSaveText(pendingTrades); }
+std::string Engine::getSaveTradeData() const { return TradeOrder::listToSaveText(trades.pending()); }
 
 std::string Engine::encodeLocalData(const std::string& text) { return vg::Base64::encode(text); }
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -121,13 +122,6 @@ void Engine::busyOff() {
     if (gamePlay) gamePlay->RemoveProgressLayer();
 }
 
-TradeOrder* Engine::pendingTrade(const std::string& tradeNo) {
-    for (TradeOrder& trade : pendingTrades) {
-        if (trade.tradeNo == tradeNo) return &trade;
-    }
-    return nullptr;
-}
-
 // ---- Sending -------------------------------------------------------------------
 
 void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price) {
@@ -138,7 +132,7 @@ void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price) {
     }
     // A confirmed number answers its first result again: it must not be
     // applied twice, so it is not asked for again.
-    if (confirmedTrades.count(tradeNo) != 0) {
+    if (trades.isConfirmed(tradeNo)) {
         vg::Log::write("Engine: that trade is settled already");
         busyOff();
         return;
@@ -147,7 +141,7 @@ void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price) {
         currentTradeNo = tradeNo;
         currentTradeItem = itemId;
         currentTradePrice = price;
-        if (!pendingTrade(tradeNo)) pendingTrades.push_back({tradeNo, itemId, price});
+        trades.addPending({tradeNo, itemId, price});
     }
     sendTrade({tradeNo, itemId, price});
 }
@@ -160,7 +154,7 @@ void Engine::sendTrade(const TradeOrder& trade) {
     const std::string sign =
         vg::Md5::hex(trade.tradeNo + userid + balance + item + fee + ConfigData::getInstance()->getSignSalt());
     if (!server) return;
-    awaitedReplies.push_back({true, trade.tradeNo});
+    trades.awaitTrade(trade.tradeNo);
     server->saveBuyDiamondToServer(sign, trade.tradeNo, userid, balance, item, fee);
 }
 
@@ -181,88 +175,41 @@ void Engine::resumeSavedTrades(const vg::Dictionary* loaded, vg::RefPtr<vg::Dict
     }
 }
 
-void Engine::restorePendingTrades(std::vector<TradeOrder> trades) {
-    std::vector<TradeOrder> restored;
-    for (TradeOrder& trade : trades) {
-        if (trade.tradeNo.empty() || confirmedTrades.count(trade.tradeNo) != 0 || pendingTrade(trade.tradeNo)) continue;
-        pendingTrades.push_back(trade);
-        restored.push_back(std::move(trade));
-    }
-    for (const TradeOrder& trade : restored) sendTrade(trade);
+void Engine::restorePendingTrades(std::vector<TradeOrder> saved) {
+    for (const TradeOrder& trade : trades.restore(std::move(saved))) sendTrade(trade);
 }
 
 // Unanswered (or answered with an HTTP error): the trade stays pending and
 // goes out again, with its number, after a while; a few times per run, then
 // it waits for the next load.
 void Engine::resendLater(const std::string& tradeNo) {
-    if (!pendingTrade(tradeNo)) return;
-    int& sent = tradeResends[tradeNo];
-    if (sent >= kTradeResendLimit) return;
-    ++sent;
+    if (!trades.countResend(tradeNo)) return;
     vg::Director::getInstance().getScheduler().scheduleOnce(
         [this, tradeNo](float) {
-            if (const TradeOrder* trade = pendingTrade(tradeNo)) sendTrade(TradeOrder(*trade));
+            if (const TradeOrder* trade = trades.pendingTrade(tradeNo)) sendTrade(TradeOrder(*trade));
         },
         &tradeTimers, kTradeResendDelay, resendKey(tradeNo));
 }
 
 // ---- Matching replies to requests ------------------------------------------------
 
-std::string Engine::takeTradeReply() {
-    for (auto it = awaitedReplies.begin(); it != awaitedReplies.end(); ++it) {
-        if (!it->trade) continue;
-        std::string tradeNo = std::move(it->tradeNo);
-        awaitedReplies.erase(it);
-        return tradeNo;
-    }
-    return {};
-}
-
-// A trade answer names its trade: it answers the oldest request for that
-// number. One for no request, or for a trade no longer pending, is about
-// nothing of ours.
 const TradeOrder* Engine::answeredTrade(const std::string& tradeNo) {
-    const auto awaited = std::find_if(awaitedReplies.begin(), awaitedReplies.end(), [&](const AwaitedReply& reply) {
-        return reply.trade && reply.tradeNo == tradeNo;
-    });
-    const TradeOrder* trade = nullptr;
-    if (!tradeNo.empty() && awaited != awaitedReplies.end()) {
-        awaitedReplies.erase(awaited);
-        trade = pendingTrade(tradeNo);
-    }
+    const TradeOrder* trade = trades.answeredTrade(tradeNo);
     if (!trade) vg::Log::write("Engine: a trade answer for no pending trade was not applied");
     return trade;
 }
 
-void Engine::takePostReply() {
-    for (auto it = awaitedReplies.begin(); it != awaitedReplies.end(); ++it) {
-        if (it->trade) continue;
-        awaitedReplies.erase(it);
-        return;
-    }
-}
-
 void Engine::settleTrade(const std::string& tradeNo, Settled how) {
-    int itemId = 0;
-    bool found = false;
-    for (auto it = pendingTrades.begin(); it != pendingTrades.end(); ++it) {
-        if (it->tradeNo != tradeNo) continue;
-        itemId = it->itemId;
-        pendingTrades.erase(it);
-        found = true;
-        break;
-    }
+    const std::optional<int> itemId = trades.settle(tradeNo, how);
     if (tradeNo == currentTradeNo) currentTradeNo.clear();
     vg::Director::getInstance().getScheduler().unschedule(resendKey(tradeNo), &tradeTimers);
-    tradeResends.erase(tradeNo);
-    if (!found) return;
+    if (!itemId) return;
     // The local save must not name a settled trade: sent again after a load,
     // its number is answered with its first result, granted a second time.
     saveDataToLocal();
     if (how == Settled::Dropped) return;
-    if (how == Settled::Confirmed) confirmedTrades.insert(tradeNo);
     // The server has settled a paid order either way: the SDK may let it go.
-    if (isMoneyItem(itemId)) {
+    if (isMoneyItem(*itemId)) {
         purchaseInProgress = false;
         Singleton<PurchaseSupport>::instance()->finishOrder(tradeNo.c_str());
     }
@@ -272,13 +219,8 @@ void Engine::settleTrade(const std::string& tradeNo, Settled how) {
 
 void Engine::RemoveProgressLayer() {
     // No answer to a trade (or a post the server answered with an unknown code).
-    if (!awaitedReplies.empty()) {
-        if (awaitedReplies.front().trade) {
-            resendLater(takeTradeReply());
-        } else {
-            awaitedReplies.pop_front();
-        }
-    }
+    const std::string tradeNo = trades.takeUnanswered();
+    if (!tradeNo.empty()) resendLater(tradeNo);
     busyOff();
 }
 
@@ -301,7 +243,7 @@ void Engine::GameCheckTradeOrder(const std::string& tradeNo) {
 }
 
 void Engine::failedBuyGoods() {
-    const std::string tradeNo = takeTradeReply();
+    const std::string tradeNo = trades.takeTradeReply();
     if (!tradeNo.empty()) resendLater(tradeNo);
     showAlert(localText("Engine_cpp_54"));
     busyOff();
@@ -338,8 +280,7 @@ void Engine::ShowBuyDiamondError(int itemId, int code) {
     }
     busyOff();
     // The CompleteTrade that follows settles a refused trade.
-    refusalReply = std::any_of(awaitedReplies.begin(), awaitedReplies.end(),
-                               [](const AwaitedReply& awaited) { return awaited.trade; });
+    refusalReply = trades.awaitsTrade();
 }
 
 void Engine::CompleteTrade(const std::string& tradeNo) {
@@ -556,7 +497,7 @@ void Engine::onSdkPurchaseResult(int code, vg::Dictionary* result) {
     if (!holds(result, "order") || !holds(result, "type") || order.empty()) return;
     const int type = intOf(result, "type");
     // Delivered again after the server confirmed it: only let it go.
-    if (confirmedTrades.count(order) != 0) {
+    if (trades.isConfirmed(order)) {
         Singleton<PurchaseSupport>::instance()->finishOrder(order.c_str());
         busyOff();
         return;
