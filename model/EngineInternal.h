@@ -106,4 +106,14 @@ inline std::string realText(double value) {
     return text;
 }
 
+// Whether the text of a reply's "result" array (from after "result": to the
+// last ']') carries the check value the reply came with.
+inline bool resultSigned(const std::string& body, const std::string& check) {
+    static const std::string kResultKey = "\"result\":";
+    const std::size_t start = body.find(kResultKey);
+    const std::size_t end = body.rfind(']');
+    return start != std::string::npos && end != std::string::npos && end >= start + kResultKey.size() &&
+           Engine::localCheckValue(body.substr(start + kResultKey.size(), end + 1 - start - kResultKey.size())) == check;
+}
+
 }  // namespace engineInternal

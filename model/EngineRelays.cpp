@@ -73,11 +73,7 @@ void Engine::getRewardFromServer(const std::string& body, const std::string& che
         vg::Log::write("Engine: a reward list came without its check value");
         return;
     }
-    static const std::string kResultKey = "\"result\":";
-    const std::size_t start = body.find(kResultKey);
-    const std::size_t end = body.rfind(']');
-    if (start == std::string::npos || end == std::string::npos || end < start + kResultKey.size() ||
-        localCheckValue(body.substr(start + kResultKey.size(), end + 1 - start - kResultKey.size())) != check) {
+    if (!resultSigned(body, check)) {
         SaveEndError("endError", "getRewardError", true);
         return;
     }

@@ -767,11 +767,7 @@ void Engine::loadExistingAccount(const std::string& body, const std::string& che
         downloaded(1);
         return;
     }
-    static const std::string kResultKey = "\"result\":";
-    const std::size_t start = body.find(kResultKey);
-    const std::size_t end = body.rfind(']');
-    if (start == std::string::npos || end == std::string::npos || end < start + kResultKey.size() ||
-        localCheckValue(body.substr(start + kResultKey.size(), end + 1 - start - kResultKey.size())) != check) {
+    if (!resultSigned(body, check)) {
         SaveEndError("endError", "checkDataError", true);
         return;
     }
