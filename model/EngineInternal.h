@@ -67,7 +67,7 @@ public:
 
 // Upgrade names that unlock the nine skills, by skill row.
 inline const char* const kSkillUnlockNames[Engine::kSkillCount] = {
-    "Clickstorm",   "Powersurge",      "Lucky Strikes", "Metal Detector", "Golden Clicks",
+    "Clickstorm",      "Powersurge",   "Lucky Strikes", "Metal Detector", "Golden Clicks",
     "The Dark Ritual", "Super Clicks", "Energize",      "Reload",
 };
 
@@ -113,7 +113,8 @@ inline bool resultSigned(const std::string& body, const std::string& check) {
     const std::size_t start = body.find(kResultKey);
     const std::size_t end = body.rfind(']');
     return start != std::string::npos && end != std::string::npos && end >= start + kResultKey.size() &&
-           Engine::localCheckValue(body.substr(start + kResultKey.size(), end + 1 - start - kResultKey.size())) == check;
+           Engine::localCheckValue(body.substr(start + kResultKey.size(), end + 1 - start - kResultKey.size())) ==
+               check;
 }
 
 }  // namespace engineInternal

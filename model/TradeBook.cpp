@@ -40,7 +40,8 @@ bool TradeBook::awaitsTrade() const {
 }
 
 std::string TradeBook::takeTradeReply() {
-    const auto found = std::find_if(awaited_.begin(), awaited_.end(), [](const Awaited& awaited) { return awaited.trade; });
+    const auto found =
+        std::find_if(awaited_.begin(), awaited_.end(), [](const Awaited& awaited) { return awaited.trade; });
     if (found == awaited_.end()) return {};
     std::string tradeNo = std::move(found->tradeNo);
     awaited_.erase(found);
@@ -58,7 +59,8 @@ const TradeOrder* TradeBook::answeredTrade(const std::string& tradeNo) {
 }
 
 void TradeBook::takePostReply() {
-    const auto found = std::find_if(awaited_.begin(), awaited_.end(), [](const Awaited& awaited) { return !awaited.trade; });
+    const auto found =
+        std::find_if(awaited_.begin(), awaited_.end(), [](const Awaited& awaited) { return !awaited.trade; });
     if (found != awaited_.end()) awaited_.erase(found);
 }
 

@@ -20,7 +20,9 @@ vg::Dictionary* firstRecord(const vg::Dictionary* parsed) {
 class SaveRoundTripTest : public ::testing::Test {
 protected:
     // The saved time of day must not move between the two writes.
-    void SetUp() override { vg::WallClock::setSource([] { return 1.7e9; }); }
+    void SetUp() override {
+        vg::WallClock::setSource([] { return 1.7e9; });
+    }
     void TearDown() override {
         vg::WallClock::setSource({});
         vg::AutoreleasePool::getInstance().clear();
