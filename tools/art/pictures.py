@@ -722,7 +722,33 @@ def bubble(spec):
 
 
 def scene(spec):
+    """The login screen: the first zone's meadow with the castle the heroes leave from."""
+    w, h = spec["size"]
     img = background({"size": spec["size"], "params": {"theme": "meadow", "index": 0}})
+    c = Canvas(w, h)
+    ctx = c.ctx
+    x0, base = w * 0.62, h * 0.62
+    stone = (0.78, 0.76, 0.8)
+    for k, (dx, tw, th) in enumerate(((0, 60, 170), (70, 150, 110), (230, 60, 170), (110, 70, 220))):
+        ctx.rectangle(x0 + dx, base - th, tw, th)
+        fill_shaded(ctx, stone, base - th, base)
+        outline(ctx, 4)
+        for m in range(int(tw // 20)):
+            ctx.rectangle(x0 + dx + m * 20 + 2, base - th - 14, 12, 14)
+            fill_shaded(ctx, stone, base - th - 14, base - th)
+            outline(ctx, 3)
+        if th > 150:
+            polygon(ctx, [(x0 + dx - 8, base - th - 12), (x0 + dx + tw / 2, base - th - 70), (x0 + dx + tw + 8, base - th - 12)])
+            fill_shaded(ctx, COLOURS["red"], base - th - 70, base - th)
+            outline(ctx, 4)
+    ctx.move_to(x0 + 117, base)
+    ctx.arc(x0 + 145, base - 40, 28, math.pi, 0)
+    ctx.line_to(x0 + 173, base)
+    ctx.close_path()
+    ctx.set_source_rgb(0.3, 0.2, 0.12)
+    ctx.fill_preserve()
+    outline(ctx, 4)
+    img.alpha_composite(c.image())
     return img
 
 
@@ -925,7 +951,7 @@ def effect(spec):
     w, h = spec["size"]
     p = spec["params"]
     i, n = p["index"], p["count"]
-    ph = (i - 1) / max(1, n - 1)
+    ph = (i - 0.5) / n
     c = Canvas(w, h)
     ctx = c.ctx
     e = p["effect"]
