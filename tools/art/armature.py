@@ -19,9 +19,15 @@ def _pic(w, h, fn):
 
 
 def _glow(colour, size=160):
+    import cairo
+
     def draw(ctx, w, h):
-        circle(ctx, w / 2, h / 2, w / 2)
-        ctx.set_source(rgrad(w / 2 + w * 0.175, h / 2 + h * 0.175, w / 2, lighter(colour, 0.7), colour, 0.95, 0.0))
+        g = cairo.RadialGradient(w / 2, h / 2, 0, w / 2, h / 2, w / 2 - 1)
+        g.add_color_stop_rgba(0, *lighter(colour, 0.7), 0.95)
+        g.add_color_stop_rgba(0.5, *colour, 0.5)
+        g.add_color_stop_rgba(1, *colour, 0.0)
+        circle(ctx, w / 2, h / 2, w / 2 - 1)
+        ctx.set_source(g)
         ctx.fill()
     return _pic(size, size, draw)
 
@@ -49,9 +55,20 @@ class Rig:
                            for f in frames]
         self.movements.append({"name": name, "duration": duration, "loop": loop, "keys": clean})
 
+    def fitted_box(self):
+        """The set-up pose's extent (root bones only): what an effect covers on screen."""
+        xs, ys = [], []
+        for b in self.bones:
+            if b["frame"] and not b["parent"]:
+                w, h = self.images[b["frame"]].size
+                xs += [b["x"] - w / 2 * abs(b["scaleX"]), b["x"] + w / 2 * abs(b["scaleX"])]
+                ys += [b["y"] - h / 2 * abs(b["scaleY"]), b["y"] + h / 2 * abs(b["scaleY"])]
+        return [min(xs), min(ys), max(xs) - min(xs), max(ys) - min(ys)]
+
     def document(self):
+        box = self.box if self.box is not None else self.fitted_box()
         return {"format": "swipequest-armature", "version": 1, "name": self.name,
-                "sheets": [self.name + "0.plist"], "box": [round(v, 1) for v in self.box],
+                "sheets": [self.name + "0.plist"], "box": [round(v, 1) for v in box],
                 "bones": self.bones, "movements": self.movements}
 
 
@@ -134,23 +151,25 @@ def death(spec):
 
 def _hand_image(w, h, down=False):
     def draw(ctx, ww, hh):
+        # the glove spans -0.5 s .. 0.66 s across and 0 .. s down from its finger tip
+        s = min((hh - 12) / 1.0, (ww - 12) / 1.18)
         ctx.save()
         if down:
-            ctx.translate(ww / 2, hh - 6)
+            ctx.translate(ww / 2 + 0.08 * s, hh - 6)
             ctx.rotate(math.pi)
         else:
-            ctx.translate(ww / 2, 6)
-        s = hh * 0.9
+            ctx.translate(ww / 2 - 0.08 * s, 6)
         pictures.hand_path(ctx, s)
         ctx.set_source_rgb(1, 1, 1)
         ctx.fill_preserve()
         outline(ctx, 5)
+        pictures.hand_details(ctx, s)
         ctx.restore()
     return _pic(w, h, draw)
 
 
 def needle(spec):
-    rig = Rig(spec["name"], [-160, 0, 320, 420])
+    rig = Rig(spec["name"], None)
     ring = _pic(200, 80, lambda ctx, w, h: (ellipse(ctx, w / 2, h / 2, w / 2 - 6, h / 2 - 6), outline(ctx, 8, GOLD)))
     rig.bone("ring", ring, 0, 40, scaleX=0.5, scaleY=0.5)
     rig.bone("hand", _hand_image(200, 300, down=True), 0, 250, z=1)
@@ -164,7 +183,7 @@ def needle(spec):
 
 
 def card(spec):
-    rig = Rig(spec["name"], [-70, -90, 140, 180])
+    rig = Rig(spec["name"], None)
     rig.bone("glow", _glow((0.8, 0.6, 1.0), 220), 0, 0)
     back = pictures.card_back({"name": "rotation", "size": [120, 160], "params": {}})
     rig.bone("card", back, 0, 0, z=1)
@@ -181,7 +200,7 @@ def _gem(size):
 
 
 def diamond_drop(spec):
-    rig = Rig(spec["name"], [-60, -60, 120, 120])
+    rig = Rig(spec["name"], None)
     rig.bone("glow", _glow((0.5, 0.9, 1.0), 150), 0, 0)
     rig.bone("gem", _gem(90), 0, 0, z=1)
     d = spec["movements"][0]["duration"]
@@ -193,7 +212,7 @@ def diamond_drop(spec):
 
 
 def diamond_claim(spec):
-    rig = Rig(spec["name"], [-100, -60, 200, 200])
+    rig = Rig(spec["name"], None)
     rig.bone("glow", _glow((0.5, 0.9, 1.0), 200), 0, 0, opacity=0)
     for k in range(5):
         rig.bone("gem%d" % k, _gem(56), 0, 0, z=1, opacity=0)
@@ -209,7 +228,7 @@ def diamond_claim(spec):
 
 
 def soul_flash(spec):
-    rig = Rig(spec["name"], [-100, -100, 200, 200])
+    rig = Rig(spec["name"], None)
     rig.bone("glow", _glow((0.75, 0.5, 1.0), 200), 0, 0)
     rig.bone("soul", _pic(100, 100, lambda ctx, w, h: icons.soul(ctx, w / 2, h / 2, w * 0.42)), 0, 0, z=1)
     d = spec["movements"][0]["duration"]
@@ -221,7 +240,7 @@ def soul_flash(spec):
 
 
 def swipe_hint(spec, sign):
-    rig = Rig(spec["name"], [-180, -120, 360, 240])
+    rig = Rig(spec["name"], None)
     trail = _pic(300, 60, lambda ctx, w, h: icons.swipe(ctx, w / 2, h / 2, h * 0.9, "left" if sign < 0 else "right"))
     rig.bone("trail", trail, 0, 40, opacity=0)
     rig.bone("hand", _hand_image(120, 170), 120 * -sign, -40, z=1)
@@ -234,7 +253,7 @@ def swipe_hint(spec, sign):
 
 
 def level_up(spec):
-    rig = Rig(spec["name"], [-90, -90, 180, 220])
+    rig = Rig(spec["name"], None)
     rig.bone("glow", _glow((1.0, 0.9, 0.4), 180), 0, 0, opacity=0)
     arrow = _pic(60, 70, lambda ctx, w, h: icons.arrow(ctx, w / 2, h / 2, w * 0.45, "up", COLOURS["green"]))
     for k in range(3):

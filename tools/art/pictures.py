@@ -506,7 +506,7 @@ def upgrade(spec):
 
 
 ACHIEVEMENT_ICONS = {
-    "gold": "coin", "highestFinishedZone": "arrow_up", "maxDps": "sword", "mostClicksPerSecond": "cursor",
+    "gold": "coin", "highestFinishedZone": "arrow_up", "maxDps": "bolt", "mostClicksPerSecond": "cursor",
     "mostCritsPerSecond": "fist", "numWorldResets": "up_soul", "totalBossKills": "skull", "totalClicks": "cursor",
     "totalGold": "coins", "totalHeroLevels": "people", "totalKills": "sword", "totalUpgrades": "star",
     "treasureChestsKilled": "chest",
