@@ -861,7 +861,7 @@ def share_target(spec):
     c = Canvas(w, h)
     ctx = c.ctx
     ball(ctx, w / 2, h / 2, w * 0.44, COLOURS["green"] if spec["params"]["index"] == 2 else COLOURS["orange"], 4)
-    icons.icon(ctx, "people" if spec["params"]["index"] == 2 else "circle_ring", w / 2, h / 2, w * 0.28)
+    icons.icon(ctx, "people" if spec["params"]["index"] == 2 else "message", w / 2, h / 2, w * 0.28)
     return c.image()
 
 
@@ -872,17 +872,44 @@ def reward(spec):
     return icon_picture({"size": spec["size"], "params": {"icon": REWARD_ICONS.get(spec["params"]["index"], "star")}})
 
 
-STORE_ICONS = {2: "coins", 3: "soul", 4: "hourglass", 5: "card", 6: "gift", 7: "reload", 8: "diamond_pile"}
-
-
 def store_item(spec):
+    """What the store row sells: 2 hours of gold, 3 hero souls, 4 random gilds, 5 a reset
+    of the skill cool-downs, 6 a monster-card pack, 7 heroes to level 150, 8 relic items."""
     w, h = spec["size"]
     c = Canvas(w, h)
     ctx = c.ctx
-    circle(ctx, w / 2, h / 2, w * 0.45)
-    ctx.set_source(rgrad(w / 2, h / 2, w * 0.45, (1, 1, 0.85), (1, 0.9, 0.5), 0.9, 0.0))
+    import cairo
+    g = cairo.RadialGradient(w / 2, h / 2, 0, w / 2, h / 2, w * 0.48)
+    g.add_color_stop_rgba(0, 1, 1, 0.85, 0.9)
+    g.add_color_stop_rgba(1, 1, 0.9, 0.5, 0.0)
+    circle(ctx, w / 2, h / 2, w * 0.48)
+    ctx.set_source(g)
     ctx.fill()
-    icons.icon(ctx, STORE_ICONS.get(spec["params"]["index"], "gift"), w / 2, h / 2, w * 0.36)
+    t, r = spec["params"]["index"], w * 0.36
+    if t == 2:
+        icons.coins(ctx, w / 2, h / 2, r)
+        icons.hourglass(ctx, w * 0.78, h * 0.25, r * 0.35)
+    elif t == 3:
+        icons.soul(ctx, w / 2, h / 2, r)
+    elif t == 4:
+        for dx, dy in ((-0.5, 0.25), (0.5, 0.25), (0, -0.3)):
+            icons.star(ctx, w / 2 + r * dx, h / 2 + r * dy, r * 0.5)
+    elif t == 5:
+        icons.reload(ctx, w / 2, h / 2, r)
+    elif t == 6:
+        for dx, rot in ((-0.35, -0.3), (0.35, 0.3), (0, 0)):
+            ctx.save()
+            ctx.translate(w / 2 + r * dx, h / 2)
+            ctx.rotate(rot)
+            icons.card(ctx, 0, 0, r * 0.75)
+            ctx.restore()
+    elif t == 7:
+        icons.people(ctx, w / 2, h / 2 + r * 0.1, r * 0.9)
+        icons.arrow(ctx, w * 0.8, h * 0.25, r * 0.35, "up", COLOURS["green"])
+    else:
+        icons.shield(ctx, w / 2 - r * 0.45, h / 2 + r * 0.1, r * 0.55)
+        icons.helmet(ctx, w / 2 + r * 0.45, h / 2 + r * 0.15, r * 0.5)
+        icons.ring(ctx, w / 2, h / 2 - r * 0.45, r * 0.45)
     return c.image()
 
 
