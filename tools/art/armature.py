@@ -74,7 +74,7 @@ class Rig:
 
 def monster(spec):
     boss = spec.get("boss", False)
-    t, parts = creatures.monster_parts(spec["seed"], boss)
+    t, parts = creatures.monster_parts(spec["seed"], boss, spec.get("index"))
     imgs = {n: (im, x, y) for n, im, x, y in parts}
     body_im, bx, by = imgs["body"]
     W = max(abs(x) + im.size[0] / 2 for im, x, _ in imgs.values()) * 2

@@ -91,12 +91,13 @@ class Catalog:
             zone_minis.append("mini_" + z["fileName"] + ".png")
         self.groups["@zones"], self.groups["@zone_minis"] = zones, zone_minis
         portraits = []
-        for h in self.heroes:
-            self._add(h["fileName"] + ".png", "portrait", "images/heros", [128, 128], seed=h["fileName"], gilded=False)
-            self._add(h["fileName"] + "_u.png", "portrait", "images/heros", [128, 128], seed=h["fileName"], gilded=True)
+        for i, h in enumerate(self.heroes):
+            self._add(h["fileName"] + ".png", "portrait", "images/heros", [128, 128], seed=h["fileName"], gilded=False, index=i)
+            self._add(h["fileName"] + "_u.png", "portrait", "images/heros", [128, 128], seed=h["fileName"], gilded=True, index=i)
             portraits += [h["fileName"] + ".png", h["fileName"] + "_u.png"]
         self.groups["@hero_portraits"] = portraits
         hero_by_id = {int(h["id"]): h for h in self.heroes}
+        hero_index = {h["fileName"]: i for i, h in enumerate(self.heroes)}
         seen, upgrade_names = set(), []
         for u in self.upgrades:
             name = u["filename"] + ".png"
@@ -110,26 +111,25 @@ class Catalog:
                 if first.isdigit() and int(first) in hero_by_id:
                     boosted = hero_by_id[int(first)]["fileName"]
             self._add(name, "upgrade", "images/heros/upgrades/" + hero["fileName"], [64, 64],
-                      function=u["upgradeFunction"], key=u["filename"], hero=boosted)
+                      function=u["upgradeFunction"], key=u["filename"], hero=boosted, hero_index=hero_index.get(boosted))
             upgrade_names.append(name)
         half = (len(upgrade_names) + 1) // 2
         self.groups["@upgrades_first_half"] = upgrade_names[:half]
         self.groups["@upgrades_second_half"] = upgrade_names[half:]
-        for a in self.ancients:
-            self._add(a["fileName"] + ".png", "ancient", "images/ancients", [100, 100], seed=a["fileName"])
+        for i, a in enumerate(self.ancients):
+            self._add(a["fileName"] + ".png", "ancient", "images/ancients", [100, 100], seed=a["fileName"], index=i)
         achievement_names = []
         for a in self.achievements:
             self._add(a["fileName"] + ".png", "achievement", "images/achievements", [72, 72],
                       function=a["checkFunction"], key=a["fileName"])
             achievement_names.append(a["fileName"] + ".png")
         self.groups["@achievements"] = achievement_names
-        monster_by_file = {m["fileName"]: m for m in self.monsters}
         bosses = self.boss_files()
         for c in self.cards:
             base = c["filename"]
-            m = monster_by_file.get(base, {"fileName": base, "id": 0})
-            self._add(base + ".png", "card", "images/monsterCard", [180, 240], monster=base, boss=base in bosses, gold=False)
-            self._add(base + "_boss.png", "card", "images/monsterCard", [180, 240], monster=base, boss=True, gold=True)
+            index = self.monster_index().get(base)
+            self._add(base + ".png", "card", "images/monsterCard", [180, 240], monster=base, boss=base in bosses, gold=False, index=index)
+            self._add(base + "_boss.png", "card", "images/monsterCard", [180, 240], monster=base, boss=True, gold=True, index=index)
         for t in RELIC_TYPES:
             self._add(t + ".png", "relic", "images/ui", [80, 80], relic=t)
         self.groups["@relic_types"] = [t + ".png" for t in RELIC_TYPES]
@@ -143,6 +143,13 @@ class Catalog:
                       seed="mercenary-" + key, gilded=False, mercenary=True)
             mercs.append(self.mercenaries[key]["image"])
         self.groups["@mercenaries"] = mercs
+
+    def monster_index(self):
+        """fileName -> place of its first record in the monster table."""
+        out = {}
+        for i, m in enumerate(self.monsters):
+            out.setdefault(m["fileName"], i)
+        return out
 
     def boss_files(self):
         by_id = {int(m["id"]): m["fileName"] for m in self.monsters}
@@ -187,7 +194,8 @@ class Catalog:
             if f in self.armatures:
                 continue
             self.armatures[f] = {"name": f, "files": f, "kind": "monster", "folder": "images/monsters/animations/" + f + "_wait",
-                                 "movements": moves, "boss": f in bosses, "size": float(m.get("baseSize", 1.0)), "seed": f}
+                                 "movements": moves, "boss": f in bosses, "size": float(m.get("baseSize", 1.0)), "seed": f,
+                                 "index": self.monster_index()[f]}
         fb = self.names["fallback_monster"]
         self.armatures[fb["name"]] = {"name": fb["name"], "files": fb["name"], "kind": "monster", "folder": fb["folder"],
                                       "movements": moves, "boss": False, "size": 1.0, "seed": fb["name"]}

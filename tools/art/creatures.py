@@ -10,14 +10,27 @@ SKINS = [(1.0, 0.84, 0.69), (0.93, 0.73, 0.55), (0.78, 0.56, 0.38), (0.55, 0.37,
 HAIR = [(0.25, 0.15, 0.08), (0.55, 0.33, 0.12), (0.95, 0.8, 0.35), (0.75, 0.25, 0.1), (0.2, 0.2, 0.22), (0.85, 0.85, 0.88)]
 
 
-def monster_traits(seed, boss):
+HORNS = ["none", "horns", "antenna", "ears"]
+MOUTHS = ["smile", "fangs", "frown", "open"]
+
+
+def monster_traits(seed, boss, index=None):
+    """index (the monster's place in the data) spreads shape, colour and features so
+    that neighbours never look alike; the seed varies the rest."""
     r = rng("monster", seed)
-    return {
+    t = {
         "hue": r.random(), "sat": 0.45 + r.random() * 0.4, "shape": SHAPES[r.randrange(len(SHAPES))],
-        "eyes": r.choice([1, 2, 2, 2, 3]), "mouth": r.choice(["smile", "fangs", "frown", "open"]),
-        "horns": r.choice(["none", "horns", "antenna", "ears", "none"]), "spots": r.random() < 0.5,
+        "eyes": r.choice([1, 2, 2, 2, 3]), "mouth": r.choice(MOUTHS),
+        "horns": r.choice(HORNS), "spots": r.random() < 0.5,
         "arms": r.choice(["stub", "claw", "none", "stub"]), "boss": boss, "wob": r.random(),
     }
+    if index is not None:
+        t["shape"] = SHAPES[index % len(SHAPES)]
+        t["hue"] = (index * 0.618034) % 1.0
+        t["horns"] = HORNS[(index // len(SHAPES)) % len(HORNS)]
+        t["eyes"] = [2, 1, 3][(index // 3) % 3]
+        t["mouth"] = MOUTHS[(index // 5) % len(MOUTHS)]
+    return t
 
 
 def monster_colour(t):
@@ -191,9 +204,9 @@ def draw_crown(w, h):
     return c.image()
 
 
-def monster_parts(seed, boss):
+def monster_parts(seed, boss, index=None):
     """Bone pictures and their set-up offsets (centre of each picture, y up from the feet)."""
-    t = monster_traits(seed, boss)
+    t = monster_traits(seed, boss, index)
     k = 1.3 if boss else 1.0
     bw, bh = int(200 * k), int(200 * k)
     parts = [
@@ -209,15 +222,29 @@ def monster_parts(seed, boss):
 
 # --- people -----------------------------------------------------------------
 
-def person_traits(seed):
+HATS = ["none", "helmet", "hood", "wizard", "crown", "band"]
+HAIR_STYLES = ["short", "long", "bald", "tail", "spiky"]
+
+
+def person_traits(seed, index=None):
+    """index (the hero's place in the data) gives every hero its own headgear, hair and
+    background, so no two portraits match."""
     r = rng("person", seed)
-    return {
+    t = {
         "skin": SKINS[r.randrange(len(SKINS))], "hair": HAIR[r.randrange(len(HAIR))],
         "hair_style": r.choice(["short", "long", "bald", "tail", "spiky"]),
         "hat": r.choice(["none", "helmet", "hood", "wizard", "crown", "band", "none", "helmet"]),
         "beard": r.random() < 0.3, "cloth": hsv(r.random(), 0.55, 0.75), "hat_colour": hsv(r.random(), 0.5, 0.7),
         "bg": hsv(r.random(), 0.35, 0.9), "eyes": r.choice(["dot", "wide", "narrow"]), "scar": r.random() < 0.15,
     }
+    if index is not None:
+        t["hat"] = HATS[index % len(HATS)]
+        t["hair_style"] = HAIR_STYLES[(index // len(HATS)) % len(HAIR_STYLES)]
+        t["bg"] = hsv((index * 0.618034) % 1.0, 0.35, 0.9)
+        t["skin"] = SKINS[(index * 2) % len(SKINS)]
+        t["hair"] = HAIR[(index * 5 + 1) % len(HAIR)]
+        t["cloth"] = hsv((index * 0.381966 + 0.1) % 1.0, 0.55, 0.75)
+    return t
 
 
 def draw_head(ctx, t, cx, cy, r):
@@ -338,10 +365,10 @@ def draw_bust(ctx, t, cx, cy, r):
     draw_head(ctx, t, cx, cy, r)
 
 
-def portrait(w, h, seed, gilded, style="hero"):
+def portrait(w, h, seed, gilded, style="hero", index=None):
     c = Canvas(w, h)
     ctx = c.ctx
-    t = person_traits(seed)
+    t = person_traits(seed, index)
     if style == "ancient":
         t["skin"] = mix(t["skin"], (0.7, 0.75, 0.95), 0.45)
         t["bg"] = hsv(rng("ancient-bg", seed).random() * 0.3 + 0.6, 0.55, 0.45)

@@ -125,9 +125,9 @@ def main(argv=None):
         if f.endswith(".json"):
             shutil.copyfile(os.path.join(args.data, f), os.path.join(data_out, f))
     _write_text(os.path.join(out, "search_paths.json"), json.dumps({"paths": cat.search_paths}, indent=1) + "\n")
+    _write_text(os.path.join(out, STAMP), "done\n")
     count = sum(len(fs) for _, _, fs in os.walk(out))
     size = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(out) for f in fs)
-    _write_text(os.path.join(out, STAMP), "done\n")
     print("generate.py: %d files, %.1f MB in %.1f s" % (count, size / 1e6, time.monotonic() - start))
 
 

@@ -403,7 +403,7 @@ def card(spec):
     ctx.set_source_rgba(0, 0, 0, 0.25)
     ctx.fill()
     base = c.image()
-    _, parts = creatures.monster_parts(p["monster"], p["boss"])
+    _, parts = creatures.monster_parts(p["monster"], p["boss"], p.get("index"))
     mon = compose_monster(parts, 1.0)
     k = min((w - 40) / mon.size[0], (h - 80) / mon.size[1])
     mon = mon.resize((max(1, int(mon.size[0] * k)), max(1, int(mon.size[1] * k))), Image.LANCZOS)
@@ -442,12 +442,12 @@ def card_back(spec):
 def portrait(spec):
     w, h = spec["size"]
     p = spec["params"]
-    return creatures.portrait(w, h, p["seed"], p.get("gilded", False), "hero")
+    return creatures.portrait(w, h, p["seed"], p.get("gilded", False), "hero", p.get("index"))
 
 
 def ancient(spec):
     w, h = spec["size"]
-    return creatures.portrait(w, h, spec["params"]["seed"], False, "ancient")
+    return creatures.portrait(w, h, spec["params"]["seed"], False, "ancient", spec["params"].get("index"))
 
 
 def figure(spec):
@@ -493,7 +493,7 @@ def upgrade(spec):
             ctx.save()
             rrect(ctx, 5, 5, w - 10, h - 10, w * 0.16)
             ctx.clip()
-            creatures.draw_head(ctx, creatures.person_traits(p["hero"]), w * 0.45, h * 0.56, w * 0.24)
+            creatures.draw_head(ctx, creatures.person_traits(p["hero"], p.get("hero_index")), w * 0.45, h * 0.56, w * 0.24)
             ctx.restore()
             icons.sword(ctx, w * 0.76, h * 0.74, w * 0.2)
         else:
