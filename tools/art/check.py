@@ -241,7 +241,10 @@ def check_root(root, cat, fonts_path=None):
             errors.append("%s.ExportJson does not parse: %s" % (aname, e))
             continue
         frames = set()
-        for sheet_name in doc.get("sheets", []) if isinstance(doc, dict) else []:
+        sheets = doc.get("sheets") if isinstance(doc, dict) else None
+        for sheet_name in sheets if isinstance(sheets, list) else []:
+            if not isinstance(sheet_name, str):
+                continue
             sdoc, sframes = load_sheet(need, sheet_name, errors)
             frames |= sframes
             bad = [fr for fr in sframes if not fr.startswith(aname + "/")]
@@ -285,8 +288,11 @@ def load_sheet(need, plist, errors):
     tex_size = None
     tex = need(doc.get("texture", "")) if isinstance(doc, dict) and isinstance(doc.get("texture"), str) and doc["texture"] else None
     if tex:
-        with Image.open(tex) as img:
-            tex_size = img.size
+        try:
+            with Image.open(tex) as img:
+                tex_size = img.size
+        except OSError as e:
+            errors.append("%s: texture %s does not open: %s" % (plist, doc["texture"], e))
     errs = check_sheet(doc, tex_size, plist)
     errors += errs
     frames = set(doc.get("frames", {})) if isinstance(doc, dict) and isinstance(doc.get("frames"), dict) else set()
@@ -300,7 +306,11 @@ def main(argv=None):
     ap.add_argument("--data", default=os.path.join(here, "..", "..", "data"))
     ap.add_argument("--fonts", default=None, help="the font mapping to verify (config/fonts.json)")
     args = ap.parse_args(argv)
-    cat = catalog.Catalog(args.data)
+    try:
+        cat = catalog.Catalog(args.data)
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        print("check.py: cannot read the name list or the data files in %s: %r" % (args.data, e))
+        return 1
     errors = check_root(args.root, cat, args.fonts)
     for e in errors:
         print("check.py: " + e)

@@ -102,13 +102,18 @@ def main(argv=None):
     args = ap.parse_args(argv)
     out = os.path.abspath(args.out)
     start = time.monotonic()
+    if shutil.which("lame") is None:
+        sys.exit("generate.py: lame is not installed (scripts/install-deps installs it)")
+    try:
+        cat = catalog.Catalog(args.data)
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        sys.exit("generate.py: cannot read the name list or the data files in %s: %r" % (args.data, e))
     if os.path.isdir(out):
         if not os.path.exists(os.path.join(out, MARKER)) and os.listdir(out):
             sys.exit("generate.py: %s exists and was not written by this generator; not touching it" % out)
         shutil.rmtree(out)
     os.makedirs(out)
     _write_text(os.path.join(out, MARKER), "written by tools/art/generate.py\n")
-    cat = catalog.Catalog(args.data)
     ctx = multiprocessing.get_context("fork")
     with ctx.Pool(max(1, args.jobs), initializer=_init, initargs=(args.data, out)) as pool:
         # the slow ones first so the pool stays busy to the end
