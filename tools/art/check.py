@@ -11,6 +11,7 @@ import argparse
 import json
 import numbers
 import os
+import re
 import sys
 
 from PIL import Image
@@ -181,9 +182,11 @@ def not_blank(img):
     return max(h - l for l, h in zip(lo, hi)) > 24 or alpha.getextrema()[0] < alpha.getextrema()[1]
 
 
-def check_root(root, cat, fonts_path=None):
+def check_root(root, cat, fonts_path=None, source_root=None):
     errors = []
     res = Resolver(root, cat.search_paths)
+    if source_root:
+        errors += check_code_names(names_in_code(source_root), res)
     for name, paths in sorted(res.twice.items()):
         errors.append("%s is in more than one search folder: %s" % (name, ", ".join(paths)))
 
@@ -275,6 +278,34 @@ def check_root(root, cat, fonts_path=None):
     return errors
 
 
+SKIP_DIRS = {"tests", "fuzz", "bench", "server", "datagen", "art", ".git"}
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)+\.(?:png|jpg|plist|ExportJson|mp3))"')
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+
+
+def names_in_code(source_root):
+    """Every fixed resource name in a string literal of the game's C++ sources
+    (names built with a format are covered by the catalogue's rules)."""
+    found = {}
+    for d, dirs, files in os.walk(source_root):
+        dirs[:] = sorted(x for x in dirs if x not in SKIP_DIRS and not x.startswith("build"))
+        for f in sorted(files):
+            if not f.endswith((".cpp", ".h")):
+                continue
+            path = os.path.join(d, f)
+            with open(path, encoding="utf-8", errors="replace") as fh:
+                code = COMMENT.sub("", fh.read())
+            for name in LITERAL.findall(code):
+                if "%" not in name and "/" not in name and not name.startswith("."):
+                    found.setdefault(name, os.path.relpath(path, source_root))
+    return found
+
+
+def check_code_names(found, res):
+    return ["%s names %s, which no resource has (add it to tools/art/names.json)" % (where, name)
+            for name, where in sorted(found.items()) if res.find(name) is None]
+
+
 def load_sheet(need, plist, errors):
     path = need(plist)
     if not path:
@@ -305,13 +336,14 @@ def main(argv=None):
     ap.add_argument("root")
     ap.add_argument("--data", default=os.path.join(here, "..", "..", "data"))
     ap.add_argument("--fonts", default=None, help="the font mapping to verify (config/fonts.json)")
+    ap.add_argument("--sources", default=None, help="the repository: every resource name its C++ code spells out must exist")
     args = ap.parse_args(argv)
     try:
         cat = catalog.Catalog(args.data)
     except (OSError, ValueError, KeyError, TypeError) as e:
         print("check.py: cannot read the name list or the data files in %s: %r" % (args.data, e))
         return 1
-    errors = check_root(args.root, cat, args.fonts)
+    errors = check_root(args.root, cat, args.fonts, args.sources)
     for e in errors:
         print("check.py: " + e)
     n = len(cat.pictures) + len(cat.sheets) + len(cat.armatures) + len(cat.sounds)
