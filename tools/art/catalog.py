@@ -73,6 +73,7 @@ class Catalog:
                           index=i, count=len(numbers), **extra)
         bg = n["backgrounds"]
         numbers = sorted(set(bg["numbers"]) | {int(z["background"]) for z in self.zones})
+        self.background_numbers = numbers
         for i in numbers:
             self._add(bg["pattern"] % i, "background", bg["folder"], bg["size"], theme=ZONE_THEMES[(i - 1) % len(ZONE_THEMES)], index=i)
         self._data_pictures()
@@ -217,6 +218,9 @@ class Catalog:
             self.sounds[s["strike"]["pattern"] % i] = {"name": s["strike"]["pattern"] % i, "folder": s["strike"]["folder"], "kind": "strike", "index": i}
         for name in s["music"]["names"]:
             self.sounds[name] = {"name": name, "folder": s["music"]["folder"], "kind": "music"}
+        zm = s["zone_music"]
+        for i in self.background_numbers:
+            self.sounds[zm["pattern"] % i] = {"name": zm["pattern"] % i, "folder": zm["folder"], "kind": "music", "index": i}
         for i in sorted({int(z[k]) for z in self.zones for k in ("bossId", "subBossId")}):
             self.sounds[s["boss"]["pattern"] % i] = {"name": s["boss"]["pattern"] % i, "folder": s["boss"]["folder"], "kind": "boss", "index": i}
 
