@@ -195,6 +195,17 @@ def panel(spec):
     if style in ("parchment", "gold", "grey") and min(w, h) > 60:
         rrect(ctx, b * 3.2, b * 3.2, w - 6.4 * b, h - 6.4 * b, max(2, rad - b * 2))
         outline(ctx, 2, darker(base, 0.3), 0.6)
+    if style in ("parchment", "gold") and min(w, h) >= 200:
+        # gilt corner pieces mark the big popups
+        k = min(w, h) * 0.09
+        for sx, sy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+            x = b * 3.2 + (w - 6.4 * b) * sx
+            y = b * 3.2 + (h - 6.4 * b) * sy
+            dx, dy = (1 if sx == 0 else -1), (1 if sy == 0 else -1)
+            polygon(ctx, [(x, y), (x + dx * k * 1.6, y), (x + dx * k * 0.5, y + dy * k * 0.5), (x, y + dy * k * 1.6)])
+            ctx.set_source(vgrad(y - k, y + k, lighter(GOLD, 0.3), darker(GOLD, 0.2)))
+            ctx.fill_preserve()
+            outline(ctx, 2, darker(GOLD, 0.5))
     if style == "dark":
         rrect(ctx, b * 2.5, b * 2.5, w - 5 * b, h - 5 * b, max(2, rad - b))
         outline(ctx, 1.5, GOLD, 0.6)
