@@ -102,6 +102,7 @@ def main(argv=None):
     args = ap.parse_args(argv)
     out = os.path.abspath(args.out)
     start = time.monotonic()
+    began = time.time()
     if shutil.which("lame") is None:
         sys.exit("generate.py: lame is not installed (scripts/install-deps installs it)")
     try:
@@ -131,6 +132,8 @@ def main(argv=None):
             shutil.copyfile(os.path.join(args.data, f), os.path.join(data_out, f))
     _write_text(os.path.join(out, "search_paths.json"), json.dumps({"paths": cat.search_paths}, indent=1) + "\n")
     _write_text(os.path.join(out, STAMP), "done\n")
+    # dated when drawing began, so an input edited meanwhile makes the build draw again
+    os.utime(os.path.join(out, STAMP), (began, began))
     count = sum(len(fs) for _, _, fs in os.walk(out))
     size = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(out) for f in fs)
     print("generate.py: %d files, %.1f MB in %.1f s" % (count, size / 1e6, time.monotonic() - start))
