@@ -15,10 +15,10 @@ def _load(path):
         return json.load(f)
 
 
-def _numbers(entry):
-    if "numbers" in entry:
-        return list(entry["numbers"])
-    return list(range(entry["from"], entry["to"] + 1))
+def _numbers(item):
+    if "numbers" in item:
+        return list(item["numbers"])
+    return list(range(item["from"], item["to"] + 1))
 
 
 class Catalog:
@@ -38,9 +38,9 @@ class Catalog:
         self.cards = tables["monstercard"]
         self.mercenaries = chdata["taskSystem"]["names"]
         self.countries = _load(os.path.join(data_dir, "country.json"))["country"]
-        self.pictures = {}   # name -> spec (kind, folder, size, min, params)
+        self.pictures = {}   # name -> item (kind, folder, size, min, params)
         self.sheets = {}     # sheet name -> {stage, folder, frames}
-        self.armatures = {}  # armature name -> spec
+        self.armatures = {}  # armature name -> item
         self.sounds = {}     # base name -> {folder, kind, params}
         self.groups = {}     # "@name" -> frame names
         self.search_paths = []
@@ -174,14 +174,14 @@ class Catalog:
         return [frame]
 
     def _sheets(self):
-        for name, spec in self.names["sheets"].items():
+        for name, item in self.names["sheets"].items():
             if name == "about":
                 continue
             frames = []
-            for f in spec["frames"]:
+            for f in item["frames"]:
                 frames += self.expand(f)
-            self.sheets[name] = {"name": name, "stage": spec["stage"], "frames": frames,
-                                 "folder": spec.get("folder", "images/ui/plist")}
+            self.sheets[name] = {"name": name, "stage": item["stage"], "frames": frames,
+                                 "folder": item.get("folder", "images/ui/plist")}
         self.needed_after_login = []
         for f in self.names["needed_after_login"]:
             self.needed_after_login += self.expand(f)

@@ -196,14 +196,14 @@ def check_root(root, cat, fonts_path=None, source_root=None):
             errors.append("missing: " + name)
         return path
 
-    for name, spec in sorted(cat.pictures.items()):
+    for name, item in sorted(cat.pictures.items()):
         path = need(name)
         if not path:
             continue
         try:
             with Image.open(path) as img:
                 w, h = img.size
-                mw, mh = spec["min"]
+                mw, mh = item["min"]
                 if w < mw or h < mh:
                     errors.append("%s is %dx%d, smaller than %dx%d" % (name, w, h, mw, mh))
                 if name.endswith(".jpg") and img.format != "JPEG" or name.endswith(".png") and img.format != "PNG":
@@ -214,11 +214,11 @@ def check_root(root, cat, fonts_path=None, source_root=None):
             errors.append("%s does not open: %s" % (name, e))
 
     owner = {}
-    for sname, spec in sorted(cat.sheets.items()):
+    for sname, item in sorted(cat.sheets.items()):
         doc, frames = load_sheet(need, sname + ".plist", errors)
         if doc is None:
             continue
-        for f in spec["frames"]:
+        for f in item["frames"]:
             if f not in frames:
                 errors.append("%s.plist lacks the frame %s" % (sname, f))
             if f in owner:
@@ -232,9 +232,9 @@ def check_root(root, cat, fonts_path=None, source_root=None):
         elif cat.sheets.get(owner.get(f), {}).get("stage") != "splash":
             errors.append("%s is needed from the splash on but lives in %s" % (f, owner.get(f)))
 
-    for aname, spec in sorted(cat.armatures.items()):
+    for aname, item in sorted(cat.armatures.items()):
         path = need(aname + ".ExportJson")
-        need(spec["files"] + "0.png")
+        need(item["files"] + "0.png")
         if not path:
             continue
         try:
@@ -256,7 +256,7 @@ def check_root(root, cat, fonts_path=None, source_root=None):
         if isinstance(doc, dict) and doc.get("name") != aname:
             errors.append("%s.ExportJson names itself %r" % (aname, doc.get("name")))
         errors += check_armature(doc, frames, aname + ".ExportJson",
-                                 [{"name": m["name"], "loop": m["loop"]} for m in spec["movements"]])
+                                 [{"name": m["name"], "loop": m["loop"]} for m in item["movements"]])
 
     for sname in sorted(cat.sounds):
         path = need(sname + ".mp3")

@@ -53,8 +53,8 @@ def _write_text(path, s):
 
 
 def picture_task(name):
-    spec = _cat.pictures[name]
-    _save(pictures.draw(spec), _path(spec["folder"], name))
+    item = _cat.pictures[name]
+    _save(pictures.draw(item), _path(item["folder"], name))
     return name
 
 
@@ -63,8 +63,8 @@ def sheet_task(name):
     s = _cat.sheets[name]
     images = {}
     for frame in s["frames"]:
-        spec = _cat.pictures[frame]
-        images[frame] = Image.open(os.path.join(_out, spec["folder"], frame)).convert("RGBA")
+        item = _cat.pictures[frame]
+        images[frame] = Image.open(os.path.join(_out, item["folder"], frame)).convert("RGBA")
     texture, rects = sheet.pack(images)
     _save(texture, _path(s["folder"], name + ".png"))
     _write_text(_path(s["folder"], name + ".plist"), sheet.dumps(sheet.document(name + ".png", texture, rects)))
@@ -72,20 +72,20 @@ def sheet_task(name):
 
 
 def armature_task(name):
-    spec = _cat.armatures[name]
-    rig = armature.build(spec)
+    item = _cat.armatures[name]
+    rig = armature.build(item)
     texture, rects = sheet.pack(rig.images)
-    files = spec["files"]
-    _save(texture, _path(spec["folder"], files + "0.png"))
-    _write_text(_path(spec["folder"], files + "0.plist"), sheet.dumps(sheet.document(files + "0.png", texture, rects)))
-    _write_text(_path(spec["folder"], name + ".ExportJson"), json.dumps(rig.document(), indent=1) + "\n")
+    files = item["files"]
+    _save(texture, _path(item["folder"], files + "0.png"))
+    _write_text(_path(item["folder"], files + "0.plist"), sheet.dumps(sheet.document(files + "0.png", texture, rects)))
+    _write_text(_path(item["folder"], name + ".ExportJson"), json.dumps(rig.document(), indent=1) + "\n")
     return name
 
 
 def sound_task(name):
-    spec = _cat.sounds[name]
-    buf, rate = synth.sound(spec)
-    synth.encode(buf.pcm(), _path(spec["folder"], name + ".mp3"), rate)
+    item = _cat.sounds[name]
+    buf, rate = synth.sound(item)
+    synth.encode(buf.pcm(), _path(item["folder"], name + ".mp3"), rate)
     return name
 
 
