@@ -14,6 +14,18 @@
 #include "platform/backend/sdl/SdlHandles.h"
 #include "platform/backend/sdl/SdlSession.h"
 
+// The colour of one pixel of a surface.
+inline SDL_Color pixelAt(SDL_Surface* surface, int x, int y) {
+    Uint32 value = 0;
+    SDL_LockSurface(surface);
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel, sizeof value);
+    SDL_UnlockSurface(surface);
+    SDL_Color colour{};
+    SDL_GetRGBA(value, surface->format, &colour.r, &colour.g, &colour.b, &colour.a);
+    return colour;
+}
+
 // One offscreen SDL session per test and a folder for the pictures it makes.
 class SdlTest : public ::testing::Test {
 protected:
@@ -51,16 +63,7 @@ protected:
         return path;
     }
 
-    static SDL_Color pixelOf(SDL_Surface* surface, int x, int y) {
-        Uint32 value = 0;
-        SDL_LockSurface(surface);
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        std::memcpy(&value, row + x * surface->format->BytesPerPixel, sizeof value);
-        SDL_UnlockSurface(surface);
-        SDL_Color colour{};
-        SDL_GetRGBA(value, surface->format, &colour.r, &colour.g, &colour.b, &colour.a);
-        return colour;
-    }
+    static SDL_Color pixelOf(SDL_Surface* surface, int x, int y) { return pixelAt(surface, x, y); }
 
     std::unique_ptr<vg::SdlSession> session_;
     vg::SdlSurfacePtr target_;
