@@ -99,6 +99,10 @@ TEST_F(SdlRendererTest, QuadsAreTintedFlippedScaledAndRotated) {
         {"rotated body", [](vg::DrawQuad& q) { q.world = AffineTransform{0, -1, 1, 0, 30, 40}; }, 34, 35, 255, 255, 255},
         {"rotated column on top", [](vg::DrawQuad& q) { q.world = AffineTransform{0, -1, 1, 0, 30, 40}; }, 34, 39.5f, 0, 0, 0},
         {"rotated outside", [](vg::DrawQuad& q) { q.world = AffineTransform{0, -1, 1, 0, 30, 40}; }, 34, 42, 30, 30, 30},
+        // Skewed (a turn about the y axis under a turned parent): triangles.
+        {"skewed body", [](vg::DrawQuad& q) { q.world = AffineTransform{1, 0, 0.5f, 1, 10, 10}; }, 16, 14, 255, 255, 255},
+        {"skewed away", [](vg::DrawQuad& q) { q.world = AffineTransform{1, 0, 0.5f, 1, 10, 10}; }, 11, 17.5f, 30, 30, 30},
+        {"turned and flipped: the column leaves the top", [](vg::DrawQuad& q) { q.world = AffineTransform{0, -1, 1, 0, 30, 40}; q.flipX = true; }, 34, 39.5f, 255, 255, 255},
         {"part of the texture", [](vg::DrawQuad& q) { q.source = Rect(4, 0, 4, 8); }, 10, 14, 255, 255, 255},
     };
     for (const auto& c : cases) {

@@ -47,6 +47,11 @@ SDL_Rect roundedBox(const SDL_FRect& r) {
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+SDL_Rect sourceRect(const Rect& source) {
+    return SDL_Rect{static_cast<int>(std::lround(source.getMinX())), static_cast<int>(std::lround(source.getMinY())),
+                    static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
+}
+
 bool finite(const AffineTransform& t) {
     return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
            std::isfinite(t.tx) && std::isfinite(t.ty);
@@ -185,10 +190,7 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, int texWidth, int texHeight,
     if (color.a == 0 || local.size.empty() || texWidth <= 0 || texHeight <= 0 || !finite(pixels)) return;
     if (axisAligned(pixels)) {
         const SDL_FRect box = pixelBox(local, pixels);
-        const SDL_Rect src{static_cast<int>(std::lround(source.getMinX())),
-                           static_cast<int>(std::lround(source.getMinY())),
-                           static_cast<int>(std::lround(source.size.width)),
-                           static_cast<int>(std::lround(source.size.height))};
+        const SDL_Rect src = sourceRect(source);
         // Node y points up, pixels down: an ordinary node has d < 0.
         int flip = SDL_FLIP_NONE;
         if ((pixels.a < 0) != flipX) flip |= SDL_FLIP_HORIZONTAL;
@@ -198,7 +200,29 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, int texWidth, int texHeight,
         SDL_RenderCopyExF(renderer_, texture, &src, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    // Rotated or skewed: two triangles.
+    // Turned (and scaled) without skew: SDL turns the picture itself, which
+    // in software is much cheaper than filling triangles.
+    const float uLength = std::sqrt(pixels.a * pixels.a + pixels.b * pixels.b);
+    const float vLength = std::sqrt(pixels.c * pixels.c + pixels.d * pixels.d);
+    if (uLength > 0 && vLength > 0 && std::fabs(pixels.a * pixels.c + pixels.b * pixels.d) < 1e-3f * uLength * vLength) {
+        // The picture's rows run along (a, b); its columns, top to bottom,
+        // along -(c, d), y being down on screen.
+        const double angle = std::atan2(pixels.b, pixels.a);
+        const double rowsDown = -pixels.c * -std::sin(angle) + -pixels.d * std::cos(angle);
+        int flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+        if ((rowsDown < 0) != flipY) flip |= SDL_FLIP_VERTICAL;
+        const Vec2 centre = pixels.apply(Vec2(local.getMidX(), local.getMidY()));
+        const float w = local.size.width * uLength;
+        const float h = local.size.height * vLength;
+        const SDL_FRect box{centre.x - w / 2, centre.y - h / 2, w, h};
+        const SDL_Rect src = sourceRect(source);
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyExF(renderer_, texture, &src, &box, angle * 180.0 / M_PI, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Skewed (the turn about the y axis of a turned node): two triangles.
     float u0 = source.getMinX() / texWidth;
     float u1 = source.getMaxX() / texWidth;
     float v0 = source.getMinY() / texHeight;  // the top of the picture
@@ -281,9 +305,16 @@ void SdlRenderer::drawText(const DrawText& text) {
     const int outline = text.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale))) : 0;
     const float toPoints = 1.0f / scale;
     const Color4B fillColor = stencilPass_ ? kStencilWhite : text.color;
+    const Color4B edgeColor = stencilPass_ ? kStencilWhite : text.outlineColor;
+    // Lines carry their colours; only the opacity is applied here.
+    const auto opacity = [](const Color4B& c, std::uint8_t alpha) {
+        return Color4B(255, 255, 255, static_cast<std::uint8_t>(c.a * alpha / 255));
+    };
     for (const DrawTextLine& line : text.lines) {
         if (line.text.empty()) continue;
-        const SdlTextCache::Line* drawn = text_.line(text.fontName, pixelSize, outline, TtfFontMetrics::wellFormed(line.text));
+        const std::string glyphText = TtfFontMetrics::wellFormed(line.text);
+        const SdlTextCache::Line* drawn =
+            text_.line(text.fontName, pixelSize, glyphText, sdlColor(fillColor), outline, sdlColor(edgeColor));
         if (drawn == nullptr) continue;
         int fillWidth = 0;
         int fillHeight = 0;
@@ -296,23 +327,23 @@ void SdlRenderer::drawText(const DrawText& text) {
         const Rect glyphs(line.origin.x, top - h, w, h);
         const Rect source(0, 0, static_cast<float>(fillWidth), static_cast<float>(fillHeight));
         if (text.shadow && !stencilPass_) {
-            Color4B shade = text.shadowColor;
-            shade.a = static_cast<std::uint8_t>(shade.a * text.color.a / 255);
-            Rect moved = glyphs;
-            moved.origin += text.shadowOffset;
-            drawTexture(drawn->fill, fillWidth, fillHeight, source, moved, pixels, shade, false, false);
+            const SdlTextCache::Line* shade = text_.line(text.fontName, pixelSize, glyphText, sdlColor(text.shadowColor));
+            if (shade != nullptr) {
+                Rect moved = glyphs;
+                moved.origin += text.shadowOffset;
+                drawTexture(shade->fill, fillWidth, fillHeight, source, moved, pixels,
+                            opacity(text.shadowColor, fillColor.a), false, false);
+            }
         }
         if (drawn->outline != nullptr) {
             const float grow = drawn->outlineWidth * toPoints;
             const Rect around(glyphs.origin.x - grow, glyphs.origin.y - grow, drawn->width * toPoints,
                               drawn->height * toPoints);
-            Color4B edge = stencilPass_ ? kStencilWhite : text.outlineColor;
-            edge.a = static_cast<std::uint8_t>(edge.a * fillColor.a / 255);
             drawTexture(drawn->outline, drawn->width, drawn->height,
                         Rect(0, 0, static_cast<float>(drawn->width), static_cast<float>(drawn->height)), around,
-                        pixels, edge, false, false);
+                        pixels, opacity(edgeColor, fillColor.a), false, false);
         }
-        drawTexture(drawn->fill, fillWidth, fillHeight, source, glyphs, pixels, fillColor, false, false);
+        drawTexture(drawn->fill, fillWidth, fillHeight, source, glyphs, pixels, opacity(fillColor, 255), false, false);
     }
 }
 

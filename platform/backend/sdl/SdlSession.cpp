@@ -17,6 +17,12 @@ int openSessions = 0;
 std::unique_ptr<SdlSession> SdlSession::open(const Options& options) {
     if (openSessions == 0) {
         if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        if (options.offscreen || (wanted != nullptr && std::strcmp(wanted, "offscreen") == 0)) {
+            // Without a display the window's pixels stay in memory; SDL
+            // would otherwise copy them through a software OpenGL.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         // The game draws its own frames; the desktop's compositor may stay on.
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

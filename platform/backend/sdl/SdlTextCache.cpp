@@ -5,19 +5,28 @@
 
 namespace vg {
 
-const SdlTextCache::Line* SdlTextCache::line(const std::string& font, int size, int outline,
-                                              const std::string& text) {
+namespace {
+
+Uint32 packed(SDL_Color c) { return (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b; }
+
+}  // namespace
+
+const SdlTextCache::Line* SdlTextCache::line(const std::string& font, int size, const std::string& text,
+                                              SDL_Color fill, int outline, SDL_Color outlineColor) {
     if (text.empty()) return nullptr;
-    Key key{font, size, outline > 0 ? outline : 0, text};
+    fill.a = 255;
+    outlineColor.a = 255;
+    outline = outline > 0 ? outline : 0;
+    Key key{font, size, outline, text, packed(fill), outline > 0 ? packed(outlineColor) : 0};
     auto found = lines_.find(key);
     if (found == lines_.end()) {
         Slot slot;
         TTF_Font* face = fonts_.font(font, size);
         if (face != nullptr) {
-            slot.fill = render(face, text, slot.line.width, slot.line.height);
+            slot.fill = render(face, text, fill, slot.line.width, slot.line.height);
             if (slot.fill && outline > 0) {
                 TTF_Font* grown = fonts_.font(font, size, outline);
-                if (grown != nullptr) slot.outline = render(grown, text, slot.line.width, slot.line.height);
+                if (grown != nullptr) slot.outline = render(grown, text, outlineColor, slot.line.width, slot.line.height);
                 if (slot.outline) slot.line.outlineWidth = outline;
             }
         }
@@ -41,8 +50,9 @@ void SdlTextCache::endFrame(int framesKept) {
     }
 }
 
-SdlTexturePtr SdlTextCache::render(TTF_Font* font, const std::string& text, int& width, int& height) {
-    SdlSurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+SdlTexturePtr SdlTextCache::render(TTF_Font* font, const std::string& text, SDL_Color color, int& width,
+                                   int& height) {
+    SdlSurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), color));
     if (!surface) {
         Log::print("Text: cannot render a line: %s", TTF_GetError());
         return nullptr;
