@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "SdlTestSupport.h"
 #include "platform/backend/sdl/SdlBackend.h"
 
@@ -210,6 +212,103 @@ TEST_F(SdlBackendTest, ClipboardAndScreenshots) {
     EXPECT_EQ(outside.r, 0);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets environment variables for one scope and puts the old values back.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+            if (value != nullptr) {
+                ::setenv(name, value, 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(SdlBackendOptionsTest, EnvironmentAsksForScreenshotsAndOffscreenDrawing) {
+    struct Case {
+        const char* shot;
+        const char* frame;
+        const char* display;
+        const char* offscreen;
+        std::string path;
+        int frameNumber;
+        bool isOffscreen;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, ":0", nullptr, "", 1, false},
+        {"/tmp/a.png", nullptr, ":0", nullptr, "/tmp/a.png", 1, false},
+        {"/tmp/a.png", "30", nullptr, nullptr, "/tmp/a.png", 30, true},  // no display
+        {nullptr, "abc", ":0", nullptr, "", 1, false},                    // not a number: ignored
+        {nullptr, "0", ":0", nullptr, "", 1, false},
+        {nullptr, nullptr, ":0", "1", "", 1, true},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv env({{"SWIPEQUEST_SCREENSHOT", c.shot},
+                       {"SWIPEQUEST_SCREENSHOT_FRAME", c.frame},
+                       {"DISPLAY", c.display},
+                       {"WAYLAND_DISPLAY", nullptr},
+                       {"SWIPEQUEST_OFFSCREEN", c.offscreen},
+                       {"SDL_VIDEODRIVER", nullptr}});
+        const auto options = vg::SdlBackend::Options().withEnvironment();
+        EXPECT_EQ(options.screenshotPath, c.path) << c.path;
+        EXPECT_EQ(options.screenshotFrame, c.frameNumber) << c.path;
+        EXPECT_EQ(options.offscreen, c.isOffscreen) << c.path;
+    }
+}
+
+TEST(SdlBackendOptionsTest, ChosenFrameIsWrittenThenTheProgramIsAskedToQuit) {
+    char pattern[] = "/tmp/swipequest-shot-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/frame3.png";
+    vg::SdlBackend::Options options;
+    options.offscreen = true;
+    options.screenshotPath = path;
+    options.screenshotFrame = 3;
+    auto backend = vg::SdlBackend::create(options);
+    ASSERT_NE(backend, nullptr);
+    const vg::ScreenMetrics metrics(backend->getFrameSize(), vg::Size(960, 640), vg::ResolutionPolicy::NoBorder);
+    std::vector<InputEvent> events;
+    backend->pollEvents(metrics, events);
+    for (int frame = 1; frame <= 4; ++frame) {
+        vg::DrawList list;
+        vg::DrawFill fill;
+        fill.local = vg::Rect(0, 0, 960, 640);
+        fill.color = {static_cast<std::uint8_t>(frame * 50), 0, 0, 255};
+        list.add(fill);
+        backend->present(list, metrics);
+        events.clear();
+        backend->pollEvents(metrics, events);
+        const bool quit = !events.empty() && events.back().type == InputEventType::Quit;
+        EXPECT_EQ(quit, frame == 3) << frame;
+        EXPECT_EQ(backend->screenshotWritten(), frame >= 3) << frame;
+    }
+    vg::SdlSurfacePtr shot(IMG_Load(path.c_str()));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(pixelAt(shot.get(), 10, 10).r, 150);  // the third frame's colour
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
 }
 
 }  // namespace

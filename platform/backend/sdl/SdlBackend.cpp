@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include <cstdlib>
+
 #include "platform/Log.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlScreenshot.h"
@@ -41,6 +43,31 @@ KeyCode keyOf(SDL_Keycode key) {
 
 }  // namespace
 
+SdlBackend::Options SdlBackend::Options::withEnvironment() const {
+    Options options = *this;
+    const auto env = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    if (!env("SWIPEQUEST_SCREENSHOT").empty()) options.screenshotPath = env("SWIPEQUEST_SCREENSHOT");
+    const std::string frame = env("SWIPEQUEST_SCREENSHOT_FRAME");
+    if (!frame.empty()) {
+        char* end = nullptr;
+        const long n = std::strtol(frame.c_str(), &end, 10);
+        if (end != nullptr && *end == '\0' && n >= 1 && n <= 1000000) {
+            options.screenshotFrame = static_cast<int>(n);
+        } else {
+            Log::print("SDL: SWIPEQUEST_SCREENSHOT_FRAME is not a frame number: %s", frame.c_str());
+        }
+    }
+    const bool noDisplay = env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
+    if (env("SWIPEQUEST_OFFSCREEN") == "1" || env("SDL_VIDEODRIVER") == "offscreen" ||
+        (!options.screenshotPath.empty() && noDisplay)) {
+        options.offscreen = true;
+    }
+    return options;
+}
+
 std::shared_ptr<SdlBackend> SdlBackend::create(const Options& options) {
     std::shared_ptr<SdlBackend> backend(new SdlBackend());
     backend->session_ = SdlSession::open({options.offscreen});
@@ -74,6 +101,9 @@ std::shared_ptr<SdlBackend> SdlBackend::create(const Options& options) {
     backend->drawer_ = std::make_unique<SdlRenderer>(backend->renderer_.get(), *backend->fonts_);
     // Desktop SDL starts with text input on; only a text field turns it on.
     SDL_StopTextInput();
+    backend->screenshotPath_ = options.screenshotPath;
+    backend->screenshotFrame_ = static_cast<std::size_t>(std::max(options.screenshotFrame, 1));
+    backend->quitAfterScreenshot_ = options.quitAfterScreenshot;
     return backend;
 }
 
@@ -234,13 +264,22 @@ void SdlBackend::present(const DrawList& list, const ScreenMetrics& metrics) {
     }
     SDL_SetRenderTarget(renderer_.get(), frame_.get());
     drawer_->draw(list, metrics);
+    ++presents_;
+    if (!screenshotPath_.empty() && presents_ == screenshotFrame_) {
+        screenshotWritten_ = SdlScreenshot::writePng(renderer_.get(), screenshotPath_);
+        if (screenshotWritten_) Log::print("Screenshot of frame %zu: %s", presents_, screenshotPath_.c_str());
+        if (quitAfterScreenshot_) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
     if (frame_) {
         SDL_SetRenderTarget(renderer_.get(), nullptr);
         SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_.get(), frame_.get(), nullptr, nullptr);
     }
     SDL_RenderPresent(renderer_.get());
-    ++presents_;
 }
 
 bool SdlBackend::saveScreenshot(const std::string& pngPath) {

@@ -31,6 +31,17 @@ public:
         bool software = false;    // software rendering in a real window too
         bool vsync = true;
         std::string fontMapPath;  // "config/fonts.json"; empty: no mapping (system font only)
+        // Writes the given presented frame (1 = the first) to screenshotPath
+        // as a PNG, then, with quitAfterScreenshot, reports Quit.
+        std::string screenshotPath;
+        int screenshotFrame = 1;
+        bool quitAfterScreenshot = true;
+
+        // These options with the environment's say: SWIPEQUEST_SCREENSHOT
+        // (a PNG path) and SWIPEQUEST_SCREENSHOT_FRAME (default 1) ask for a
+        // screenshot; SWIPEQUEST_OFFSCREEN=1, SDL_VIDEODRIVER=offscreen, or a
+        // screenshot asked for with no display, draw offscreen.
+        Options withEnvironment() const;
     };
 
     // Null when no window can be made (the reason is logged).
@@ -56,6 +67,8 @@ public:
     SDL_Window* sdlWindow() const { return window_.get(); }
     SdlRenderer& renderer() { return *drawer_; }
     std::size_t presentCount() const { return presents_; }
+    // Whether the screenshot asked for in the options has been written.
+    bool screenshotWritten() const { return screenshotWritten_; }
 
 private:
     SdlBackend() = default;
@@ -82,6 +95,10 @@ private:
     bool accelerometer_ = false;
     bool shakeSign_ = false;
     std::size_t presents_ = 0;
+    std::string screenshotPath_;
+    std::size_t screenshotFrame_ = 0;
+    bool quitAfterScreenshot_ = false;
+    bool screenshotWritten_ = false;
 };
 
 }  // namespace vg
