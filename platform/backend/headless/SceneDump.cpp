@@ -1,5 +1,6 @@
 #include "platform/backend/headless/SceneDump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
