@@ -15,7 +15,10 @@
 #include "platform/input/EventDispatcher.h"
 #include "platform/input/KeyListener.h"
 #include "platform/input/TouchOneByOneListener.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/scene/ColorLayer.h"
+#include "platform/scene/Label.h"
 #include "platform/scene/MotionStreak.h"
 #include "platform/scene/NineSliceSprite.h"
 #include "platform/scene/ProgressBar.h"
@@ -25,6 +28,18 @@ namespace {
 
 constexpr float kLifePerHit = 10;
 constexpr int kMonsterPopTag = 7;
+const vg::Color4B kBrown(61, 26, 0, 255);
+
+vg::MenuItemImage* button(const std::string& caption, const char* name, vg::MenuItem::Callback callback) {
+    auto* item = vg::MenuItemImage::create("demo_button.png", "demo_button_pressed.png", "demo_button_disabled.png",
+                                           std::move(callback));
+    item->setName(name);
+    auto* label = vg::Label::createWithTTF(caption, "arial.ttf", 24);
+    label->setTextColor(vg::Color4B(255, 255, 255, 255));
+    label->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
+    item->addChild(label);
+    return item;
+}
 
 }  // namespace
 
@@ -129,6 +144,7 @@ void DemoScene::hit() {
     const float life = life_->getPercentage() - kLifePerHit;
     if (life > 0.5f) {
         life_->setPercentage(life);
+        updateKills();
         return;
     }
     ++kills_;
@@ -153,4 +169,48 @@ void DemoScene::dropCoin() {
     addChild(coin, 4);
     coin->runAction(vg::Sequence::create({vg::JumpBy::create(0.45f, vg::Vec2(140, -60), 90, 1),
                                           vg::FadeOut::create(0.3f), vg::RemoveSelf::create()}));
+}
+
+void DemoScene::addButtons() {
+    auto* hitItem = button("Hit", kHitButton, [this](vg::Ref*) { hit(); });
+    auto* resetItem = button("Again", kResetButton, [this](vg::Ref*) { newMonster(); });
+    auto* offItem = button("Off", kOffButton, [](vg::Ref*) {});
+    offItem->setEnabled(false);
+    auto* menu = vg::Menu::create({hitItem, offItem, resetItem});
+    menu->alignItemsHorizontallyWithPadding(40);
+    menu->setPosition(480, 80);
+    addChild(menu, 2);
+}
+
+void DemoScene::addLabels() {
+    auto* title = vg::Label::createWithTTF("Swipequest engine demo", "arial.ttf", 36);
+    title->setTextColor(vg::Color4B(255, 240, 200, 255));
+    title->enableOutline(kBrown, 2);
+    title->setPosition(480, 600);
+    title->setName(kTitle);
+    addChild(title, 1);
+
+    auto* caption = vg::Label::createWithTTF("发弹幕 · 大字报 · 小道消息 · 默认 · 发送", "W12_0.ttc", 24);
+    caption->setTextColor(vg::Color4B(255, 220, 120, 255));
+    caption->enableShadow();
+    caption->setPosition(480, 552);
+    caption->setName(kCaption);
+    addChild(caption, 1);
+
+    auto* help = vg::Label::createWithTTF("Swipe across the box: every 50 points of a swipe is a hit.", "arial.ttf", 18,
+                                          vg::Size(200, 120), vg::TextHAlign::Center, vg::TextVAlign::Center);
+    help->setTextColor(vg::Color4B(200, 210, 255, 255));
+    help->setPosition(140, 370);
+    addChild(help, 1);
+
+    killsLabel_ = vg::Label::createWithTTF("", "arial.ttf", 28);
+    killsLabel_->setTextColor(vg::Color4B(255, 255, 255, 255));
+    killsLabel_->setPosition(480, 160);
+    killsLabel_->setName(kKills);
+    addChild(killsLabel_, 1);
+    updateKills();
+}
+
+void DemoScene::updateKills() {
+    killsLabel_->setString("Kills: " + std::to_string(kills_) + "   Hits: " + std::to_string(hits_));
 }
