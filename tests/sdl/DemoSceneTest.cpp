@@ -114,7 +114,8 @@ TEST_F(DemoHeadlessTest, ButtonsHitKillAndBringANewMonster) {
     // The kill's coin jumps, fades and goes.
     ASSERT_NE(driver_->dump().findByName(DemoScene::kCoin), nullptr);
     driver_->advance(0.5);
-    const vg::NodeRecord* fading = driver_->dump().findByName(DemoScene::kCoin);
+    const vg::SceneDump later = driver_->dump();
+    const vg::NodeRecord* fading = later.findByName(DemoScene::kCoin);
     ASSERT_NE(fading, nullptr);
     EXPECT_LT(fading->opacity, 255);
     driver_->advance(0.4);
