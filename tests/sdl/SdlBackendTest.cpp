@@ -95,6 +95,8 @@ TEST_F(SdlBackendTest, MouseKeysAndWindowBecomeEngineEvents) {
         {key(SDL_KEYDOWN, SDLK_ESCAPE, 1), {}},  // held keys do not repeat
         {key(SDL_KEYUP, SDLK_ESCAPE), {InputEventType::KeyReleased}},
         {key(SDL_KEYUP, SDLK_BACKSPACE), {InputEventType::KeyReleased}},
+        {window(SDL_WINDOWEVENT_HIDDEN), {}},  // a window being mapped, not minimised
+        {window(SDL_WINDOWEVENT_SHOWN), {}},
         {mouse(SDL_MOUSEBUTTONDOWN, 5, 5), {InputEventType::TouchBegan}},
         {window(SDL_WINDOWEVENT_MINIMIZED), {InputEventType::TouchCancelled, InputEventType::EnterBackground}},
         {window(SDL_WINDOWEVENT_HIDDEN), {}},

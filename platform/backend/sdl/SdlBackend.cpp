@@ -216,8 +216,9 @@ void SdlBackend::translate(const SDL_Event& event, const ScreenMetrics& metrics,
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                // Only minimising: X11 hides and shows a new window once
+                // while mapping it, which must not look like leaving.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
                     toBackground(out);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:

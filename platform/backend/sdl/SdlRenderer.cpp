@@ -189,7 +189,9 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, int texWidth, int texHeight,
                               bool flipY) {
     if (color.a == 0 || local.size.empty() || texWidth <= 0 || texHeight <= 0 || !finite(pixels)) return;
     if (axisAligned(pixels)) {
-        const SDL_FRect box = pixelBox(local, pixels);
+        // Whole pixels: a picture drawn 1:1 at a fraction of a pixel would
+        // lose or double a row under nearest sampling.
+        const SDL_Rect box = roundedBox(pixelBox(local, pixels));
         const SDL_Rect src = sourceRect(source);
         // Node y points up, pixels down: an ordinary node has d < 0.
         int flip = SDL_FLIP_NONE;
@@ -197,7 +199,11 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, int texWidth, int texHeight,
         if ((pixels.d > 0) != flipY) flip |= SDL_FLIP_VERTICAL;
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        SDL_RenderCopyExF(renderer_, texture, &src, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopy(renderer_, texture, &src, &box);
+        } else {
+            SDL_RenderCopyEx(renderer_, texture, &src, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
         return;
     }
     // Turned (and scaled) without skew: SDL turns the picture itself, which
