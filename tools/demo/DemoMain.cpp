@@ -1,12 +1,16 @@
 // The engine demo in a window:
-//   swipequest-demo [--offscreen] [--software] [--screenshot out.png [--frame N]] [--frames N]
+//   swipequest-demo [--offscreen] [--software] [--screenshot out.png [--frame N]] [--frames N] [--swipe]
 // Swipe across the monster box or press "Hit"; Escape quits. With --screenshot
 // the chosen frame (1 = the first) is written as a PNG and the demo ends;
 // without a display it draws offscreen, in game time of exactly 1/60 s a frame.
+// --swipe (offscreen) drags the mouse across the box from frame 5 to 35, as a
+// person would, so screenshots show the trail and the hits.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <SDL.h>
 
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -31,9 +35,37 @@ public:
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: swipequest-demo [--offscreen] [--software] [--screenshot out.png [--frame N]] [--frames N]\n");
+    std::fprintf(stderr, "usage: swipequest-demo [--offscreen] [--software] [--screenshot out.png [--frame N]] "
+                         "[--frames N] [--swipe]\n");
     return 2;
+}
+
+// The mouse as a person would move it: pressed over the box's left part at
+// frame 5, dragged right and back, let go at frame 35 (window pixels of a
+// 960 x 640 window).
+void scriptedSwipe(int frame) {
+    if (frame < 5 || frame > 35) return;
+    const int step = frame - 5;
+    const int x = step <= 15 ? 300 + step * 24 : 660 - (step - 15) * 24;
+    const int y = 270 + step * 2;
+    SDL_Event event{};
+    if (frame == 5) {
+        event.type = SDL_MOUSEBUTTONDOWN;
+    } else if (frame == 35) {
+        event.type = SDL_MOUSEBUTTONUP;
+    } else {
+        event.type = SDL_MOUSEMOTION;
+    }
+    if (event.type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
 }
 
 bool readCount(const char* text, int& out) {
@@ -50,6 +82,7 @@ int main(int argc, char** argv) {
     vg::SdlBackend::Options options;
     options.fontMapPath = SWIPEQUEST_RESOURCE_ROOT "/config/fonts.json";
     int frames = 0;  // 0: until the window is closed
+    bool swipe = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -61,6 +94,8 @@ int main(int argc, char** argv) {
             options.screenshotPath = argv[++i];
         } else if (arg == "--frame" && hasValue) {
             if (!readCount(argv[++i], options.screenshotFrame)) return usage();
+        } else if (arg == "--swipe") {
+            swipe = true;
         } else if (arg == "--frames" && hasValue) {
             if (!readCount(argv[++i], frames)) return usage();
         } else {
@@ -94,7 +129,8 @@ int main(int argc, char** argv) {
                 director.setApplication(&application);
                 if (!application.applicationDidFinishLaunching()) status = 1;
                 const int limit = frames > 0 ? frames : options.screenshotPath.empty() ? 600 : options.screenshotFrame;
-                for (int frame = 0; status == 0 && frame < limit && !director.isEnded(); ++frame) {
+                for (int frame = 1; status == 0 && frame <= limit && !director.isEnded(); ++frame) {
+                    if (swipe) scriptedSwipe(frame);
                     director.stepFrame(1.0 / 60.0);
                 }
             } else {

@@ -62,7 +62,10 @@ constexpr Color4B kStencilWhite{255, 255, 255, 255};
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TtfFontCache& fonts)
-    : renderer_(renderer), fonts_(fonts), text_(renderer, fonts), alive_(std::make_shared<int>(0)) {}
+    : renderer_(renderer), fonts_(fonts), text_(renderer, fonts), alive_(std::make_shared<int>(0)) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() {
     // Textures in engine objects free themselves only while we live.
@@ -91,6 +94,9 @@ SDL_Texture* SdlRenderer::textureOf(const Texture2D& texture) {
         made->texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
         if (made->texture) {
             SDL_SetTextureBlendMode(made->texture.get(), SDL_BLENDMODE_BLEND);
+            // Smooth scaling costs nothing on a graphics card; in software it
+            // would double the cost of every turned picture.
+            if (!software_) SDL_SetTextureScaleMode(made->texture.get(), SDL_ScaleModeLinear);
             made->width = surface->w;
             made->height = surface->h;
         } else {

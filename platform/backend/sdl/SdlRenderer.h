@@ -79,6 +79,7 @@ private:
     // before freeing themselves, so a texture that outlives this renderer
     // never touches a destroyed one.
     std::shared_ptr<int> alive_;
+    bool software_ = false;
 
     AffineTransform designToPixels_;
     int frameWidth_ = 0;
