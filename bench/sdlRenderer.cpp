@@ -105,3 +105,35 @@ void BM_SoftwareFrameChangingLabels(benchmark::State& state) {
 BENCHMARK(BM_SoftwareFrameChangingLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The same frame under a tutorial spotlight: a full-screen dimmer with a
+// hole cut by a picture's pixels (an inverted, alpha-tested clip), which the
+// renderer combines through render targets.
+void BM_SoftwareFrameWithSpotlight(benchmark::State& state) {
+    Scene scene;
+    if (!scene.backend) {
+        state.SkipWithError("no SDL backend");
+        return;
+    }
+    const auto& first = std::get<vg::DrawQuad>(scene.list.commands().front());
+    vg::DrawClipBegin begin;
+    begin.inverted = true;
+    begin.alphaThreshold = 0;
+    scene.list.add(begin);
+    vg::DrawQuad hole = first;
+    hole.world = vg::AffineTransform{4, 0, 0, 4, 400, 250};
+    scene.list.add(hole);
+    scene.list.add(vg::DrawClipContent{});
+    vg::DrawFill dimmer;
+    dimmer.local = vg::Rect(0, 0, 960, 640);
+    dimmer.color = vg::Color4B(0, 0, 0, 170);
+    scene.list.add(dimmer);
+    scene.list.add(vg::DrawClipEnd{});
+    scene.backend->present(scene.list, scene.metrics);
+    for (auto _ : state) scene.backend->present(scene.list, scene.metrics);
+}
+BENCHMARK(BM_SoftwareFrameWithSpotlight)->Unit(benchmark::kMillisecond);
+
+}  // namespace

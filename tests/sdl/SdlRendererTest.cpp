@@ -278,6 +278,25 @@ TEST_F(SdlRendererTest, NestedAndUnbalancedClipsStayInBounds) {
     EXPECT_EQ(at(10, 10).b, 0);
 }
 
+TEST_F(SdlRendererTest, JpegPicturesAreCopiedWholeYetStillFade) {
+    vg::SdlSurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 24, SDL_PIXELFORMAT_RGB24));
+    SDL_FillRect(picture.get(), nullptr, SDL_MapRGB(picture->format, 0, 0, 250));
+    ASSERT_EQ(IMG_SaveJPG(picture.get(), (dir_ + "blue.jpg").c_str(), 95), 0);
+    auto blue = vg::makeRef<vg::Texture2D>("blue.jpg", dir_ + "blue.jpg", vg::Size(8, 8));
+    for (const Uint8 alpha : {Uint8{255}, Uint8{128}}) {
+        vg::DrawList list;
+        list.add(fill(Rect(0, 0, kWidth, kHeight), {200, 0, 0, 255}));
+        vg::DrawQuad q = quad(10, 10);
+        q.texture = blue;
+        q.color = {255, 255, 255, alpha};
+        list.add(q);
+        draw(list);
+        const SDL_Color got = at(14, 14);
+        EXPECT_NEAR(got.b, alpha == 255 ? 250 : 125, 8) << int(alpha);
+        EXPECT_NEAR(got.r, alpha == 255 ? 0 : 100, 8) << int(alpha);
+    }
+}
+
 TEST_F(SdlRendererTest, TexturesOutlivingTheRendererAreSafe) {
     vg::DrawList list;
     list.add(quad(10, 10));
