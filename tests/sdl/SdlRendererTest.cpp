@@ -308,6 +308,10 @@ TEST_F(SdlRendererTest, TexturesOutlivingTheRendererAreSafe) {
     drawer_ = std::make_unique<vg::SdlRenderer>(renderer_.get(), *fonts_);
     draw(list);
     EXPECT_TRUE(isColor(at(14, 14), 255, 255, 255));
+    // A slot someone else filled is never taken for a texture of ours.
+    white_->setBackendHandle(std::make_shared<int>(5));
+    draw(list);
+    EXPECT_TRUE(isColor(at(14, 14), 255, 255, 255));
     drawer_.reset();
     renderer_.reset();
     white_.reset();  // frees its handle after the renderer is gone

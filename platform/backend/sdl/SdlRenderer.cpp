@@ -28,6 +28,18 @@ struct TextureHandle {
     }
 };
 
+// Marks a backend slot as holding a TextureHandle (std::get_deleter finds it),
+// so a slot filled by anyone else is never taken for ours.
+struct TextureHandleDeleter {
+    void operator()(TextureHandle* handle) const { delete handle; }
+};
+
+TextureHandle* ourHandle(const Texture2D& texture) {
+    const auto& slot = texture.getBackendHandle();
+    if (!slot || std::get_deleter<TextureHandleDeleter>(slot) == nullptr) return nullptr;
+    return static_cast<TextureHandle*>(slot.get());
+}
+
 SDL_Color sdlColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 bool axisAligned(const AffineTransform& t) { return t.b == 0 && t.c == 0; }
@@ -79,12 +91,10 @@ SdlRenderer::~SdlRenderer() {
 AffineTransform SdlRenderer::toPixels(const AffineTransform& world) const { return designToPixels_ * world; }
 
 SDL_Texture* SdlRenderer::textureOf(const Texture2D& texture) {
-    const auto& handle = texture.getBackendHandle();
-    if (handle) {
-        auto* ours = static_cast<TextureHandle*>(handle.get());
-        if (!ours->owner.expired() && ours->owner.lock() == alive_) return ours->texture.get();
+    if (TextureHandle* ours = ourHandle(texture)) {
+        if (ours->owner.lock() == alive_) return ours->texture.get();
     }
-    auto made = std::make_shared<TextureHandle>();
+    std::shared_ptr<TextureHandle> made(new TextureHandle(), TextureHandleDeleter{});
     made->owner = alive_;
     const std::string& path = texture.getPath();
     SdlSurfacePtr surface(path.empty() ? nullptr : IMG_Load(path.c_str()));
@@ -186,7 +196,7 @@ void SdlRenderer::drawQuad(const DrawQuad& quad) {
     }
     SDL_Texture* texture = textureOf(*quad.texture);
     if (texture == nullptr) return;
-    const auto* handle = static_cast<const TextureHandle*>(quad.texture->getBackendHandle().get());
+    const TextureHandle* handle = ourHandle(*quad.texture);
     // Opaque pictures are copied, not blended: much cheaper in software.
     SDL_SetTextureBlendMode(texture, handle->opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     drawTexture(texture, handle->width, handle->height, quad.source, quad.local, pixels, quad.color, quad.flipX,
