@@ -216,7 +216,8 @@ TEST_F(ActionTest, StoppingCancelsCallbacks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Node* node = Node::create();
+        RefPtr<Node> keep(Node::create());
+        Node* node = keep.get();
         scene_->addChild(node);
         bool fired = false;
         Action* action =

@@ -139,8 +139,11 @@ TEST_F(TouchDispatchTest, ListenersAddedOrRemovedDuringDispatchAreSafe) {
     Node* low = child(scene_, 1);
     TouchOneByOneListener* victim = listen(low, "victim", false);
     auto* remover = TouchOneByOneListener::create();
+    bool removed = false;
     remover->onTouchBegan = [&](Touch*, Event*) {
         log_.push_back("remover:began");
+        if (removed) return false;
+        removed = true;
         dispatcher().removeEventListener(victim);
         low->removeFromParent();  // its node goes too
         // A listener added now waits for the next touch.
@@ -158,7 +161,7 @@ TEST_F(TouchDispatchTest, ListenersAddedOrRemovedDuringDispatchAreSafe) {
 
 TEST_F(TouchDispatchTest, ARemovedClaimerGetsNoMoreOfItsTouch) {
     Node* node = child(scene_);
-    TouchOneByOneListener* l = listen(node, "gone", true);
+    RefPtr<TouchOneByOneListener> l(listen(node, "gone", true));
     driver_.touchBegan(0, Vec2());
     node->removeFromParent();
     driver_.touchMoved(0, Vec2(5, 5));
