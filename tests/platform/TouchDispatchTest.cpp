@@ -12,16 +12,14 @@
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Scene.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 namespace {
 
-class TouchDispatchTest : public ::testing::Test {
+class TouchDispatchTest : public SceneFixture {
 public:
-    void SetUp() override {
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
-    }
     EventDispatcher& dispatcher() { return Director::getInstance().getEventDispatcher(); }
 
     // A node with a one-by-one listener that logs "<name>:<phase>".
@@ -56,8 +54,6 @@ public:
         driver_.touchEnded(0, Vec2(30, 10));
     }
 
-    HeadlessDriver driver_;
-    Scene* scene_ = nullptr;
     std::vector<std::string> log_;
 };
 
