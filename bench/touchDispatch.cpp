@@ -8,6 +8,9 @@
 #include "platform/scene/Scene.h"
 
 static void BM_TouchDispatchOver300Listeners(benchmark::State& state) {
+    // Argument 1: a node comes and goes before every event (floating damage texts), so the
+    // listener order is recomputed each time, in a scene of 2,000 other nodes.
+    const bool churn = state.range(0) != 0;
     vg::HeadlessDriver driver;
     vg::Scene* scene = vg::Scene::create();
     vg::Director::getInstance().runWithScene(scene);
@@ -31,8 +34,14 @@ static void BM_TouchDispatchOver300Listeners(benchmark::State& state) {
     auto* all = vg::TouchAllAtOnceListener::create();
     all->onTouchesBegan = [&heard](const std::vector<vg::Touch*>&, vg::Event*) { ++heard; };
     dispatcher.addEventListenerWithSceneGraphPriority(all, scene);
+    for (int i = 0; i < 2000; ++i) scene->getChildren()[static_cast<std::size_t>(i % 30)]->addChild(vg::Node::create());
     driver.step();
     for (auto _ : state) {
+        if (churn) {
+            vg::Node* text = vg::Node::create();
+            scene->addChild(text);
+            text->removeFromParent();
+        }
         dispatcher.dispatchTouch(vg::InputEventType::TouchBegan, 0, vg::Vec2(100, 100));
         dispatcher.dispatchTouch(vg::InputEventType::TouchEnded, 0, vg::Vec2(100, 100));
     }
@@ -42,4 +51,4 @@ static void BM_TouchDispatchOver300Listeners(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(heard);
 }
-BENCHMARK(BM_TouchDispatchOver300Listeners)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TouchDispatchOver300Listeners)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -202,3 +202,20 @@ TEST_F(TouchDispatchTest, AccelerometerSamplesArriveOnlyWhileItIsOn) {
     driver_.accelerate(2.0, 0.0);
     EXPECT_EQ(xs, (std::vector<double>{1.5, -1.0}));
 }
+
+TEST_F(TouchDispatchTest, PriorityFollowsZOrderChangesAndMovedSubtrees) {
+    Node* a = child(scene_, 1);
+    Node* b = child(scene_, 2);
+    listen(a, "a", true);
+    listen(b, "b", true);
+    driver_.tap(Vec2());
+    a->setLocalZOrder(3);
+    driver_.tap(Vec2());
+    // b moves under a new parent added on top.
+    RefPtr<Node> keep(b);
+    b->removeFromParentAndCleanup(false);
+    Node* top = child(scene_, 5);
+    top->addChild(b);
+    driver_.tap(Vec2());
+    EXPECT_EQ(log_, (Log{"b:began", "b:ended", "a:began", "a:ended", "b:began", "b:ended"}));
+}
