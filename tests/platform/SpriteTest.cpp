@@ -17,6 +17,8 @@
 #include "platform/scene/Label.h"
 #include "tests/platform/TempPictures.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 namespace {
@@ -28,21 +30,18 @@ const char* kSheet = R"({
     "login_button_container.png": { "rect": [962, 0, 60, 40] }
   }, "extra": "ignored" })";
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public SceneFixture {
 protected:
     void SetUp() override {
+        SceneFixture::SetUp();
         pictures_.write("login.png", TempPictures::png(1024, 512));
         pictures_.write("hit_1.png", TempPictures::png(64, 32));
         pictures_.write("U.N..jpg", TempPictures::jpeg(90, 60));
         pictures_.write("login.plist", kSheet);
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
     }
     SpriteFrameCache& frames() { return SpriteFrameCache::getInstance(); }
 
-    HeadlessDriver driver_;
     TempPictures pictures_;
-    Scene* scene_ = nullptr;
 };
 
 }  // namespace
