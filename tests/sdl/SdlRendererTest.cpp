@@ -197,6 +197,31 @@ TEST_F(SdlRendererTest, TextLinesAreDrawnWithOutlineAndShadowInsideTheirBox) {
     }
 }
 
+TEST_F(SdlRendererTest, RenderedLinesAreKeptWhileShownAndLetGoAfter) {
+    vg::DrawText text;
+    text.fontName = "arial.ttf";
+    text.fontSize = 16;
+    text.lineHeight = 20;
+    text.lines = {{"steady", vg::Vec2(0, 60), 40}, {"", vg::Vec2(0, 40), 40}};
+    for (int frame = 0; frame < 300; ++frame) {
+        vg::DrawList list;
+        text.lines[1].text = "counter " + std::to_string(frame);  // a new line every frame
+        list.add(text);
+        draw(list);
+    }
+    // The steady line and the counters of the last 120 or so frames.
+    EXPECT_LE(drawer_->textCache().size(), 125u);
+    EXPECT_GE(drawer_->textCache().size(), 100u);
+    // Lines shown again are the ones already rendered.
+    const std::size_t before = drawer_->textCache().size();
+    for (int frame = 0; frame < 5; ++frame) {
+        vg::DrawList again;
+        again.add(text);
+        draw(again);
+    }
+    EXPECT_LE(drawer_->textCache().size(), before);
+}
+
 TEST_F(SdlRendererTest, ClippingByRectangleInvertedAndAlpha) {
     // Left half opaque, right half transparent.
     vg::SdlSurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888));
