@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "SdlTestSupport.h"
+#include "platform/Log.h"
 #include "platform/backend/sdl/SdlBackend.h"
 
 namespace {
@@ -294,6 +295,24 @@ TEST(SdlBackendOptionsTest, EnvironmentAsksForScreenshotsAndOffscreenDrawing) {
         EXPECT_EQ(options.screenshotFrame, c.frameNumber) << c.path;
         EXPECT_EQ(options.offscreen, c.isOffscreen) << c.path;
     }
+}
+
+TEST(SdlBackendOptionsTest, NoVideoGivesNoBackendAndSaysWhy) {
+    std::vector<std::string> lines;
+    vg::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    vg::SdlBackend::Options offscreen;
+    offscreen.offscreen = true;
+    {
+        ScopedEnv env({{"SDL_VIDEODRIVER", "no-such-driver"}});
+        EXPECT_EQ(vg::SdlBackend::create(vg::SdlBackend::Options()), nullptr);
+        // Asked for in the options, offscreen wins over the environment.
+        auto backend = vg::SdlBackend::create(offscreen);
+        ASSERT_NE(backend, nullptr);
+        EXPECT_TRUE(backend->isOffscreen());
+    }
+    vg::Log::setSink({});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("cannot start video"), std::string::npos) << lines.front();
 }
 
 TEST(SdlBackendOptionsTest, ChosenFrameIsWrittenThenTheProgramIsAskedToQuit) {
