@@ -66,7 +66,9 @@ TEST(PictureHeaderTest, SizesFromPngAndJpegHeaders) {
         SCOPED_TRACE(c.name);
         const auto size = PictureHeader::parseSize(c.bytes);
         EXPECT_EQ(size.has_value(), c.readable);
-        if (size) EXPECT_EQ(*size, c.size);
+        if (size) {
+            EXPECT_EQ(*size, c.size);
+        }
     }
     EXPECT_FALSE(PictureHeader::readSize("/nonexistent/picture.png").has_value());
 }
