@@ -188,3 +188,26 @@ TEST_F(SceneDirectorTest, ADimmerDrawsOverTheVisibleAreaAndHiddenNodesDrawNothin
     EXPECT_EQ(fill.local, Rect(0, 0, 960, 640));
     EXPECT_EQ(director().getVisibleSize(), Size(960, 640));
 }
+
+TEST_F(SceneDirectorTest, TheApplicationLaunchesAndRunsUntilQuit) {
+    struct App : Application {
+        HeadlessBackend* backend = nullptr;
+        bool launch = true;
+        bool applicationDidFinishLaunching() override {
+            if (!launch) return false;
+            Director::getInstance().runWithScene(Scene::create());
+            backend->queueEvent(InputEvent::simple(InputEventType::Quit));
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+    };
+    App app;
+    app.backend = &driver_.backend();
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_TRUE(director().isEnded());
+    EXPECT_NE(director().getRunningScene(), nullptr);
+    App failing;
+    failing.launch = false;
+    EXPECT_EQ(failing.run(), 1);
+}
