@@ -270,6 +270,9 @@ def check_root(root, cat, fonts_path=None, source_root=None):
         except (OSError, ValueError) as e:
             fonts = {}
             errors.append("%s does not parse: %s" % (fonts_path, e))
+        # The engine's mapping keeps the fonts under "fonts".
+        if isinstance(fonts.get("fonts"), dict):
+            fonts = fonts["fonts"]
         for font, want in cat.names["fonts"].items():
             got = fonts.get(font)
             path = got.get("path") if isinstance(got, dict) else got

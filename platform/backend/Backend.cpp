@@ -1,0 +1,7 @@
+#include "platform/backend/Backend.h"
+
+namespace vg {
+
+Backend::~Backend() = default;
+
+}  // namespace vg

@@ -1,0 +1,7 @@
+#include "platform/text/FontMetrics.h"
+
+namespace vg {
+
+FontMetrics::~FontMetrics() = default;
+
+}  // namespace vg
