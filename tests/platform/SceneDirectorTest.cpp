@@ -211,3 +211,21 @@ TEST_F(SceneDirectorTest, TheApplicationLaunchesAndRunsUntilQuit) {
     failing.launch = false;
     EXPECT_EQ(failing.run(), 1);
 }
+
+TEST_F(SceneDirectorTest, AButtonMayStartAFadeWhileItsTouchEnds) {
+    Scene* login = Scene::create();
+    director().runWithScene(login);
+    RefPtr<Scene> loading(Scene::create());
+    auto* button = TouchOneByOneListener::create();
+    button->setSwallowTouches(true);
+    button->onTouchBegan = [](Touch*, Event*) { return true; };
+    button->onTouchEnded = [&](Touch*, Event*) { director().replaceSceneWithFade(loading.get()); };
+    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(button, login);
+    driver_.touchBegan(1, Vec2(5, 5));  // a second finger is down meanwhile
+    driver_.tap(Vec2(10, 10));
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_EQ(director().getEventDispatcher().getActiveTouchCount(), 0u);
+    driver_.advance(0.6);
+    EXPECT_EQ(director().getRunningScene(), loading.get());
+    EXPECT_FALSE(director().isInTransition());
+}
