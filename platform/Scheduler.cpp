@@ -10,6 +10,8 @@ namespace {
 // Frame times in float do not add up exactly (six 1/60 s frames fall just
 // short of 0.1 s); a firing this close to due is taken as due.
 constexpr double kTolerance = 1e-6;
+// Catch-up firings in one update, at most.
+constexpr int kMaxFiringsPerUpdate = 1000;
 
 }  // namespace
 
@@ -83,25 +85,38 @@ void Scheduler::fire(const std::shared_ptr<Timer>& timer, double dt) {
     timer->sinceFire += dt;
     if (timer->phase + kTolerance < timer->interval) return;
 
-    const double elapsed = timer->sinceFire;
-    timer->sinceFire = 0;
-    if (timer->interval > 0) {
-        timer->phase -= timer->interval;
-        // Missed intervals are dropped, not replayed.
-        if (timer->phase + kTolerance >= timer->interval) timer->phase = std::fmod(timer->phase, timer->interval);
-        if (timer->phase < 0) timer->phase = 0;
-    } else {
+    if (timer->interval <= 0 || timer->once) {
+        const double elapsed = timer->sinceFire;
+        timer->sinceFire = 0;
         timer->phase = 0;
+        if (timer->once) {
+            // Gone before its call, so the callback may schedule the same key again.
+            timer->removed = true;
+            auto found = std::find(timers_.begin(), timers_.end(), timer);
+            if (found != timers_.end()) timers_.erase(found);
+        }
+        const std::shared_ptr<const Callback> callback = timer->callback;
+        (*callback)(static_cast<float>(elapsed));
+        return;
     }
-    if (timer->once) {
-        // Gone before its call, so the callback may schedule the same key again.
-        timer->removed = true;
-        auto found = std::find(timers_.begin(), timers_.end(), timer);
-        if (found != timers_.end()) timers_.erase(found);
+
+    // Every interval that ended inside this update fires, so the rate is the
+    // same at any frame rate.
+    int firings = 0;
+    while (timer->phase + kTolerance >= timer->interval) {
+        if (++firings > kMaxFiringsPerUpdate) {
+            // A stall this long is not replayed in full.
+            timer->phase = std::fmod(timer->phase, timer->interval);
+            break;
+        }
+        timer->phase -= timer->interval;
+        if (timer->phase < 0) timer->phase = 0;
+        timer->sinceFire = timer->phase;
+        // Held here, so the callback may replace or unschedule its own timer.
+        const std::shared_ptr<const Callback> callback = timer->callback;
+        (*callback)(static_cast<float>(timer->interval));
+        if (timer->removed || timer->paused) break;
     }
-    // Held here, so the callback may replace or unschedule its own timer.
-    const std::shared_ptr<const Callback> callback = timer->callback;
-    (*callback)(static_cast<float>(elapsed));
 }
 
 void Scheduler::update(float dt) {

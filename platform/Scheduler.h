@@ -10,14 +10,12 @@ namespace vg {
 // Timers owned by targets, each named by a key unique per target, advanced
 // once per frame by update().
 //
-// Firing rule: a timer with interval i fires when at least i seconds have
-// built up since its last firing point; the surplus carries over, so the
-// firings keep an average rate of one per i seconds. It fires at most once
-// per update: when several intervals elapsed in one frame (a hitch), it
-// fires once and the missed intervals are dropped. The dt a callback gets is
-// the real time since that timer last fired (or was scheduled), so callbacks
-// that scale by dt lose nothing to dropped firings or carried surplus.
-// Interval 0 fires on every update with that update's dt.
+// Firing rule: a timer with interval i fires once for every i seconds of
+// game time: when a frame is longer than i it fires as many times as
+// intervals ended within it (at most 1000), so a 0.1 s timer fires 10 times
+// per second at 7, 60 or 144 frames a second, and the surplus carries over.
+// An interval callback gets dt = i; a once timer gets the time since it was
+// scheduled. Interval 0 fires on every update with that update's dt.
 //
 // Callbacks may schedule or unschedule timers (their own included) during
 // update(): an unscheduled timer is never called afterwards, and a timer

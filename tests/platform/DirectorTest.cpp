@@ -86,7 +86,8 @@ TEST_F(DirectorTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadAtTheNextFram
     EXPECT_EQ(vg::MainThreadQueue::getInstance().pendingCount(), 1u);
     director().stepFrame(0.016);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
-    EXPECT_EQ(order, (std::vector<std::string>{"posted", "timer"}));
+    // Timers come before posted work in a frame.
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "posted"}));
 }
 
 TEST_F(DirectorTest, WhilePausedOnlyPostedWorkRunsAndTimeAwayIsNotDelivered) {

@@ -41,15 +41,43 @@ TEST_F(SchedulerTest, IntervalTimerKeepsItsAverageRateAcrossShortFrames) {
     EXPECT_NEAR(sum(uneven), 0.7, 1e-4);
 }
 
-TEST_F(SchedulerTest, ALongFrameFiresOnceWithTheWholeElapsedTime) {
+TEST_F(SchedulerTest, ALongFrameFiresOncePerEndedInterval) {
     std::vector<float> fired;
     scheduler_.schedule(recorder(fired), &target_, 0.1f, "tick");
     scheduler_.update(0.35f);
-    ASSERT_EQ(fired.size(), 1u);
-    EXPECT_NEAR(fired[0], 0.35, 1e-6);
+    ASSERT_EQ(fired.size(), 3u);
+    for (float dt : fired) EXPECT_NEAR(dt, 0.1, 1e-6);
     scheduler_.update(0.05f);  // 0.05 carried from the long frame completes the next interval
-    ASSERT_EQ(fired.size(), 2u);
-    EXPECT_NEAR(fired[1], 0.05, 1e-6);
+    ASSERT_EQ(fired.size(), 4u);
+}
+
+TEST_F(SchedulerTest, NoDriftAtAnyFrameRate) {
+    struct Case {
+        int framesPerSecond;
+    };
+    for (const Case& c : {Case{7}, Case{60}, Case{144}, Case{1}}) {
+        Scheduler scheduler;
+        int tenths = 0;
+        int seconds = 0;
+        scheduler.schedule([&](float) { ++tenths; }, &target_, 0.1f, "tenth");
+        scheduler.schedule([&](float) { ++seconds; }, &target_, 1.0f, "second");
+        const float dt = 1.0f / static_cast<float>(c.framesPerSecond);
+        for (int frame = 0; frame < c.framesPerSecond * 30; ++frame) scheduler.update(dt);
+        EXPECT_EQ(tenths, 300) << c.framesPerSecond << " frames a second";
+        EXPECT_EQ(seconds, 30) << c.framesPerSecond << " frames a second";
+    }
+}
+
+TEST_F(SchedulerTest, UnschedulingInsideACatchUpStopsTheRemainingFirings) {
+    int fired = 0;
+    scheduler_.schedule(
+        [&](float) {
+            if (++fired == 2) scheduler_.unschedule("tick", &target_);
+        },
+        &target_, 0.1f, "tick");
+    scheduler_.update(1.0f);
+    EXPECT_EQ(fired, 2);
+    EXPECT_FALSE(scheduler_.isScheduled("tick", &target_));
 }
 
 TEST_F(SchedulerTest, ZeroIntervalFiresEveryUpdateWithItsDt) {
