@@ -198,6 +198,11 @@ public:
     virtual void draw(DrawContext& context, const AffineTransform& world, std::uint8_t opacity,
                       const Color3B& color);
 
+    // What the scene dump shows for this node: its text (labels) and the
+    // picture it draws (the frame name or file of sprites).
+    virtual std::string getDumpText() const { return {}; }
+    virtual std::string getDumpFrame() const { return {}; }
+
     // A serial bumped by every change of any tree's shape or order, so the
     // touch dispatcher knows when to recompute its priorities.
     static std::uint64_t treeGeneration() { return treeGeneration_; }
