@@ -2,12 +2,27 @@
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/scene/SpriteFrameCache.h"
 
 namespace vg {
 
 ArmatureDataManager& ArmatureDataManager::getInstance() {
     static ArmatureDataManager manager;
     return manager;
+}
+
+ArmatureDataManager::ArmatureDataManager() { setSheetHooks({}); }
+
+void ArmatureDataManager::setSheetHooks(SheetHooks hooks) {
+    if (hooks.add && hooks.remove) {
+        hooks_ = std::move(hooks);
+        return;
+    }
+    // The sheet names its own picture; the frame cache loads it from there.
+    hooks_.add = [](const std::string& plist, const std::string&) {
+        return SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist);
+    };
+    hooks_.remove = [](const std::string& plist) { SpriteFrameCache::getInstance().removeSpriteFramesFromFile(plist); };
 }
 
 AsyncWorker& ArmatureDataManager::worker() {

@@ -45,19 +45,19 @@ public:
     // Asynchronous loads asked for and not yet completed.
     std::size_t getPendingLoads() const { return started_ - completed_; }
 
-    // Sheets go to the frame cache through these (the scene layer installs
-    // them; without them only the descriptions are kept).
+    // Where the sheets go: the engine's SpriteFrameCache unless replaced
+    // (tests record them); empty hooks restore the frame cache.
     struct SheetHooks {
         std::function<bool(const std::string& plist, const std::string& image)> add;
         std::function<void(const std::string& plist)> remove;
     };
-    void setSheetHooks(SheetHooks hooks) { hooks_ = std::move(hooks); }
+    void setSheetHooks(SheetHooks hooks);
 
     // Forgets everything (tests).
     void removeAll();
 
 private:
-    ArmatureDataManager() = default;
+    ArmatureDataManager();
     struct Entry {
         std::shared_ptr<const ArmatureData> data;
         std::vector<std::string> sheets;  // plist names registered for it

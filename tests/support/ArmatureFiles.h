@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,30 @@ private:
     std::vector<std::string> saved_;
     std::string path_;
 };
+
+// The first bytes of a PNG of w x h pixels: enough for a picture's size
+// (the headless backend reads only the header).
+inline std::string pngHeader(unsigned w, unsigned h) {
+    auto be32 = [](unsigned v) {
+        return std::string{char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
+           std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
+}
+
+// A sheet "NAME.plist" over "NAME.png" with square frames of `side` pixels
+// in one row.
+inline std::string sheetJson(const std::string& name, const std::vector<std::string>& frames, int side = 32) {
+    std::string json = "{\"format\":\"swipequest-sheet\",\"version\":1,\"texture\":\"" + name +
+                       ".png\",\"size\":[" + std::to_string(side * std::max<std::size_t>(1, frames.size())) + "," +
+                       std::to_string(side) + "],\"frames\":{";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (i) json += ",";
+        json += "\"" + frames[i] + "\":{\"rect\":[" + std::to_string(i * side) + ",0," + std::to_string(side) + "," +
+                std::to_string(side) + "]}";
+    }
+    return json + "}}";
+}
 
 // An armature description of `bones` bones in a chain ("b0" the root) with
 // one movement per entry of `movements` (name, duration, loop); bone b0
