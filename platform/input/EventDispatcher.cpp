@@ -184,22 +184,22 @@ void EventDispatcher::dispatchTouch(InputEventType type, int id, Vec2 point) {
     for (const auto& base : oneByOne) {
         auto& listener = static_cast<TouchOneByOneListener&>(*base);
         if (!isLive(listener)) {
-            if (type != InputEventType::TouchBegan && type != InputEventType::TouchMoved) listener.release(id);
+            if (type != InputEventType::TouchBegan && type != InputEventType::TouchMoved) listener.releaseTouch(id);
             continue;
         }
         Event event(listener.getAssociatedNode());
         bool claimedNow = false;
         if (type == InputEventType::TouchBegan) {
             if (listener.onTouchBegan && listener.onTouchBegan(touch, &event)) {
-                listener.claim(id);
+                listener.claimTouch(id);
                 claimedNow = true;
             }
-        } else if (listener.claims(id)) {
+        } else if (listener.claimsTouch(id)) {
             claimedNow = true;
             if (type == InputEventType::TouchMoved) {
                 if (listener.onTouchMoved) listener.onTouchMoved(touch, &event);
             } else {
-                listener.release(id);
+                listener.releaseTouch(id);
                 if (type == InputEventType::TouchEnded) {
                     if (listener.onTouchEnded) listener.onTouchEnded(touch, &event);
                 } else if (listener.onTouchCancelled) {

@@ -28,9 +28,9 @@ public:
     bool isSwallowTouches() const { return swallow_; }
 
     // Dispatcher bookkeeping: the touches this listener claimed.
-    bool claims(int touchId) const { return claimed_.count(touchId) != 0; }
-    void claim(int touchId) { claimed_.insert(touchId); }
-    void release(int touchId) { claimed_.erase(touchId); }
+    bool claimsTouch(int touchId) const { return claimed_.count(touchId) != 0; }
+    void claimTouch(int touchId) { claimed_.insert(touchId); }
+    void releaseTouch(int touchId) { claimed_.erase(touchId); }
 
 private:
     bool swallow_ = false;

@@ -49,7 +49,9 @@ void Node::setAnchorPoint(const Vec2& anchor) {
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
-    return Vec2(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
+    // Through the virtual getter: a label lays its text out first.
+    const Size& size = getContentSize();
+    return Vec2(anchor_.x * size.width, anchor_.y * size.height);
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {

@@ -16,6 +16,7 @@ HeadlessDriver::HeadlessDriver(Size frameSize) : backend_(std::make_shared<Headl
 HeadlessDriver::~HeadlessDriver() {
     Director& director = Director::getInstance();
     director.clearScenes();
+    director.getEventDispatcher().removeAllEventListeners();
     director.resume();
     director.startAnimation();
     director.setTextInputActive(false);
