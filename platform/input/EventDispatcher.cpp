@@ -240,7 +240,10 @@ void EventDispatcher::cancelAllTouches() {
 
 void EventDispatcher::dispatchKey(InputEventType type, KeyCode key) {
     if (!enabled_) return;
-    if (key == KeyCode::Backspace && textInputActive_) return;
+    if (key == KeyCode::Backspace && textInputActive_) {
+        if (type == InputEventType::KeyPressed && deleteHandler_) deleteHandler_();
+        return;
+    }
     const std::vector<RefPtr<EventListener>> keys = ordered(EventListener::Kind::Keyboard);
     for (const auto& base : keys) {
         auto& listener = static_cast<KeyListener&>(*base);

@@ -54,6 +54,8 @@ public:
     bool isTextInputActive() const { return textInputActive_; }
     // Typed chunks go here (the text-field layer installs it).
     void setTextInputHandler(std::function<void(const std::string&)> handler) { textHandler_ = std::move(handler); }
+    // Backspace pressed while text input is on goes here instead.
+    void setTextDeleteHandler(std::function<void()> handler) { deleteHandler_ = std::move(handler); }
 
     // The accelerometer switch; samples are dropped while it is off.
     void setAccelerometerEnabled(bool enabled) { accelerometerEnabled_ = enabled; }
@@ -88,6 +90,7 @@ private:
     bool textInputActive_ = false;
     bool accelerometerEnabled_ = false;
     std::function<void(const std::string&)> textHandler_;
+    std::function<void()> deleteHandler_;
 };
 
 }  // namespace vg
