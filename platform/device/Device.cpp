@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Director.h"
+#include "platform/backend/Backend.h"
+
 namespace vg {
 
 Device& Device::getInstance() {
@@ -19,11 +22,11 @@ void Device::setClipboard(Clipboard clipboard) {
 
 void Device::setClipboardText(const std::string& text) {
     if (clipboard_.set) clipboard_.set(text);
-    else localClipboard_ = text;
+    else Director::getInstance().getBackend().setClipboardText(text);
 }
 
 std::string Device::getClipboardText() const {
-    return clipboard_.get ? clipboard_.get() : localClipboard_;
+    return clipboard_.get ? clipboard_.get() : Director::getInstance().getBackend().getClipboardText();
 }
 
 void Device::vibrate(int milliseconds) {

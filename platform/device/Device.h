@@ -18,12 +18,13 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    // The clipboard lives in the process until a window hands its own over.
+    // The clipboard is the director's backend's (the window's, or the
+    // headless one's) unless replaced.
     struct Clipboard {
         std::function<void(const std::string&)> set;
         std::function<std::string()> get;
     };
-    // Empty functions restore the in-process clipboard.
+    // Empty functions restore the backend's clipboard.
     void setClipboard(Clipboard clipboard);
     void setClipboardText(const std::string& text);
     std::string getClipboardText() const;
@@ -46,7 +47,6 @@ public:
 private:
     Device() = default;
     Clipboard clipboard_;
-    std::string localClipboard_;
     std::vector<int> vibrations_;
     std::optional<LanguageType> override_;
 };

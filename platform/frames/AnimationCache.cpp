@@ -7,13 +7,13 @@ AnimationCache& AnimationCache::getInstance() {
     return cache;
 }
 
-void AnimationCache::addAnimation(const std::string& name, FrameAnimation animation) {
-    animations_[name] = std::move(animation);
+void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
+    if (animation) animations_[name] = RefPtr<Animation>(animation);
 }
 
-const FrameAnimation* AnimationCache::getAnimation(const std::string& name) const {
+Animation* AnimationCache::getAnimation(const std::string& name) const {
     auto it = animations_.find(name);
-    return it == animations_.end() ? nullptr : &it->second;
+    return it == animations_.end() ? nullptr : it->second.get();
 }
 
 void AnimationCache::removeAnimation(const std::string& name) { animations_.erase(name); }

@@ -72,3 +72,20 @@ TEST_F(SdlAudioTest, OneMusicStreamPausesResumesAndStops) {
 }
 
 }  // namespace
+
+#include "platform/device/WebPageHost.h"
+#include "platform/device/sdl/SdlWebOpener.h"
+#include "platform/media/sdl/SdlMediaSetup.h"
+
+namespace {
+
+TEST_F(SdlAudioTest, TheWindowsSetUpInstallsTheMixerAndTheBrowser) {
+    vg::SdlMediaSetup::install();
+    EXPECT_NE(dynamic_cast<vg::SdlAudio*>(vg::AudioEngine::getInstance().getBackend().get()), nullptr);
+    EXPECT_NE(dynamic_cast<vg::SdlWebOpener*>(vg::WebPageHost::getInstance().getOpener().get()), nullptr);
+    EXPECT_NE(vg::AudioEngine::getInstance().playEffect("click.wav"), 0u);
+    vg::SdlMediaSetup::uninstall();
+    EXPECT_EQ(dynamic_cast<vg::SdlWebOpener*>(vg::WebPageHost::getInstance().getOpener().get()), nullptr);
+}
+
+}  // namespace

@@ -1,34 +1,51 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
+#include "platform/AutoreleasePool.h"
+#include "platform/TextFormat.h"
 #include "platform/frames/AnimationCache.h"
+#include "platform/render/TextureCache.h"
+#include "platform/scene/SpriteFrameCache.h"
+#include "support/ArmatureFiles.h"
 
 namespace {
 
-TEST(AnimationCache, BuildsNumberedAnimationsSkippingMissingFramesAndKeepsThemByName) {
-    const std::set<std::string> known = {"loading_bar1.png", "loading_bar2.png", "loading_bar4.png"};
-    auto exists = [&known](const std::string& frame) { return known.count(frame) > 0; };
-    auto animation = vg::FrameAnimation::fromNumbered("loading_bar%d.png", 1, 12, 0.1f, 1, exists);
-    EXPECT_EQ(animation.frames, (std::vector<std::string>{"loading_bar1.png", "loading_bar2.png", "loading_bar4.png"}));
-    EXPECT_FLOAT_EQ(animation.getDuration(), 0.3f);
+TEST(AnimationCache, KeepsNamedAnimationsBuiltFromTheFramesThatExist) {
+    testsupport::TempSearchDir files;
+    files.write("progressbar.png", testsupport::pngHeader(96, 32));
+    files.write("progressbar.plist",
+                testsupport::sheetJson("progressbar", {"loading_bar1.png", "loading_bar2.png", "loading_bar4.png"}));
+    auto& frames = vg::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("progressbar.plist"));
 
     auto& cache = vg::AnimationCache::getInstance();
     cache.removeAll();
     EXPECT_EQ(cache.getAnimation("loading_bar"), nullptr);
-    cache.addAnimation("loading_bar", animation);
-    ASSERT_NE(cache.getAnimation("loading_bar"), nullptr);
-    EXPECT_EQ(cache.getAnimation("loading_bar")->loops, 1);
-    cache.addAnimation("loading_bar", vg::FrameAnimation::fromNumbered("slide_%d.png", 1, 11, 0.1f, -1, {}));
-    EXPECT_EQ(cache.getAnimation("loading_bar")->frames.size(), 11u) << "a second add replaces";
-    EXPECT_EQ(cache.getAnimation("loading_bar")->loops, -1);
+    // The loading overlay's way: frames 1..12 that exist, 0.1 s each, one pass.
+    auto* animation = vg::Animation::create();
+    for (int i = 1; i <= 12; ++i) animation->addSpriteFrameWithName(vg::formatText("loading_bar%d.png", i));
+    animation->setDelayPerUnit(0.1f);
+    cache.addAnimation(animation, "loading_bar");
+    vg::AutoreleasePool::getInstance().clear();  // the end of the frame: the cache keeps it
+
+    vg::Animation* cached = cache.getAnimation("loading_bar");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->getFrames().size(), 3u);
+    EXPECT_FLOAT_EQ(cached->getDuration(), 0.3f);
+    EXPECT_EQ(cached->getLoops(), 1u);
+
+    auto* other = vg::Animation::create();
+    other->setLoops(5);
+    cache.addAnimation(other, "loading_bar");
+    EXPECT_EQ(cache.getAnimation("loading_bar")->getLoops(), 5u) << "a second add replaces";
+    cache.addAnimation(nullptr, "loading_bar");
+    EXPECT_NE(cache.getAnimation("loading_bar"), nullptr);
     cache.removeAnimation("loading_bar");
     EXPECT_EQ(cache.getAnimation("loading_bar"), nullptr);
-
-    // A format from data with no number or a bad directive never reads past its arguments.
-    auto odd = vg::FrameAnimation::fromNumbered("%s_%d.png", 1, 2, 0.1f, 1, {});
-    EXPECT_EQ(odd.frames.size(), 2u);
+    vg::AutoreleasePool::getInstance().clear();
+    frames.removeAll();
+    vg::TextureCache::getInstance().removeAllTextures();
 }
 
 }  // namespace

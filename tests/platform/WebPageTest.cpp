@@ -114,3 +114,39 @@ TEST_F(WebPageTest, WithoutAnOpenerPagesFail) {
 }
 
 }  // namespace
+
+#include "platform/widgets/WebView.h"
+
+namespace {
+
+TEST_F(WebPageTest, AWebViewReportsItsOutcomeAndMayBeRemovedByTheHandler) {
+    opener->setOutcome("https://notice.swipequest.example/ok", true);
+    struct Case { const char* url; bool finished; };
+    const Case cases[] = {{"https://notice.swipequest.example/ok", true}, {"https://notice.swipequest.example/x", false}};
+    for (const auto& c : cases) {
+        vg::RefPtr<vg::Node> panel(vg::Node::create());
+        auto* view = vg::WebView::create();
+        view->setContentSize(vg::Size(816, 435));
+        view->setScalesPageToFit(true);
+        view->setVisible(false);
+        panel->addChild(view);
+        std::string outcome;
+        view->setOnDidFinishLoading([&](vg::WebView* v, const std::string&) {
+            outcome = "finished";
+            v->setVisible(true);
+        });
+        // The notice closes on failure: the handler removes the view.
+        view->setOnDidFailLoading([&](vg::WebView* v, const std::string&) {
+            outcome = "failed";
+            v->removeFromParent();
+        });
+        view->loadURL(c.url);
+        EXPECT_TRUE(view->isLoading());
+        vg::MainThreadQueue::getInstance().runPending();
+        EXPECT_EQ(outcome, c.finished ? "finished" : "failed") << c.url;
+        EXPECT_EQ(panel->getChildrenCount(), c.finished ? 1u : 0u);
+        if (c.finished) EXPECT_TRUE(view->isVisible());
+    }
+}
+
+}  // namespace
