@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/AutoreleasePool.h"
 #include "platform/Director.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/RefPtr.h"
@@ -23,6 +24,8 @@ public:
     ~RunningScene() {
         vg::Director::getInstance().clearScenes();
         vg::MainThreadQueue::getInstance().runPending();
+        // The end of the test's last frame.
+        vg::AutoreleasePool::getInstance().clear();
     }
     RunningScene(const RunningScene&) = delete;
     RunningScene& operator=(const RunningScene&) = delete;
