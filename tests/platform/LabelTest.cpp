@@ -11,6 +11,8 @@
 #include "platform/text/TextLayout.h"
 #include "platform/text/Utf8.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 TEST(HeadlessFontMetricsTest, FixedWidthsPerCharacter) {
@@ -81,15 +83,7 @@ TEST(TextLayoutTest, WrappingTable) {
 
 namespace {
 
-class LabelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
-    }
-    HeadlessDriver driver_;
-    Scene* scene_ = nullptr;
-};
+using LabelTest = SceneFixture;
 
 }  // namespace
 
