@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuItem.h"
 #include "platform/widgets/TableView.h"
 #include "support/RunningScene.h"
 
@@ -158,6 +160,42 @@ TEST_F(TableViewTest, UpdatingOneCellAndReloadingFromATapAreSafe) {
     scene.tap({200, 375});
     EXPECT_EQ(rows.touched, std::vector<std::size_t>{0});
     EXPECT_EQ(live(*table, 500), (std::set<std::size_t>{0, 1, 2, 3}));
+}
+
+// Buy buttons in the rows: a menu per cell that lets touches through.
+struct ButtonRows : Rows {
+    std::vector<std::size_t> pressed;
+    TableViewCell* tableCellAtIndex(TableView* table, std::size_t idx) override {
+        TableViewCell* cell = Rows::tableCellAtIndex(table, idx);
+        cell->removeAllChildren();
+        auto* item = vg::MenuItem::create([this, idx](vg::Ref*) { pressed.push_back(idx); });
+        item->setContentSize(vg::Size(60, 40));
+        auto* menu = vg::Menu::create({item});
+        menu->getTouchListener()->setSwallowTouches(false);
+        menu->setPosition(150, 25);
+        cell->addChild(menu);
+        return cell;
+    }
+};
+
+TEST(TableViewButtons, AButtonInACellFiresOnATapButNotAtTheEndOfADrag) {
+    testsupport::RunningScene scene;
+    ButtonRows rows;
+    vg::RefPtr<TableView> table(TableView::create(&rows, vg::Size(200, 300)));
+    table->setDelegate(&rows);
+    table->setPosition(100, 100);
+    scene.scene()->addChild(table.get());
+    table->reloadData();
+    scene.step();
+    // Row 1's button is centred at (100 + 150, 300 + 25).
+    scene.tap({250, 325});
+    EXPECT_EQ(rows.pressed, std::vector<std::size_t>{1});
+    EXPECT_EQ(rows.touched, std::vector<std::size_t>{1}) << "the table hears the tap too";
+
+    Vec2 before = table->getContentOffset();
+    scene.drag({250, 325}, {250, 340}, 3);  // ends over the same button
+    EXPECT_EQ(rows.pressed.size(), 1u) << "a drag is no press";
+    EXPECT_NE(table->getContentOffset(), before) << "the drag scrolled the table";
 }
 
 }  // namespace
