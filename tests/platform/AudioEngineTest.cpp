@@ -128,3 +128,16 @@ TEST_F(AudioEngineTest, OneBackgroundMusicReplacedPausedResumedAndStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioEngineTest, ALongHeadlessRunKeepsFewLiveEffectsAndLoopsSurvive) {
+    unsigned loop = audio().playEffect("waring.mp3", true);
+    unsigned first = audio().playEffect("hit.mp3");
+    for (std::size_t i = 0; i < vg::AudioRecorder::kMaxLiveEffects + 10; ++i) audio().playEffect("hit.mp3");
+    EXPECT_FALSE(audio().isEffectActive(first)) << "the oldest one-shot ended";
+    EXPECT_TRUE(audio().isEffectActive(loop)) << "a looping effect plays until stopped";
+    EXPECT_EQ(recorder->effectState(loop), State::Playing);
+}
+
+}  // namespace
