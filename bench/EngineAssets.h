@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/TextFormat.h"
+#include "tests/platform/TempPictures.h"
 #include "tests/support/ArmatureFiles.h"
 
 namespace benchassets {
@@ -19,7 +20,7 @@ inline const std::vector<std::string>& battleSheets() {
 }
 
 // A sheet of `frames` frames of 64 x 64 on a texture of side x side pixels.
-inline void writeSheet(const testsupport::TempSearchDir& dir, const std::string& name, int frames, int side) {
+inline void writeSheet(const TempPictures& dir, const std::string& name, int frames, int side) {
     std::string json = "{\"format\":\"swipequest-sheet\",\"version\":1,\"texture\":\"" + name + ".png\",\"size\":[" +
                        std::to_string(side) + "," + std::to_string(side) + "],\"frames\":{";
     const int perRow = side / 64;
@@ -29,16 +30,16 @@ inline void writeSheet(const testsupport::TempSearchDir& dir, const std::string&
                 std::to_string((i / perRow) * 64) + ",64,64]}";
     }
     dir.write(name + ".plist", json + "}}");
-    dir.write(name + ".png", testsupport::pngHeader(side, side));
+    dir.write(name + ".png", TempPictures::png(side, side));
 }
 
 // An armature NAME with `bones` bones (a tree three deep), each keyed five
 // times in each of three movements ("wait" looping, "click1", "click2").
-inline void writeArmature(const testsupport::TempSearchDir& dir, const std::string& name, int bones = 12) {
+inline void writeArmature(const TempPictures& dir, const std::string& name, int bones = 12) {
     std::vector<std::string> frames;
     for (int b = 0; b < bones; ++b) frames.push_back(name + "/b" + std::to_string(b) + ".png");
     dir.write(name + "0.plist", testsupport::sheetJson(name + "0", frames, 64));
-    dir.write(name + "0.png", testsupport::pngHeader(64 * bones, 64));
+    dir.write(name + "0.png", TempPictures::png(64 * bones, 64));
     std::string json = "{\"format\":\"swipequest-armature\",\"version\":1,\"name\":\"" + name + "\",\"sheets\":[\"" +
                        name + "0.plist\"],\"box\":[-100,0,200,250],\"bones\":[";
     for (int b = 0; b < bones; ++b) {

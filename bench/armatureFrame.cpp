@@ -13,7 +13,7 @@
 namespace {
 
 void BM_armaturesOneFrame(benchmark::State& state) {
-    testsupport::TempSearchDir dir;
+    TempPictures dir;
     for (int i = 0; i < 8; ++i) benchassets::writeArmature(dir, "monster" + std::to_string(i));
     vg::HeadlessDriver driver;
     auto& manager = vg::ArmatureDataManager::getInstance();

@@ -16,7 +16,7 @@
 namespace {
 
 void BM_asyncLoadBattleResources(benchmark::State& state) {
-    testsupport::TempSearchDir dir;
+    TempPictures dir;
     for (const auto& sheet : benchassets::battleSheets()) benchassets::writeSheet(dir, sheet, 200, 1024);
     for (int i = 1; i <= 8; ++i) benchassets::writeArmature(dir, "die" + std::to_string(i));
     auto& queue = vg::MainThreadQueue::getInstance();

@@ -27,7 +27,7 @@ double residentMegabytes() {
 }
 
 void BM_battleSheetsResident(benchmark::State& state) {
-    testsupport::TempSearchDir dir;
+    TempPictures dir;
     const int side = static_cast<int>(state.range(0));
     const int frames = (side / 64) * (side / 64);
     for (const auto& sheet : benchassets::battleSheets()) benchassets::writeSheet(dir, sheet, frames, side);

@@ -39,7 +39,7 @@ struct HeroRows : vg::TableViewDataSource {
 };
 
 void BM_tableViewScrollOneFrame(benchmark::State& state) {
-    testsupport::TempSearchDir dir;
+    TempPictures dir;
     benchassets::writeSheet(dir, "ui_1", 16, 256);
     vg::HeadlessDriver driver;
     vg::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui_1.plist");
