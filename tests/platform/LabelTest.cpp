@@ -75,7 +75,9 @@ TEST(TextLayoutTest, WrappingTable) {
         std::vector<std::string> lines;
         for (const auto& l : TextLayout::wrap(metrics, "W12_0.ttc", 20, c.text, c.wrap)) {
             lines.push_back(l.text);
-            if (c.wrap > 0) EXPECT_LE(l.width, c.wrap);
+            if (c.wrap > 0) {
+                EXPECT_LE(l.width, c.wrap);
+            }
         }
         EXPECT_EQ(lines, c.lines);
     }

@@ -66,9 +66,20 @@ TEST(PictureHeaderTest, SizesFromPngAndJpegHeaders) {
         SCOPED_TRACE(c.name);
         const auto size = PictureHeader::parseSize(c.bytes);
         EXPECT_EQ(size.has_value(), c.readable);
-        if (size) EXPECT_EQ(*size, c.size);
+        if (size) {
+            EXPECT_EQ(*size, c.size);
+        }
     }
     EXPECT_FALSE(PictureHeader::readSize("/nonexistent/picture.png").has_value());
+    // Every cut and every flipped byte of a header is read safely (the sanitizers watch).
+    for (const std::string& whole : {TempPictures::png(300, 200), TempPictures::jpeg(300, 200)}) {
+        for (std::size_t cut = 0; cut <= whole.size(); ++cut) PictureHeader::parseSize(whole.substr(0, cut));
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            std::string bent = whole;
+            bent[i] = static_cast<char>(~bent[i]);
+            PictureHeader::parseSize(bent);
+        }
+    }
 }
 
 TEST_F(SpriteTest, SheetsRegisterTheirFramesAndMissingNamesGiveNone) {

@@ -219,3 +219,22 @@ TEST_F(TouchDispatchTest, PriorityFollowsZOrderChangesAndMovedSubtrees) {
     driver_.tap(Vec2());
     EXPECT_EQ(log_, (Log{"b:began", "b:ended", "a:began", "a:ended", "b:began", "b:ended"}));
 }
+
+TEST_F(TouchDispatchTest, TypedTextAndBackspaceGoToTheFieldWhileItHasTheKeyboard) {
+    std::string typed;
+    int deletes = 0;
+    dispatcher().setTextInputHandler([&](const std::string& chunk) { typed += chunk; });
+    dispatcher().setTextDeleteHandler([&] { ++deletes; });
+    driver_.typeText("ignored");
+    Director::getInstance().setTextInputActive(true);
+    driver_.typeText("发送");
+    driver_.typeText("ok");
+    driver_.keyPressed(KeyCode::Backspace);
+    driver_.keyReleased(KeyCode::Backspace);
+    Director::getInstance().setTextInputActive(false);
+    driver_.typeText("late");
+    dispatcher().setTextInputHandler(nullptr);
+    dispatcher().setTextDeleteHandler(nullptr);
+    EXPECT_EQ(typed, "发送ok");
+    EXPECT_EQ(deletes, 1);
+}
