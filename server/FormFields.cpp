@@ -6,6 +6,10 @@ FormFields FormFields::parse(const std::string& text) {
     while (start <= text.size()) {
         auto end = text.find('&', start);
         if (end == std::string::npos) end = text.size();
+        if (end > start && fields.fields_.size() == kMaxFields) {
+            fields.overfull_ = true;
+            break;
+        }
         const std::string part = text.substr(start, end - start);
         if (!part.empty()) {
             const auto eq = part.find('=');

@@ -45,8 +45,14 @@ const char kTextForbidden[] = "The text holds a forbidden word";
 const char kTextNoDiamonds[] = "Not enough diamonds";
 const char kTextNoNickname[] = "Please set a nickname first";
 const char kTextServerError[] = "Server error";
+const char kTextTooManyLogins[] = "Too many failed logins: please try again later";
+
+// Longer than any name an account can have (registration allows 64 bytes).
+constexpr std::size_t kMaxUsernameBytes = 64;
 
 constexpr std::size_t kMaxSaveValue = 512 * 1024;
+// The login-status character that switches the red bag on.
+constexpr std::size_t kRedBagFeature = 5;
 constexpr int kMessagesOnOpen = 30;
 constexpr int kSmallMessagesOnOpen = 20;
 constexpr int kMessagesPerPull = 20;
@@ -149,7 +155,10 @@ GameEndpoints::GameEndpoints(ServerStore& store, const ServerOptions& options, S
       secrets_(std::move(secrets)),
       payConfig_(payConfig),
       words_(words),
-      hasher_(hasher) {}
+      hasher_(hasher),
+      decoyHash_(hasher.hash("decoy")),
+      throttle_({options.loginFreeFailures, options.loginLockFailures, options.loginLockSeconds},
+                {options.peerFreeFailures, options.peerLockFailures, options.loginLockSeconds}) {}
 
 bool GameEndpoints::knows(const std::string& method, const std::string& endpoint) {
     for (const auto& route : kRoutes)
@@ -157,9 +166,11 @@ bool GameEndpoints::knows(const std::string& method, const std::string& endpoint
     return false;
 }
 
-Reply GameEndpoints::handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan,
+                            const std::string& peer) {
+    const Call call{fields, plan, peer};
     for (const auto& route : kRoutes)
-        if (endpoint == route.endpoint) return (this->*route.handler)(fields, plan);
+        if (endpoint == route.endpoint) return (this->*route.handler)(call);
     Reply reply;
     reply.status = 404;
     reply.body = "{}";
@@ -232,18 +243,33 @@ Reply GameEndpoints::loginFailure(const char* code, const char* errorstr, const 
     return reply;
 }
 
-Reply GameEndpoints::login(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::login(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto username = fields.value("username");
     const auto password = fields.value("password");
     if (!username || !password || username->empty() || password->empty())
         return loginFailure("4", "Bad Request", "Please enter a user name and a password");
+    // Names longer than any account's are counted by their start, so the
+    // counts stay small whatever is sent.
+    const std::string name = username->substr(0, kMaxUsernameBytes);
+    const auto started = LoginThrottle::Clock::now();
+    if (throttle_.wait(name, call.peer, started) > LoginThrottle::Clock::duration::zero())
+        return loginFailure("1", "Locked", kTextTooManyLogins);
     const auto account = store_.findLogin(*username);
-    if (!account) return loginFailure("1", "No Exist", "No such account");
-    if (!hasher_.verify(*password, account->passwordHash)) return loginFailure("1", "Password Fail", "Wrong password");
+    // An unknown name costs the same hash as a wrong password, so the time
+    // taken does not tell which names exist.
+    const bool verified = hasher_.verify(*password, account ? account->passwordHash : decoyHash_);
+    if (!account || !verified) {
+        throttle_.failed(name, call.peer, started);
+        return account ? loginFailure("1", "Password Fail", "Wrong password")
+                       : loginFailure("1", "No Exist", "No such account");
+    }
+    throttle_.succeeded(name);
     return loginSuccess(account->accountId);
 }
 
-Reply GameEndpoints::registerAccount(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::registerAccount(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto username = fields.value("username");
     const auto password = fields.value("password");
     // "sdk:" names belong to SDK logins.
@@ -257,7 +283,8 @@ Reply GameEndpoints::registerAccount(const FormFields& fields, const FaultInject
     return loginSuccess(*accountId);
 }
 
-Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::sdkLogin(const Call& call) {
+    const FormFields& fields = call.fields;
     // Nothing here can ask the SDK's maker whether the account is real, so
     // SDK accounts are taken on trust only where that is switched on.
     if (!options_.trustSdkLogin)
@@ -291,7 +318,9 @@ Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Pla
 
 // ---- saved game ----
 
-Reply GameEndpoints::getData(const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::getData(const Call& call) {
+    const FormFields& fields = call.fields;
+    const FaultInjector::Plan& plan = call.plan;
     const auto accountId = sessionAccount(fields);
     if (!accountId) {
         Reply reply;
@@ -368,7 +397,9 @@ Reply GameEndpoints::getData(const FormFields& fields, const FaultInjector::Plan
     return reply;
 }
 
-Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::saveData(const Call& call) {
+    const FormFields& fields = call.fields;
+    const FaultInjector::Plan& plan = call.plan;
     if (plan.saveState) return codeReply(std::to_string(*plan.saveState).c_str(), "Forced");
     const auto accountId = sessionAccount(fields);
     // The session is gone when the account logged in on another device.
@@ -407,7 +438,9 @@ Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Pla
 
 // ---- diamonds ----
 
-Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::buyDiamond(const Call& call) {
+    const FormFields& fields = call.fields;
+    const FaultInjector::Plan& plan = call.plan;
     const std::string tradeNo = fields.value("tradeno").value_or("");
     const bool tradeNoValid = TextCheck::countCharacters(tradeNo, 0) && !tradeNo.empty() && tradeNo.size() <= 128;
     // A refused number is not echoed: the reply names no trade then.
@@ -446,11 +479,17 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
         return answer("1", "4", store_.diamonds(*accountId));
     if (plan.notYet) return answer("9", "9", store_.diamonds(*accountId));
 
+    const ItemCatalog::Rule rule = ItemCatalog::rule(itemId);
+    // The red bag exists only for accounts whose login status enables it.
+    if (rule.kind == ItemCatalog::Kind::RedBag &&
+        (options_.loginStatus.size() <= kRedBagFeature || options_.loginStatus[kRedBagFeature] != '1'))
+        return answer("1", "2", store_.diamonds(*accountId));
+
     ServerStore::TradeInput input;
     input.accountId = *accountId;
     input.tradeNo = tradeNo;
     input.itemId = itemId;
-    input.rule = ItemCatalog::rule(itemId);
+    input.rule = rule;
     input.price = payConfig_.price(itemId);
     input.today = today();
     input.now = now();
@@ -460,7 +499,9 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
     return answer(result.errorcode, result.errorstr, result.diamond);
 }
 
-Reply GameEndpoints::getReward(const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::getReward(const Call& call) {
+    const FormFields& fields = call.fields;
+    const FaultInjector::Plan& plan = call.plan;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
     const std::string token = fields.value("token").value_or("");
@@ -496,20 +537,21 @@ Reply GameEndpoints::getReward(const FormFields& fields, const FaultInjector::Pl
     return reply;
 }
 
-Reply GameEndpoints::payConfig(const FormFields&, const FaultInjector::Plan&) {
+Reply GameEndpoints::payConfig(const Call&) {
     Reply reply;
     reply.body = payConfig_.body();
     return reply;
 }
 
-Reply GameEndpoints::serverTime(const FormFields&, const FaultInjector::Plan&) {
+Reply GameEndpoints::serverTime(const Call&) {
     Reply reply;
     reply.body = std::to_string(now());
     reply.contentType = "text/plain; charset=utf-8";
     return reply;
 }
 
-Reply GameEndpoints::savePurchase(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::savePurchase(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
     const std::string item = fields.value("purchaseItemID").value_or("");
@@ -525,7 +567,8 @@ Reply GameEndpoints::savePurchase(const FormFields& fields, const FaultInjector:
     return codeReply("0", "Success");
 }
 
-Reply GameEndpoints::pendingOrders(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::pendingOrders(const Call& call) {
+    const FormFields& fields = call.fields;
     JsonWriter json;
     json.beginObject().key("list").beginArray();
     const auto account = TextCheck::toInteger(fields.value("account").value_or(""), 1, INT64_MAX);
@@ -542,7 +585,8 @@ Reply GameEndpoints::pendingOrders(const FormFields& fields, const FaultInjector
     return reply;
 }
 
-Reply GameEndpoints::completeOrder(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::completeOrder(const Call& call) {
+    const FormFields& fields = call.fields;
     const std::string order = fields.value("order").value_or("");
     switch (store_.completeOrder(order)) {
     case ServerStore::CompleteOutcome::Completed: return codeReply("0", "Success");
@@ -554,7 +598,8 @@ Reply GameEndpoints::completeOrder(const FormFields& fields, const FaultInjector
 
 // ---- social ----
 
-Reply GameEndpoints::setNick(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::setNick(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("2", "Error");
     const auto nickname = fields.value("nickname");
@@ -568,7 +613,8 @@ Reply GameEndpoints::setNick(const FormFields& fields, const FaultInjector::Plan
     return codeReply("0", "Success");
 }
 
-Reply GameEndpoints::getRank(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::getRank(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
     const auto zone = TextCheck::toInteger(fields.value("highestzone").value_or(""), 0, INT32_MAX);
@@ -592,7 +638,8 @@ Reply GameEndpoints::getRank(const FormFields& fields, const FaultInjector::Plan
     return reply;
 }
 
-Reply GameEndpoints::getMessage(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::getMessage(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto type = TextCheck::toInteger(fields.value("mtype").value_or(""), 0, 2);
     const auto mid = TextCheck::toInteger(fields.value("mid").value_or(""), 0, INT64_MAX);
     if (!type || !mid) return codeReply("1", kTextBadRequest);
@@ -612,7 +659,8 @@ Reply GameEndpoints::getMessage(const FormFields& fields, const FaultInjector::P
     return reply;
 }
 
-Reply GameEndpoints::sendMessage(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::sendMessage(const Call& call) {
+    const FormFields& fields = call.fields;
     auto refuse = [](const std::string& text, std::int64_t balance) {
         Reply reply;
         reply.body = JsonWriter()
@@ -655,7 +703,8 @@ Reply GameEndpoints::sendMessage(const FormFields& fields, const FaultInjector::
     return reply;
 }
 
-Reply GameEndpoints::sendBarrage(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::sendBarrage(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto signature = fields.value("token");
     const auto memo = fields.value("memo");
     const auto time = fields.value("time");
@@ -679,7 +728,8 @@ Reply GameEndpoints::sendBarrage(const FormFields& fields, const FaultInjector::
     return codeReply("0", "Success");
 }
 
-Reply GameEndpoints::getBarrage(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::getBarrage(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", kTextLogInAgain);
     const auto zone = TextCheck::toInteger(fields.value("mzone").value_or(""), 0, INT32_MAX);
@@ -694,12 +744,14 @@ Reply GameEndpoints::getBarrage(const FormFields& fields, const FaultInjector::P
     return reply;
 }
 
-Reply GameEndpoints::getStatus(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::getStatus(const Call& call) {
+    const FormFields& fields = call.fields;
     if (!sessionAccount(fields)) return codeReply("1", "Error");
     return codeReply("0", "Success");
 }
 
-Reply GameEndpoints::activity(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::activity(const Call& call) {
+    const FormFields& fields = call.fields;
     if (!sessionAccount(fields)) return codeReply("1", "Error");
     Reply reply;
     reply.body = JsonWriter()
