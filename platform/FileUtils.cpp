@@ -181,12 +181,36 @@ void FileUtils::setWritablePath(const std::string& path) {
     writablePath_ = withTrailingSlash(path);
 }
 
+namespace {
+
+// The process's umask, read without changing it (umask() itself sets it,
+// which would race with files other threads create meanwhile).
+mode_t currentUmask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status) {
+        char line[256];
+        unsigned value = 0;
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                std::fclose(status);
+                return static_cast<mode_t>(value & 0777);
+            }
+        }
+        std::fclose(status);
+    }
+    // Without that file, assume the strictest owner-only mask.
+    return 077;
+}
+
+}  // namespace
+
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& contents, unsigned mode) const {
     if (path.empty() || path.back() == '/') return false;
     std::lock_guard<std::mutex> lock(atomicWriteMutex());
     const std::string directory = directoryOf(path);
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    const mode_t bits = static_cast<mode_t>(mode & 07777);
+    // As open() would: the umask takes bits away, never adds them.
+    const mode_t bits = static_cast<mode_t>(mode & 07777) & ~currentUmask();
 
     // A leftover from a crashed run with the same process id is ours to replace.
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
@@ -215,9 +239,9 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     return synced;
 }
 
-bool FileUtils::appendToFile(const std::string& path, const std::string& contents) const {
+bool FileUtils::appendToFile(const std::string& path, const std::string& contents, unsigned mode) const {
     if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0) return false;
     const bool ok = writeAll(fd, contents);
     return (::close(fd) == 0) && ok;
