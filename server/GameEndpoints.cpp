@@ -49,6 +49,7 @@ const char kTextTooManyLogins[] = "Too many failed logins: please try again late
 
 // Longer than any name an account can have (registration allows 64 bytes).
 constexpr std::size_t kMaxUsernameBytes = 64;
+constexpr std::int64_t kMaxLockedDelayMs = 1000;
 
 constexpr std::size_t kMaxSaveValue = 512 * 1024;
 // The login-status character that switches the red bag on.
@@ -253,8 +254,14 @@ Reply GameEndpoints::login(const Call& call) {
     // counts stay small whatever is sent.
     const std::string name = username->substr(0, kMaxUsernameBytes);
     const auto started = LoginThrottle::Clock::now();
-    if (throttle_.wait(name, call.peer, started) > LoginThrottle::Clock::duration::zero())
-        return loginFailure("1", "Locked", kTextTooManyLogins);
+    if (const auto wait = throttle_.wait(name, call.peer, started); wait > LoginThrottle::Clock::duration::zero()) {
+        // Answered late, holding no thread, so a guesser cannot even learn
+        // of the lock at full speed.
+        Reply refused = loginFailure("1", "Locked", kTextTooManyLogins);
+        refused.delayMs = static_cast<int>(std::min<std::int64_t>(
+            kMaxLockedDelayMs, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+        return refused;
+    }
     const auto account = store_.findLogin(*username);
     // An unknown name costs the same hash as a wrong password, so the time
     // taken does not tell which names exist.

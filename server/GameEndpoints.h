@@ -30,6 +30,8 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "application/json; charset=utf-8";
+        // Answer no sooner than this (a refused login while its wait lasts).
+        int delayMs = 0;
     };
 
     GameEndpoints(ServerStore& store, const ServerOptions& options, Secrets secrets, const PayConfig& payConfig,

@@ -30,7 +30,7 @@ const char kControlPrefix[] = "/__control/";
 const char kDatabaseName[] = "swipequest.sqlite";
 const char kJson[] = "application/json";
 // Threads that only move bytes: the work is done by the pools.
-constexpr unsigned kIoThreads = 4;
+constexpr unsigned kIoThreads = 1;
 // Room for a request's head (the login query is the longest).
 constexpr std::size_t kConnectionMemory = 64 * 1024;
 // Requests waiting for a worker beyond this are answered 503 at once.
@@ -78,6 +78,7 @@ struct GameServer::Exchange {
     std::string replyType = kJson;
     bool closeAfter = false;
     bool cut = false;  // end the connection before the answer is complete
+    int delayMs = 0;   // from the start of the request
 };
 
 struct GameServer::Callbacks {
@@ -217,8 +218,7 @@ struct GameServer::Callbacks {
             Exchange* lent = &exchange;
             const bool posted = pool.post([server, lent, connection] {
                 server->serve(*lent);
-                MHD_resume_connection(connection);
-                --server->inFlight_;
+                server->giveBack(connection, lent->started + std::chrono::milliseconds(lent->delayMs));
             });
             if (!posted) {
                 exchange.status = 503;
@@ -335,6 +335,7 @@ void GameServer::stop() {
     faults_.stop();
     if (!daemon_) return;
     stopping_ = true;
+    watchWake_.notify_all();
     // Every request lent to a pool comes back to its connection first: the
     // library must not stop while one is still out.
     while (inFlight_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -348,18 +349,44 @@ void GameServer::stop() {
     if (watcher_.joinable()) watcher_.join();
 }
 
+void GameServer::giveBack(MHD_Connection* connection, Clock::time_point at) {
+    if (at > Clock::now() && !stopping_) {
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        const bool first = delayed_.empty() || at < delayed_.begin()->first;
+        delayed_.emplace(at, connection);
+        if (first) watchWake_.notify_all();
+        return;
+    }
+    MHD_resume_connection(connection);
+    --inFlight_;
+}
+
 void GameServer::watchDeadlines() {
     std::unique_lock<std::mutex> wait(watchMutex_);
-    while (!watchWake_.wait_for(wait, kWatchPeriod, [this] { return watchStop_; })) {
-        const std::int64_t now = ticks(Clock::now());
-        std::lock_guard<std::mutex> lock(connectionsMutex_);
-        for (Connection* open : connections_) {
-            const std::int64_t deadline = open->deadline;
-            if (deadline == 0 || deadline > now) continue;
-            // The library sees the end of the stream and closes it.
-            open->deadline = 0;
-            if (open->fd >= 0) ::shutdown(open->fd, SHUT_RDWR);
+    auto nextSweep = Clock::now() + kWatchPeriod;
+    while (!watchStop_) {
+        const auto now = Clock::now();
+        // A stopping server answers at once what it holds back.
+        while (!delayed_.empty() && (delayed_.begin()->first <= now || stopping_)) {
+            MHD_resume_connection(delayed_.begin()->second);
+            delayed_.erase(delayed_.begin());
+            --inFlight_;
         }
+        if (now >= nextSweep) {
+            nextSweep = now + kWatchPeriod;
+            const std::int64_t nowTicks = ticks(now);
+            std::lock_guard<std::mutex> lock(connectionsMutex_);
+            for (Connection* open : connections_) {
+                const std::int64_t deadline = open->deadline;
+                if (deadline == 0 || deadline > nowTicks) continue;
+                // The library sees the end of the stream and closes it.
+                open->deadline = 0;
+                if (open->fd >= 0) ::shutdown(open->fd, SHUT_RDWR);
+            }
+        }
+        auto wakeAt = nextSweep;
+        if (!delayed_.empty() && delayed_.begin()->first < wakeAt) wakeAt = delayed_.begin()->first;
+        watchWake_.wait_until(wait, wakeAt);
     }
 }
 
@@ -440,4 +467,5 @@ void GameServer::serveGame(const std::string& endpoint, Exchange& exchange) {
     exchange.status = reply.status;
     exchange.reply = reply.body;
     exchange.replyType = reply.contentType;
+    exchange.delayMs = reply.delayMs;
 }

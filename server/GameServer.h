@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,8 +68,11 @@ private:
     void serve(Exchange& exchange);
     void serveControl(Exchange& exchange);
     void serveGame(const std::string& endpoint, Exchange& exchange);
-    // Cuts connections whose request is past its deadline.
+    // Cuts connections whose request is past its deadline, and gives
+    // held-back answers to their connections when due.
     void watchDeadlines();
+    // Gives the answer of a request back to its connection, now or at `at`.
+    void giveBack(MHD_Connection* connection, std::chrono::steady_clock::time_point at);
 
     ServerOptions options_;
     std::string basePath_;
@@ -92,5 +97,7 @@ private:
     std::mutex watchMutex_;
     std::condition_variable watchWake_;
     bool watchStop_ = false;
+    // Answers held back until their time, by connection.
+    std::multimap<std::chrono::steady_clock::time_point, MHD_Connection*> delayed_;
     std::thread watcher_;
 };

@@ -27,8 +27,9 @@ LoginThrottle::Clock::duration LoginThrottle::wait(const std::string& account, c
 void LoginThrottle::count(Table& table, const std::string& key, const Policy& policy, Clock::time_point now) {
     Entry& entry = table[key];
     const auto lock = std::chrono::seconds(policy.lockSeconds);
-    // A count that has rested as long as a lock starts again.
-    if (entry.failures > 0 && now - entry.last >= lock && entry.blockedUntil <= now) entry.failures = 0;
+    // A count that has rested as long as a lock since its last failure or
+    // the end of its wait starts again.
+    if (entry.failures > 0 && now - std::max(entry.last, entry.blockedUntil) >= lock) entry.failures = 0;
     ++entry.failures;
     entry.last = now;
     if (entry.failures >= policy.lockFailures) {
@@ -57,7 +58,7 @@ void LoginThrottle::prune(Table& table, const Policy& policy, Clock::time_point 
     if (table.size() < kMaxEntries) return;
     const auto lock = std::chrono::seconds(policy.lockSeconds);
     for (auto it = table.begin(); it != table.end();) {
-        if (it->second.blockedUntil <= now && now - it->second.last >= lock)
+        if (now - std::max(it->second.last, it->second.blockedUntil) >= lock)
             it = table.erase(it);
         else
             ++it;

@@ -171,7 +171,10 @@ TEST_F(AbuseTest, RepeatedFailedLoginsWaitThenLockUntilTheLockEnds) {
         for (int i = 0; i < 3; ++i) EXPECT_NE(member(loginUser(user, "wrong"), "errorstr"), "Locked") << user;
         // The fourth failure makes the next try wait, the right password too.
         loginUser(user, "wrong");
+        const auto asked = Clock::now();
         const auto waiting = loginUser(user, "secret");
+        // Answered when the wait is over, not at a guesser's full speed.
+        EXPECT_GE(std::chrono::duration_cast<milliseconds>(Clock::now() - asked).count(), 500) << user;
         EXPECT_EQ(member(waiting, "errorcode"), "1") << user;
         EXPECT_EQ(member(waiting, "errorstr"), "Locked") << user;
         std::this_thread::sleep_for(milliseconds(1100));
@@ -185,7 +188,7 @@ TEST_F(AbuseTest, RepeatedFailedLoginsWaitThenLockUntilTheLockEnds) {
 
 TEST_F(AbuseTest, OnePeerGuessingManyNamesIsLocked) {
     restart([](ServerOptions& options) {
-        options.peerFreeFailures = 2;
+        options.peerFreeFailures = 3;
         options.peerLockFailures = 4;
     });
     registerUser("olga", "secret");

@@ -42,7 +42,16 @@ public:
     }
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
-    RawConnection(RawConnection&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    RawConnection(RawConnection&& other) noexcept : fd_(other.fd_), closedByPeer_(other.closedByPeer_) { other.fd_ = -1; }
+    RawConnection& operator=(RawConnection&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = other.fd_;
+            closedByPeer_ = other.closedByPeer_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
 
     bool connected() const { return fd_ >= 0; }
 
@@ -56,6 +65,31 @@ public:
             sent += static_cast<std::size_t>(n);
         }
         return fd_ >= 0;
+    }
+
+    // One answer of the peer: its head and as many body bytes as its
+    // Content-Length says; empty when the peer closes or stays silent for
+    // `wait` first.
+    std::string receiveAnswer(std::chrono::milliseconds wait) {
+        std::string text;
+        char buffer[65536];
+        for (;;) {
+            const auto headEnd = text.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                std::size_t length = 0;
+                const auto field = text.find("Content-Length: ");
+                if (field != std::string::npos && field < headEnd) length = std::stoul(text.substr(field + 16));
+                if (text.size() >= headEnd + 4 + length) return text;
+            }
+            pollfd ready{fd_, POLLIN, 0};
+            if (fd_ < 0 || ::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return std::string();
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                closedByPeer_ = true;
+                return std::string();
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
     }
 
     // What arrives until the peer closes or `wait` passes with nothing new.
@@ -78,10 +112,11 @@ public:
     // Whether the peer has closed (or reset) the connection within `wait`.
     bool closedWithin(std::chrono::milliseconds wait) {
         const auto end = std::chrono::steady_clock::now() + wait;
-        while (!closedByPeer_ && std::chrono::steady_clock::now() < end) {
+        // Looked at once at least, however short the wait.
+        do {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            receive(std::max(left, std::chrono::milliseconds(1)));
-        }
+            receive(std::max(left, std::chrono::milliseconds(0)));
+        } while (!closedByPeer_ && std::chrono::steady_clock::now() < end);
         return closedByPeer_;
     }
 
