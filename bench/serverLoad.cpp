@@ -10,8 +10,10 @@
 // login version, as on a phone coming back to the game).
 //
 // Counters: requests and saves per second over the save phase, the 99th
-// percentile latency of each request kind, logins per second. Goal: at
-// least 2,000 saves per second with the save p99 under 20 ms.
+// percentile latency of each request kind, logins per second. Goals: at
+// least 5,000 saves per second from 64 clients with the save p99 under
+// 10 ms (the paced run at 5,000), and under attack (BM_serverUnderAttack)
+// a login, download and save p99 under 50 ms in under 300 MB.
 //
 // Nothing may be lost: at the end every account downloads its game, which
 // must be the last save the server acknowledged with code 0, signed as the
@@ -525,13 +527,14 @@ BENCHMARK(BM_serverUnderAttack)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Clients as fast as each answer allows, then clients paced to 2,000 saves
-// a second in all.
+// Clients as fast as each answer allows, then clients paced to 2,000 and
+// 5,000 saves a second in all.
 BENCHMARK(BM_serverLoad)
     ->Args({16, 300, 0})
     ->Args({32, 300, 0})
     ->Args({64, 300, 0})
     ->Args({64, 300, 2000})
+    ->Args({64, 300, 5000})
     ->Args({32, 1500, 2000})
     ->ArgNames({"clients", "zones", "saves_per_s"})
     ->Iterations(1)

@@ -30,7 +30,7 @@ const char kControlPrefix[] = "/__control/";
 const char kDatabaseName[] = "swipequest.sqlite";
 const char kJson[] = "application/json";
 // Threads that only move bytes: the work is done by the pools.
-constexpr unsigned kIoThreads = 1;
+constexpr unsigned kIoThreads = 2;
 // Room for a request's head (the login query is the longest).
 constexpr std::size_t kConnectionMemory = 64 * 1024;
 // Requests waiting for a worker beyond this are answered 503 at once.
