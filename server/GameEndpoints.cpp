@@ -191,10 +191,14 @@ bool GameEndpoints::wellFormedText(const std::string& text, int maxCharacters, i
     return count && *count >= 1 && *count <= maxCharacters;
 }
 
-Reply GameEndpoints::codeReply(const char* code, const std::string& errorstr) {
+Reply GameEndpoints::replyOf(std::string body) {
     Reply reply;
-    reply.body = JsonWriter().beginObject().member("errorcode", code).member("errorstr", errorstr).endObject().str();
+    reply.body = std::move(body);
     return reply;
+}
+
+Reply GameEndpoints::codeReply(const char* code, const std::string& errorstr) {
+    return replyOf(JsonWriter().beginObject().member("errorcode", code).member("errorstr", errorstr).endObject().str());
 }
 
 // ---- accounts ----
@@ -218,30 +222,26 @@ Reply GameEndpoints::loginSuccess(std::int64_t accountId) {
     const std::int64_t issued = now();
     store_.createSession(accountId, SessionTokens::digest(token), issued,
                          issued + static_cast<std::int64_t>(options_.sessionHours) * 3600);
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("result", token)
-                     .member("errorstr", "Success")
-                     .member("errorcode", "0")
-                     .member("versioncode", versionList())
-                     .member("loginstatus", options_.loginStatus)
-                     .member("info", options_.notice)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("result", token)
+                       .member("errorstr", "Success")
+                       .member("errorcode", "0")
+                       .member("versioncode", versionList())
+                       .member("loginstatus", options_.loginStatus)
+                       .member("info", options_.notice)
+                       .endObject()
+                       .str());
 }
 
 Reply GameEndpoints::loginFailure(const char* code, const char* errorstr, const std::string& result) {
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("result", result)
-                     .member("errorstr", errorstr)
-                     .member("errorcode", code)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("result", result)
+                       .member("errorstr", errorstr)
+                       .member("errorcode", code)
+                       .endObject()
+                       .str());
 }
 
 Reply GameEndpoints::login(const Call& call) {
@@ -330,36 +330,32 @@ Reply GameEndpoints::getData(const Call& call) {
     const FaultInjector::Plan& plan = call.plan;
     const auto accountId = sessionAccount(fields);
     if (!accountId) {
-        Reply reply;
-        reply.body = JsonWriter()
-                         .beginObject()
-                         .member("errorcode", "1")
-                         .member("errorstr", "Error")
-                         .member("result", kTextLogInAgain)
-                         .endObject()
-                         .str();
-        return reply;
+        return replyOf(JsonWriter()
+                           .beginObject()
+                           .member("errorcode", "1")
+                           .member("errorstr", "Error")
+                           .member("result", kTextLogInAgain)
+                           .endObject()
+                           .str());
     }
     const ServerStore::Load load = store_.beginLoad(*accountId, today());
     const std::string userId = std::to_string(*accountId);
     const std::string loginVersion = std::to_string(load.loginVersion);
     const char* notice = load.rewardsWaiting ? "1" : "0";
-    Reply reply;
 
     if (!load.hasSave) {
         const std::string check = sign(userId);
-        reply.body = JsonWriter()
-                         .beginObject()
-                         .member("errorcode", "0")
-                         .member("errorstr", "NoData")
-                         .member("result", userId)
-                         .member("rewardDiamond", load.awayDiamond)
-                         .member("loginVersion", loginVersion)
-                         .member("notice", notice)
-                         .member("chkToken", plan.badSignature ? spoiled(check) : check)
-                         .endObject()
-                         .str();
-        return reply;
+        return replyOf(JsonWriter()
+                           .beginObject()
+                           .member("errorcode", "0")
+                           .member("errorstr", "NoData")
+                           .member("result", userId)
+                           .member("rewardDiamond", load.awayDiamond)
+                           .member("loginVersion", loginVersion)
+                           .member("notice", notice)
+                           .member("chkToken", plan.badSignature ? spoiled(check) : check)
+                           .endObject()
+                           .str());
     }
 
     rapidjson::Document saved;
@@ -389,19 +385,18 @@ Reply GameEndpoints::getData(const Call& call) {
     // body: exactly this array, since nothing after it holds a bracket.
     const std::string signedPart = record.str();
     const std::string check = sign(signedPart);
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("errorcode", "0")
-                     .member("errorstr", "Success")
-                     .key("result")
-                     .rawValue(signedPart)
-                     .member("rewardDiamond", load.awayDiamond)
-                     .member("loginVersion", loginVersion)
-                     .member("notice", notice)
-                     .member("chkToken", plan.badSignature ? spoiled(check) : check)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("errorcode", "0")
+                       .member("errorstr", "Success")
+                       .key("result")
+                       .rawValue(signedPart)
+                       .member("rewardDiamond", load.awayDiamond)
+                       .member("loginVersion", loginVersion)
+                       .member("notice", notice)
+                       .member("chkToken", plan.badSignature ? spoiled(check) : check)
+                       .endObject()
+                       .str());
 }
 
 Reply GameEndpoints::saveData(const Call& call) {
@@ -460,19 +455,17 @@ Reply GameEndpoints::buyDiamond(const Call& call) {
     auto answer = [&](const std::string& code, const std::string& errorstr, std::int64_t diamond) {
         const std::string token =
             sign(shownTradeNo + std::to_string(userId) + std::to_string(diamond) + "0" + std::to_string(itemId));
-        Reply reply;
-        reply.body = JsonWriter()
-                         .beginObject()
-                         .member("errorcode", code)
-                         .member("errorstr", errorstr)
-                         .member("tradeno", shownTradeNo)
-                         .member("userid", userId)
-                         .member("itemid", itemId)
-                         .member("diamond", diamond)
-                         .member("token", plan.badSignature ? spoiled(token) : token)
-                         .endObject()
-                         .str();
-        return reply;
+        return replyOf(JsonWriter()
+                           .beginObject()
+                           .member("errorcode", code)
+                           .member("errorstr", errorstr)
+                           .member("tradeno", shownTradeNo)
+                           .member("userid", userId)
+                           .member("itemid", itemId)
+                           .member("diamond", diamond)
+                           .member("token", plan.badSignature ? spoiled(token) : token)
+                           .endObject()
+                           .str());
     };
 
     const auto signature = fields.value("token");
@@ -531,28 +524,23 @@ Reply GameEndpoints::getReward(const Call& call) {
     list.endArray();
     const std::string signedPart = list.str();
     const std::string check = sign(signedPart);
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("errorcode", "0")
-                     .member("errorstr", "Success")
-                     .key("result")
-                     .rawValue(signedPart)
-                     .member("chkToken", plan.badSignature ? spoiled(check) : check)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("errorcode", "0")
+                       .member("errorstr", "Success")
+                       .key("result")
+                       .rawValue(signedPart)
+                       .member("chkToken", plan.badSignature ? spoiled(check) : check)
+                       .endObject()
+                       .str());
 }
 
 Reply GameEndpoints::payConfig(const Call&) {
-    Reply reply;
-    reply.body = payConfig_.body();
-    return reply;
+    return replyOf(payConfig_.body());
 }
 
 Reply GameEndpoints::serverTime(const Call&) {
-    Reply reply;
-    reply.body = std::to_string(now());
+    Reply reply = replyOf(std::to_string(now()));
     reply.contentType = "text/plain; charset=utf-8";
     return reply;
 }
@@ -587,9 +575,7 @@ Reply GameEndpoints::pendingOrders(const Call& call) {
         }
     }
     json.endArray().endObject();
-    Reply reply;
-    reply.body = json.str();
-    return reply;
+    return replyOf(json.str());
 }
 
 Reply GameEndpoints::completeOrder(const Call& call) {
@@ -640,9 +626,7 @@ Reply GameEndpoints::getRank(const Call& call) {
         for (const auto& row : store_.rankingAround(me->rank, kRankingNeighbours, kRankingNeighbours))
             writeRankRow(json, row, *accountId);
     json.endArray().endObject();
-    Reply reply;
-    reply.body = json.str();
-    return reply;
+    return replyOf(json.str());
 }
 
 Reply GameEndpoints::getMessage(const Call& call) {
@@ -661,23 +645,19 @@ Reply GameEndpoints::getMessage(const Call& call) {
         writeMessages(json, *type == 1 ? "dzb" : "xdxx", store_.messages(static_cast<int>(*type), *mid, kMessagesPerPull));
     }
     json.endObject();
-    Reply reply;
-    reply.body = json.str();
-    return reply;
+    return replyOf(json.str());
 }
 
 Reply GameEndpoints::sendMessage(const Call& call) {
     const FormFields& fields = call.fields;
     auto refuse = [](const std::string& text, std::int64_t balance) {
-        Reply reply;
-        reply.body = JsonWriter()
-                         .beginObject()
-                         .member("errorcode", "1")
-                         .member("errorstr", text)
-                         .member("userdiamond", balance)
-                         .endObject()
-                         .str();
-        return reply;
+        return replyOf(JsonWriter()
+                           .beginObject()
+                           .member("errorcode", "1")
+                           .member("errorstr", text)
+                           .member("userdiamond", balance)
+                           .endObject()
+                           .str());
     };
     const auto accountId = sessionAccount(fields);
     if (!accountId) return refuse(kTextLogInAgain, 0);
@@ -699,15 +679,13 @@ Reply GameEndpoints::sendMessage(const Call& call) {
     case ServerStore::PostOutcome::NoDiamonds: return refuse(kTextNoDiamonds, after);
     case ServerStore::PostOutcome::Posted: break;
     }
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("errorcode", "0")
-                     .member("errorstr", "Success")
-                     .member("userdiamond", after)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("errorcode", "0")
+                       .member("errorstr", "Success")
+                       .member("userdiamond", after)
+                       .endObject()
+                       .str());
 }
 
 Reply GameEndpoints::sendBarrage(const Call& call) {
@@ -746,9 +724,7 @@ Reply GameEndpoints::getBarrage(const Call& call) {
     for (const auto& barrage : store_.barrages(static_cast<int>(*zone), kBarragesPerZone))
         json.beginObject().member("memo", barrage.memo).member("mcolor", barrage.mcolor).endObject();
     json.endArray().endObject();
-    Reply reply;
-    reply.body = json.str();
-    return reply;
+    return replyOf(json.str());
 }
 
 Reply GameEndpoints::getStatus(const Call& call) {
@@ -760,15 +736,13 @@ Reply GameEndpoints::getStatus(const Call& call) {
 Reply GameEndpoints::activity(const Call& call) {
     const FormFields& fields = call.fields;
     if (!sessionAccount(fields)) return codeReply("1", "Error");
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("errorcode", "0")
-                     .member("errorstr", "Success")
-                     .key("result")
-                     .beginArray()
-                     .endArray()
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("errorcode", "0")
+                       .member("errorstr", "Success")
+                       .key("result")
+                       .beginArray()
+                       .endArray()
+                       .endObject()
+                       .str());
 }

@@ -85,6 +85,8 @@ private:
 
     Reply loginSuccess(std::int64_t accountId);
     static Reply loginFailure(const char* code, const char* errorstr, const std::string& result);
+    // A 200 JSON reply with this body.
+    static Reply replyOf(std::string body);
     static Reply codeReply(const char* code, const std::string& errorstr);
     std::optional<std::int64_t> sessionAccount(const FormFields& fields, const char* name = "token");
     std::string sign(const std::string& text) const;
