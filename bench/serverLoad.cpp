@@ -261,6 +261,32 @@ std::vector<double> allOf(const std::vector<Player>& players, Member member) {
     return all;
 }
 
+// The server under test, in-process on a free loopback port with a data
+// directory of its own that goes with it; `port` stays 0 when it cannot start.
+struct LoadServer {
+    std::string dataDir;
+    std::unique_ptr<GameServer> server;
+    int port = 0;
+
+    explicit LoadServer(int connectionsPerPeer) {
+        char pattern[] = "/tmp/swipequest-load-XXXXXX";
+        if (!::mkdtemp(pattern)) return;
+        dataDir = pattern;
+        ServerOptions options;
+        options.port = 0;
+        options.dataDir = dataDir;
+        options.logRequests = false;
+        options.maxConnectionsPerPeer = connectionsPerPeer;
+        server = std::make_unique<GameServer>(options, DeploymentSettings::load());
+        port = server->start();
+    }
+    ~LoadServer() {
+        server.reset();
+        std::error_code ignored;
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
+    }
+};
+
 void BM_serverLoad(benchmark::State& state) {
     benchlate::useDevelopmentSettings();
     const int clients = static_cast<int>(state.range(0));
@@ -272,21 +298,14 @@ void BM_serverLoad(benchmark::State& state) {
         return;
     }
 
-    char pattern[] = "/tmp/swipequest-load-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        state.SkipWithError("no data directory");
+    // Every client here shares one address.
+    LoadServer server(1024);
+    if (!server.port) {
+        state.SkipWithError("the server does not start");
         return;
     }
-    const std::string dataDir = pattern;
     {
-        ServerOptions options;
-        options.port = 0;
-        options.dataDir = dataDir;
-        options.logRequests = false;
-        // Every client here shares one address.
-        options.maxConnectionsPerPeer = 1024;
-        GameServer server(options, DeploymentSettings::load());
-        const int port = server.start();
+        const int port = server.port;
 
         std::vector<Player> players;
         players.reserve(clients);
@@ -347,8 +366,6 @@ void BM_serverLoad(benchmark::State& state) {
         state.SetLabel(std::to_string(saveMs.size()) + " saves of " + std::to_string(players[0].formBytes / 1024) +
                        " KiB" + (rate > 0 ? ", paced" : ""));
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
 }
 // ---- under attack ----
 
@@ -459,19 +476,13 @@ void BM_serverUnderAttack(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    char pattern[] = "/tmp/swipequest-attack-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        state.SkipWithError("no data directory");
+    LoadServer server(ServerOptions().maxConnectionsPerPeer);
+    if (!server.port) {
+        state.SkipWithError("the server does not start");
         return;
     }
-    const std::string dataDir = pattern;
     {
-        ServerOptions options;
-        options.port = 0;
-        options.dataDir = dataDir;
-        options.logRequests = false;
-        GameServer server(options, DeploymentSettings::load());
-        const int port = server.start();
+        const int port = server.port;
 
         std::vector<Player> players;
         players.reserve(clients);
@@ -515,8 +526,6 @@ void BM_serverUnderAttack(benchmark::State& state) {
         state.counters["save_p50_ms"] = percentile(allOf(players, &Player::saveMs), 0.50);
         state.counters["rss_peak_mb"] = memoryMiB("VmHWM");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
 }
 // 1,000 idle connections and 200 slow senders; then 128 password guessers.
 BENCHMARK(BM_serverUnderAttack)
