@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -30,6 +31,21 @@ inline const std::string& scratchDirectory() {
         return new std::string(std::string(made) + "/");
     }();
     return *dir;
+}
+
+// For LLVMFuzzerInitialize: adds the libFuzzer flag `flag` ("-name=value")
+// to the command line unless one of that name is given already.
+inline void addDefaultFlag(int* argc, char*** argv, const char* flag) {
+    const std::string name = std::string(flag).substr(0, std::string(flag).find('=') + 1);
+    for (int i = 1; i < *argc; ++i)
+        if (std::string((*argv)[i]).rfind(name, 0) == 0) return;
+    // Kept for the whole run, as libFuzzer reads the flags it was given.
+    static std::vector<char*> extended;
+    extended.assign(*argv, *argv + *argc);
+    extended.insert(extended.begin() + 1, const_cast<char*>(flag));
+    extended.push_back(nullptr);
+    *argc += 1;
+    *argv = extended.data();
 }
 
 // What the client's check value covers: from just after "result": to the
