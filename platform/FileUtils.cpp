@@ -181,46 +181,22 @@ void FileUtils::setWritablePath(const std::string& path) {
     writablePath_ = withTrailingSlash(path);
 }
 
-namespace {
-
-// The process's umask, read without changing it (umask() itself sets it,
-// which would race with files other threads create meanwhile).
-mode_t currentUmask() {
-    std::FILE* status = std::fopen("/proc/self/status", "re");
-    if (status) {
-        char line[256];
-        unsigned value = 0;
-        while (std::fgets(line, sizeof line, status)) {
-            if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                std::fclose(status);
-                return static_cast<mode_t>(value & 0777);
-            }
-        }
-        std::fclose(status);
-    }
-    // Without that file, assume the strictest owner-only mask.
-    return 077;
-}
-
-}  // namespace
-
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& contents, unsigned mode) const {
     if (path.empty() || path.back() == '/') return false;
     std::lock_guard<std::mutex> lock(atomicWriteMutex());
     const std::string directory = directoryOf(path);
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    // As open() would: the umask takes bits away, never adds them.
-    const mode_t bits = static_cast<mode_t>(mode & 07777) & ~currentUmask();
+    // open() takes the umask's bits away, as for any new file.
+    const mode_t bits = static_cast<mode_t>(mode & 0777);
 
     // A leftover from a crashed run with the same process id is ours to replace.
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
-    // Created owner-only and given its final bits before it becomes visible
-    // under the real name, so a private file is never readable by others.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Created with its final bits, never wider, before it becomes visible
+    // under the real name.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, bits);
     if (fd < 0) return false;
 
     bool ok = writeAll(fd, contents);
-    ok = ok && ::fchmod(fd, bits) == 0;
     const bool sync = syncToDisk_.load();
     ok = ok && (!sync || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
