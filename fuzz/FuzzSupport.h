@@ -16,13 +16,16 @@
 
 namespace fuzzsupport {
 
-// A fresh directory under /tmp (ending in "/"), removed when the process
-// exits. Made once; later calls return the same one.
+// A fresh directory under /dev/shm, or else /tmp (ending in "/"), removed
+// when the process exits. Made once; later calls return the same one.
 inline const std::string& scratchDirectory() {
     // Kept past the exit handlers, which still need it.
     static const std::string* dir = [] {
-        char pattern[] = "/tmp/swipequest-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        // In memory where the machine offers it: every input writes files.
+        char inMemory[] = "/dev/shm/swipequest-fuzz-XXXXXX";
+        char onDisk[] = "/tmp/swipequest-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(inMemory);
+        if (!made) made = ::mkdtemp(onDisk);
         if (!made) std::abort();
         std::atexit([] {
             std::error_code ignored;
