@@ -84,7 +84,8 @@ struct GameServer::Exchange {
 struct GameServer::Callbacks {
     static void* requestStarted(void* cls, const char* uri, MHD_Connection* connection) {
         auto* server = static_cast<GameServer*>(cls);
-        auto* exchange = new Exchange;
+        // Owned by the library's request context until requestEnded.
+        auto* exchange = std::make_unique<Exchange>().release();
         exchange->target = uri ? uri : "";
         const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         if (info && info->socket_context) {
@@ -99,26 +100,24 @@ struct GameServer::Callbacks {
         auto* server = static_cast<GameServer*>(cls);
         std::lock_guard<std::mutex> lock(server->connectionsMutex_);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            auto* open = new Connection;
+            auto open = std::make_unique<Connection>();
             const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             open->fd = info ? info->connect_fd : -1;
             // The first request's head must come as promptly as any other's.
             open->deadline = ticks(Clock::now() + std::chrono::seconds(server->options_.requestSeconds));
-            server->connections_.insert(open);
-            *socketContext = open;
+            *socketContext = open.get();
+            server->connections_.emplace(open.get(), std::move(open));
         } else {
             // Called before the socket is closed, so the watcher, which
             // holds this lock, only ever cuts a socket that is still ours.
-            auto* open = static_cast<Connection*>(*socketContext);
-            server->connections_.erase(open);
-            delete open;
+            server->connections_.erase(static_cast<Connection*>(*socketContext));
             *socketContext = nullptr;
         }
     }
 
     static void requestEnded(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
         auto* server = static_cast<GameServer*>(cls);
-        auto* exchange = static_cast<Exchange*>(*context);
+        const std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
         if (!exchange) return;
         *context = nullptr;
         // The next request on a kept-alive connection: after an idle wait
@@ -133,7 +132,6 @@ struct GameServer::Callbacks {
                            TextCheck::printable(exchange->path).c_str(), exchange->status,
                            static_cast<long long>(ms.count()));
         }
-        delete exchange;
     }
 
     static MHD_Result answer(MHD_Connection* connection, Exchange& exchange, int status, const std::string& body,
@@ -376,12 +374,13 @@ void GameServer::watchDeadlines() {
             nextSweep = now + kWatchPeriod;
             const std::int64_t nowTicks = ticks(now);
             std::lock_guard<std::mutex> lock(connectionsMutex_);
-            for (Connection* open : connections_) {
-                const std::int64_t deadline = open->deadline;
+            for (const auto& entry : connections_) {
+                Connection& open = *entry.second;
+                const std::int64_t deadline = open.deadline;
                 if (deadline == 0 || deadline > nowTicks) continue;
                 // The library sees the end of the stream and closes it.
-                open->deadline = 0;
-                if (open->fd >= 0) ::shutdown(open->fd, SHUT_RDWR);
+                open.deadline = 0;
+                if (open.fd >= 0) ::shutdown(open.fd, SHUT_RDWR);
             }
         }
         auto wakeAt = nextSweep;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "model/base/DeploymentSettings.h"
 #include "server/FaultInjector.h"
@@ -93,7 +93,7 @@ private:
     std::atomic<bool> stopping_{false};
 
     std::mutex connectionsMutex_;
-    std::unordered_set<Connection*> connections_;
+    std::unordered_map<Connection*, std::unique_ptr<Connection>> connections_;
     std::mutex watchMutex_;
     std::condition_variable watchWake_;
     bool watchStop_ = false;
