@@ -285,7 +285,19 @@ struct LoadServer {
         std::error_code ignored;
         if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
     }
+    // False, with the run marked failed, when it did not start.
+    bool started(benchmark::State& state) const {
+        if (!port) state.SkipWithError("the server does not start");
+        return port > 0;
+    }
 };
+
+std::vector<Player> playersOf(int port, int count) {
+    std::vector<Player> players;
+    players.reserve(count);
+    for (int i = 0; i < count; ++i) players.emplace_back(port, i);
+    return players;
+}
 
 void BM_serverLoad(benchmark::State& state) {
     benchlate::useDevelopmentSettings();
@@ -300,16 +312,10 @@ void BM_serverLoad(benchmark::State& state) {
 
     // Every client here shares one address.
     LoadServer server(1024);
-    if (!server.port) {
-        state.SkipWithError("the server does not start");
-        return;
-    }
+    if (!server.started(state)) return;
     {
         const int port = server.port;
-
-        std::vector<Player> players;
-        players.reserve(clients);
-        for (int i = 0; i < clients; ++i) players.emplace_back(port, i);
+        std::vector<Player> players = playersOf(port, clients);
 
         const auto loginStart = Clock::now();
         onEveryPlayer(players, [](Player& player, int) {
@@ -477,16 +483,10 @@ void BM_serverUnderAttack(benchmark::State& state) {
         return;
     }
     LoadServer server(ServerOptions().maxConnectionsPerPeer);
-    if (!server.port) {
-        state.SkipWithError("the server does not start");
-        return;
-    }
+    if (!server.started(state)) return;
     {
         const int port = server.port;
-
-        std::vector<Player> players;
-        players.reserve(clients);
-        for (int i = 0; i < clients; ++i) players.emplace_back(port, i);
+        std::vector<Player> players = playersOf(port, clients);
         onEveryPlayer(players, [](Player& player, int) { player.account("register.php", false); });
         for (auto& player : players) player.loginMs.clear();
         // The guessers' victim is an account of its own: a locked account

@@ -343,20 +343,23 @@ Reply GameEndpoints::getData(const Call& call) {
     const std::string loginVersion = std::to_string(load.loginVersion);
     const char* notice = load.rewardsWaiting ? "1" : "0";
 
-    if (!load.hasSave) {
-        const std::string check = sign(userId);
-        return replyOf(JsonWriter()
-                           .beginObject()
-                           .member("errorcode", "0")
-                           .member("errorstr", "NoData")
-                           .member("result", userId)
-                           .member("rewardDiamond", load.awayDiamond)
-                           .member("loginVersion", loginVersion)
-                           .member("notice", notice)
-                           .member("chkToken", plan.badSignature ? spoiled(check) : check)
-                           .endObject()
-                           .str());
-    }
+    // Both replies carry the same members around their "result".
+    auto answer = [&](const char* errorstr, const std::string& result, bool resultIsJson) {
+        const std::string check = sign(result);
+        JsonWriter json;
+        json.beginObject().member("errorcode", "0").member("errorstr", errorstr).key("result");
+        if (resultIsJson)
+            json.rawValue(result);
+        else
+            json.text(result);
+        json.member("rewardDiamond", load.awayDiamond)
+            .member("loginVersion", loginVersion)
+            .member("notice", notice)
+            .member("chkToken", plan.badSignature ? spoiled(check) : check)
+            .endObject();
+        return replyOf(json.str());
+    };
+    if (!load.hasSave) return answer("NoData", userId, false);
 
     rapidjson::Document saved;
     saved.Parse(load.saveFields.c_str(), load.saveFields.size());
@@ -383,20 +386,7 @@ Reply GameEndpoints::getData(const Call& call) {
 
     // The signed part runs from just after "result": to the last "]" of the
     // body: exactly this array, since nothing after it holds a bracket.
-    const std::string signedPart = record.str();
-    const std::string check = sign(signedPart);
-    return replyOf(JsonWriter()
-                       .beginObject()
-                       .member("errorcode", "0")
-                       .member("errorstr", "Success")
-                       .key("result")
-                       .rawValue(signedPart)
-                       .member("rewardDiamond", load.awayDiamond)
-                       .member("loginVersion", loginVersion)
-                       .member("notice", notice)
-                       .member("chkToken", plan.badSignature ? spoiled(check) : check)
-                       .endObject()
-                       .str());
+    return answer("Success", record.str(), true);
 }
 
 Reply GameEndpoints::saveData(const Call& call) {
