@@ -70,6 +70,7 @@ struct GameServer::Exchange {
     std::string peer;
     std::string contentType;
     std::string body;
+    std::size_t buffered = 0;  // body bytes counted against the shared budget
     bool headersSeen = false;
     bool dispatched = false;
     // The reply, filled by a worker.
@@ -120,6 +121,7 @@ struct GameServer::Callbacks {
         const std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
         if (!exchange) return;
         *context = nullptr;
+        server->bufferedBodies_ -= exchange->buffered;
         // The next request on a kept-alive connection: after an idle wait
         // (ended by the library) and its own deadline.
         if (exchange->connection)
@@ -192,6 +194,14 @@ struct GameServer::Callbacks {
             // it comes, and one past the limit ends the connection.
             if (*uploadSize > kMaxBody - exchange.body.size()) {
                 exchange.status = 413;
+                return MHD_NO;
+            }
+            // All bodies still arriving share one budget, so many large
+            // ones at once cannot take the memory either.
+            const std::size_t total = server->bufferedBodies_ += *uploadSize;
+            exchange.buffered += *uploadSize;
+            if (total > static_cast<std::size_t>(server->options_.maxBufferedMiB) << 20) {
+                exchange.status = 503;
                 return MHD_NO;
             }
             exchange.body.append(upload, *uploadSize);

@@ -90,6 +90,8 @@ private:
 
     // Requests handed to a pool and not yet given back to their connection.
     std::atomic<int> inFlight_{0};
+    // Body bytes of the requests not yet ended.
+    std::atomic<std::size_t> bufferedBodies_{0};
     std::atomic<bool> stopping_{false};
 
     std::mutex connectionsMutex_;

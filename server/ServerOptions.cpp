@@ -29,6 +29,7 @@ std::string ServerOptions::usage() {
            "  --max-connections-per-peer N  from one address (default 64)\n"
            "  --idle-seconds N        close a kept-alive connection idle this long (default 5)\n"
            "  --request-seconds N     a request's head and body must arrive within N s (default 10)\n"
+           "  --max-buffered-mib N    request bodies held at once, in MiB (default 256)\n"
            "  --worker-threads N      threads running requests (default 16)\n"
            "  --hash-threads N        threads hashing passwords (default 4)\n"
            "  --login-free-failures N failed logins per account before waits (default 5)\n"
@@ -64,6 +65,7 @@ std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const ar
         {"--max-connections-per-peer", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.maxConnectionsPerPeer); }},
         {"--idle-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 3600, options.idleSeconds); }},
         {"--request-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 3600, options.requestSeconds); }},
+        {"--max-buffered-mib", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxBufferedMiB); }},
         {"--worker-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.workerThreads); }},
         {"--hash-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.hashThreads); }},
         {"--login-free-failures", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.loginFreeFailures); }},

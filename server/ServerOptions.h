@@ -48,6 +48,8 @@ public:
     int maxConnectionsPerPeer = 64;
     int idleSeconds = 5;
     int requestSeconds = 10;
+    // Body bytes all requests together may hold while they arrive and run.
+    int maxBufferedMiB = 256;
     // Threads that run requests, and those that hash passwords (logins
     // and registrations wait for these and hold nothing else).
     int workerThreads = 16;

@@ -90,6 +90,24 @@ TEST_F(AbuseTest, ChunkedBodiesCountAgainstTheBodyLimit) {
     EXPECT_EQ(member(reply, "errorcode"), "0");
 }
 
+// Large bodies sent side by side share one budget.
+TEST_F(AbuseTest, BodiesArrivingAtOnceShareOneMemoryBudget) {
+    restart([](ServerOptions& options) { options.maxBufferedMiB = 2; });
+    const std::string start = head("POST", "/mother_android/saveData.php", "Content-Length: 1500000\r\n");
+    RawConnection first(server_->port());
+    ASSERT_TRUE(first.send(start + std::string(1400000, 'a')));
+    RawConnection second(server_->port());
+    second.send(start + std::string(1400000, 'a'));
+    EXPECT_TRUE(second.closedWithin(milliseconds(2000)));
+    EXPECT_FALSE(first.closedWithin(milliseconds(200)));
+    // Once the first is whole and answered, its share is free again.
+    ASSERT_TRUE(first.send(std::string(100000, 'a')));
+    EXPECT_NE(first.receiveAnswer(milliseconds(2000)).find("HTTP/1.1 200"), std::string::npos);
+    RawConnection third(server_->port());
+    ASSERT_TRUE(third.send(start + std::string(1500000, 'a')));
+    EXPECT_NE(third.receiveAnswer(milliseconds(2000)).find("HTTP/1.1 200"), std::string::npos);
+}
+
 TEST_F(AbuseTest, AFormOfCountlessEmptyFieldsIsRefused) {
     std::string form;
     form.reserve(8u << 20);
