@@ -10,8 +10,10 @@
 // login version, as on a phone coming back to the game).
 //
 // Counters: requests and saves per second over the save phase, the 99th
-// percentile latency of each request kind, logins per second. Goal: at
-// least 2,000 saves per second with the save p99 under 20 ms.
+// percentile latency of each request kind, logins per second. Goals: at
+// least 5,000 saves per second from 64 clients with the save p99 under
+// 10 ms (the paced run at 5,000), and under attack (BM_serverUnderAttack)
+// a login, download and save p99 under 50 ms in under 300 MB.
 //
 // Nothing may be lost: at the end every account downloads its game, which
 // must be the last save the server acknowledged with code 0, signed as the
@@ -28,6 +30,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -44,6 +50,7 @@
 #include "server/GameServer.h"
 #include "services/bridge/UrlEncode.h"
 #include "services/net/ServerConnect.h"
+#include "tests/support/RawConnection.h"
 
 namespace {
 
@@ -254,6 +261,44 @@ std::vector<double> allOf(const std::vector<Player>& players, Member member) {
     return all;
 }
 
+// The server under test, in-process on a free loopback port with a data
+// directory of its own that goes with it; `port` stays 0 when it cannot start.
+struct LoadServer {
+    std::string dataDir;
+    std::unique_ptr<GameServer> server;
+    int port = 0;
+
+    explicit LoadServer(int connectionsPerPeer) {
+        char pattern[] = "/tmp/swipequest-load-XXXXXX";
+        if (!::mkdtemp(pattern)) return;
+        dataDir = pattern;
+        ServerOptions options;
+        options.port = 0;
+        options.dataDir = dataDir;
+        options.logRequests = false;
+        options.maxConnectionsPerPeer = connectionsPerPeer;
+        server = std::make_unique<GameServer>(options, DeploymentSettings::load());
+        port = server->start();
+    }
+    ~LoadServer() {
+        server.reset();
+        std::error_code ignored;
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
+    }
+    // False, with the run marked failed, when it did not start.
+    bool started(benchmark::State& state) const {
+        if (!port) state.SkipWithError("the server does not start");
+        return port > 0;
+    }
+};
+
+std::vector<Player> playersOf(int port, int count) {
+    std::vector<Player> players;
+    players.reserve(count);
+    for (int i = 0; i < count; ++i) players.emplace_back(port, i);
+    return players;
+}
+
 void BM_serverLoad(benchmark::State& state) {
     benchlate::useDevelopmentSettings();
     const int clients = static_cast<int>(state.range(0));
@@ -265,23 +310,12 @@ void BM_serverLoad(benchmark::State& state) {
         return;
     }
 
-    char pattern[] = "/tmp/swipequest-load-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        state.SkipWithError("no data directory");
-        return;
-    }
-    const std::string dataDir = pattern;
+    // Every client here shares one address.
+    LoadServer server(1024);
+    if (!server.started(state)) return;
     {
-        ServerOptions options;
-        options.port = 0;
-        options.dataDir = dataDir;
-        options.logRequests = false;
-        GameServer server(options, DeploymentSettings::load());
-        const int port = server.start();
-
-        std::vector<Player> players;
-        players.reserve(clients);
-        for (int i = 0; i < clients; ++i) players.emplace_back(port, i);
+        const int port = server.port;
+        std::vector<Player> players = playersOf(port, clients);
 
         const auto loginStart = Clock::now();
         onEveryPlayer(players, [](Player& player, int) {
@@ -338,16 +372,178 @@ void BM_serverLoad(benchmark::State& state) {
         state.SetLabel(std::to_string(saveMs.size()) + " saves of " + std::to_string(players[0].formBytes / 1024) +
                        " KiB" + (rate > 0 ? ", paced" : ""));
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
 }
-// Clients as fast as each answer allows, then clients paced to 2,000 saves
-// a second in all.
+// ---- under attack ----
+
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double memoryMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::atof(line.c_str() + prefix.size()) / 1024.0;
+    return 0;
+}
+
+// Abusive peers, each on a loopback address of its own kind (at most 50
+// connections from one address, within the server's cap per address):
+// connections that never send a byte, re-opened as the server closes them;
+// slow senders that send one byte of a request head every second, also
+// re-opened; and guessers that send wrong passwords for one account as
+// fast as they are answered. Everything stops with the object.
+class Attackers {
+public:
+    Attackers(int port, int idle, int slow, int guessers, const std::string& victim) : port_(port) {
+        if (idle > 0) threads_.emplace_back([this, idle] { holdIdle(idle); });
+        if (slow > 0) threads_.emplace_back([this, slow] { dripSlowly(slow); });
+        for (int i = 0; i < guessers; ++i) threads_.emplace_back([this, i, victim] { guess(i, victim); });
+    }
+    ~Attackers() {
+        stop_ = true;
+        for (auto& thread : threads_) thread.join();
+    }
+    long opened() const { return opened_; }
+    long guesses() const { return guesses_; }
+
+private:
+    static constexpr int kPerAddress = 50;
+    static std::string address(int first, int index) { return "127.0.0." + std::to_string(first + index / kPerAddress); }
+
+    testsupport::RawConnection open(int first, int index) {
+        ++opened_;
+        return testsupport::RawConnection(port_, address(first, index));
+    }
+
+    void holdIdle(int count) {
+        std::vector<testsupport::RawConnection> idle;
+        for (int i = 0; i < count; ++i) idle.push_back(open(10, i));
+        while (!stop_) {
+            for (int i = 0; i < count && !stop_; ++i)
+                if (!idle[i].connected() || idle[i].closedWithin(std::chrono::milliseconds(0))) idle[i] = open(10, i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    void dripSlowly(int count) {
+        const std::string head = "POST /mother_android/saveData.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        std::vector<testsupport::RawConnection> slow;
+        std::vector<std::size_t> sent(count, 0);
+        for (int i = 0; i < count; ++i) slow.push_back(open(40, i));
+        while (!stop_) {
+            for (int i = 0; i < count && !stop_; ++i) {
+                const char next = sent[i] < head.size() ? head[sent[i]] : 'a';
+                if (!slow[i].send(std::string(1, next)) || slow[i].closedWithin(std::chrono::milliseconds(0))) {
+                    slow[i] = open(40, i);
+                    sent[i] = 0;
+                } else {
+                    ++sent[i];
+                }
+            }
+            for (int tick = 0; tick < 10 && !stop_; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    void guess(int index, const std::string& victim) {
+        testsupport::RawConnection connection = open(100, index);
+        for (long n = 0; !stop_; ++n) {
+            const std::string request = "GET /mother_android/login.php" +
+                                        query({{"username", victim}, {"password", "guess" + std::to_string(index) + "-" + std::to_string(n)},
+                                               {"accounttype", "marlix"}, {"ostype", "2"}, {"gametype", "1"},
+                                               {"version", "1.5.9"}}) +
+                                        " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+            if (!connection.send(request) || connection.receiveAnswer(std::chrono::milliseconds(5000)).empty()) {
+                connection = open(100, index);
+                continue;
+            }
+            ++guesses_;
+        }
+    }
+
+    int port_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> opened_{0};
+    std::atomic<long> guesses_{0};
+    std::vector<std::thread> threads_;
+};
+
+// `clients` players log in, download and save (five saves per round, one
+// round a second each, their logins spread over the second) while the
+// attackers of the arguments run. Counters: the 99th percentile of each
+// request kind, and the process's memory (server, attackers and clients).
+void BM_serverUnderAttack(benchmark::State& state) {
+    benchlate::useDevelopmentSettings();
+    std::signal(SIGPIPE, SIG_IGN);
+    const int clients = static_cast<int>(state.range(0));
+    constexpr int kRounds = 10;
+    constexpr int kSavesPerRound = 5;
+    std::string error;
+    const Saves saves = lateGameSaves(300, error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    LoadServer server(ServerOptions().maxConnectionsPerPeer);
+    if (!server.started(state)) return;
+    {
+        const int port = server.port;
+        std::vector<Player> players = playersOf(port, clients);
+        onEveryPlayer(players, [](Player& player, int) { player.account("register.php", false); });
+        for (auto& player : players) player.loginMs.clear();
+        // The guessers' victim is an account of its own: a locked account
+        // keeps its player out, as it should.
+        const double rssBefore = memoryMiB("VmRSS");
+
+        for (auto _ : state) {
+            Attackers attackers(port, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                                static_cast<int>(state.range(3)), "victim");
+            // Let the attack build up: every idle connection and slow sender open.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            const auto start = Clock::now();
+            onEveryPlayer(players, [&](Player& player, int index) {
+                rapidjson::Document reply;
+                std::string body;
+                for (int round = 0; round < kRounds && player.failure.empty(); ++round) {
+                    std::this_thread::sleep_until(start + std::chrono::milliseconds(1000 * round + 1000 * index / clients));
+                    if (!player.account("login.php", true) || !player.download(reply, body)) break;
+                    for (int i = 0; i < kSavesPerRound; ++i)
+                        if (!player.save(saves, (index + round * kSavesPerRound + i) % kVariants, Clock::now())) break;
+                }
+            });
+            state.SetIterationTime(millisSince(start) / 1000);
+            state.counters["rss_mb"] = memoryMiB("VmRSS");
+            state.counters["rss_growth_mb"] = memoryMiB("VmRSS") - rssBefore;
+            state.counters["attacker_connections"] = static_cast<double>(attackers.opened());
+            state.counters["guesses"] = static_cast<double>(attackers.guesses());
+        }
+        onEveryPlayer(players, [&saves](Player& player, int) {
+            player.connect();
+            if (player.failure.empty()) player.verify(saves);
+        });
+        if (const std::string failure = firstFailure(players); !failure.empty()) state.SkipWithError(failure.c_str());
+        state.counters["login_p99_ms"] = percentile(allOf(players, &Player::loginMs), 0.99);
+        state.counters["getData_p99_ms"] = percentile(allOf(players, &Player::downloadMs), 0.99);
+        state.counters["save_p99_ms"] = percentile(allOf(players, &Player::saveMs), 0.99);
+        state.counters["save_p50_ms"] = percentile(allOf(players, &Player::saveMs), 0.50);
+        state.counters["rss_peak_mb"] = memoryMiB("VmHWM");
+    }
+}
+// 1,000 idle connections and 200 slow senders; then 128 password guessers.
+BENCHMARK(BM_serverUnderAttack)
+    ->Args({16, 1000, 200, 0})
+    ->Args({16, 0, 0, 128})
+    ->ArgNames({"clients", "idle", "slow", "guessers"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Clients as fast as each answer allows, then clients paced to 2,000 and
+// 5,000 saves a second in all.
 BENCHMARK(BM_serverLoad)
     ->Args({16, 300, 0})
     ->Args({32, 300, 0})
     ->Args({64, 300, 0})
     ->Args({64, 300, 2000})
+    ->Args({64, 300, 5000})
     ->Args({32, 1500, 2000})
     ->ArgNames({"clients", "zones", "saves_per_s"})
     ->Iterations(1)

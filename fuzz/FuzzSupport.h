@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -15,13 +16,16 @@
 
 namespace fuzzsupport {
 
-// A fresh directory under /tmp (ending in "/"), removed when the process
-// exits. Made once; later calls return the same one.
+// A fresh directory under /dev/shm, or else /tmp (ending in "/"), removed
+// when the process exits. Made once; later calls return the same one.
 inline const std::string& scratchDirectory() {
     // Kept past the exit handlers, which still need it.
     static const std::string* dir = [] {
-        char pattern[] = "/tmp/swipequest-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        // In memory where the machine offers it: every input writes files.
+        char inMemory[] = "/dev/shm/swipequest-fuzz-XXXXXX";
+        char onDisk[] = "/tmp/swipequest-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(inMemory);
+        if (!made) made = ::mkdtemp(onDisk);
         if (!made) std::abort();
         std::atexit([] {
             std::error_code ignored;
@@ -30,6 +34,21 @@ inline const std::string& scratchDirectory() {
         return new std::string(std::string(made) + "/");
     }();
     return *dir;
+}
+
+// For LLVMFuzzerInitialize: adds the libFuzzer flag `flag` ("-name=value")
+// to the command line unless one of that name is given already.
+inline void addDefaultFlag(int* argc, char*** argv, const char* flag) {
+    const std::string name = std::string(flag).substr(0, std::string(flag).find('=') + 1);
+    for (int i = 1; i < *argc; ++i)
+        if (std::string((*argv)[i]).rfind(name, 0) == 0) return;
+    // Kept for the whole run, as libFuzzer reads the flags it was given.
+    static std::vector<char*> extended;
+    extended.assign(*argv, *argv + *argc);
+    extended.insert(extended.begin() + 1, const_cast<char*>(flag));
+    extended.push_back(nullptr);
+    *argc += 1;
+    *argv = extended.data();
 }
 
 // What the client's check value covers: from just after "result": to the

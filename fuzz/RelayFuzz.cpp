@@ -368,6 +368,15 @@ void fuzzOne(std::uint8_t pick, const Shape& shape, const std::string& input) {
 
 }  // namespace
 
+// One model serves 256 inputs in a row, so an input that leaves the model
+// holding more than it found is no leak; checking each such input for one
+// (a second run and a scan of the heap) would halve the rate. Leaks still
+// show in the heap check at exit.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzsupport::addDefaultFlag(argc, argv, "-detect_leaks=0");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     fuzzOne(data[0], Shape(data[1]), std::string(reinterpret_cast<const char*>(data) + 2, size - 2));

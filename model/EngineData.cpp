@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "model/EngineInternal.h"
+#include "model/DataFileCache.h"
 #include "model/RelicItemHandle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
@@ -46,7 +47,8 @@ bool Engine::readDataFile(const std::string& name, vg::RefPtr<vg::Dictionary>& o
     if (!vg::FileUtils::getInstance().readFile(name, text)) {
         return fail("data file \"" + name + "\" is missing");
     }
-    vg::Dictionary* dictionary = vg::JsonConverter::dictionaryFrom(text);
+    // Parsed once per process; the tree is shared and only read.
+    vg::RefPtr<vg::Dictionary> dictionary = DataFileCache::getInstance().parsed(name, text);
     if (!dictionary) return fail("data file \"" + name + "\" is not a JSON object");
     out = dictionary;
     return true;

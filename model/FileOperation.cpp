@@ -10,6 +10,9 @@
 
 namespace {
 
+// Saved games and their records are the player's own: owner-only.
+constexpr unsigned kPrivateMode = 0600;
+
 // <writable directory><prefix><id in decimal>.txt
 std::string inWritableDirectory(const char* prefix, int id) {
     return vg::FileUtils::getInstance().getWritablePath() + prefix + std::to_string(id) + ".txt";
@@ -40,11 +43,11 @@ bool FileOperation::recordSaveTime(const std::string& kind, int id) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d\n", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return vg::FileUtils::getInstance().appendToFile(getRecordFilePath(id), kind + stamp);
+    return vg::FileUtils::getInstance().appendToFile(getRecordFilePath(id), kind + stamp, kPrivateMode);
 }
 
 bool FileOperation::replaceFile(const std::string& path, const std::string& text) {
-    if (vg::FileUtils::getInstance().writeFileAtomically(path, text)) return true;
+    if (vg::FileUtils::getInstance().writeFileAtomically(path, text, kPrivateMode)) return true;
     vg::Log::print("can not create file %s", path.c_str());
     return false;
 }

@@ -186,17 +186,17 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     std::lock_guard<std::mutex> lock(atomicWriteMutex());
     const std::string directory = directoryOf(path);
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    const mode_t bits = static_cast<mode_t>(mode & 07777);
+    // open() takes the umask's bits away, as for any new file.
+    const mode_t bits = static_cast<mode_t>(mode & 0777);
 
     // A leftover from a crashed run with the same process id is ours to replace.
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
-    // Created owner-only and given its final bits before it becomes visible
-    // under the real name, so a private file is never readable by others.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Created with its final bits, never wider, before it becomes visible
+    // under the real name.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, bits);
     if (fd < 0) return false;
 
     bool ok = writeAll(fd, contents);
-    ok = ok && ::fchmod(fd, bits) == 0;
     const bool sync = syncToDisk_.load();
     ok = ok && (!sync || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
@@ -215,9 +215,9 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     return synced;
 }
 
-bool FileUtils::appendToFile(const std::string& path, const std::string& contents) const {
+bool FileUtils::appendToFile(const std::string& path, const std::string& contents, unsigned mode) const {
     if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd < 0) return false;
     const bool ok = writeAll(fd, contents);
     return (::close(fd) == 0) && ok;

@@ -34,7 +34,7 @@ public:
 
     // Writes a temporary file beside path, flushes it to disk and renames it
     // over path, so a crash never leaves a half-written file. mode is the
-    // new file's permission bits.
+    // new file's permission bits, less those of the umask.
     bool writeFileAtomically(const std::string& path, const std::string& contents, unsigned mode = 0644) const;
     // Whether writeFileAtomically waits for the disk (fsync of the file and
     // of its directory). On by default; benchmarks turn it off to time the
@@ -42,7 +42,8 @@ public:
     // only durability across a power loss is given up.
     void setSyncToDisk(bool sync) { syncToDisk_ = sync; }
     bool getSyncToDisk() const { return syncToDisk_; }
-    bool appendToFile(const std::string& path, const std::string& contents) const;
+    // A new file gets `mode` less the umask.
+    bool appendToFile(const std::string& path, const std::string& contents, unsigned mode = 0644) const;
     bool removeFile(const std::string& path) const;
 
 private:

@@ -192,7 +192,8 @@ bool UserDefault::flush() {
     if (printed == nullptr) return false;
     std::string text(printed);
     cJSON_free(printed);
-    if (!FileUtils::getInstance().writeFileAtomically(filePath_, text)) {
+    // The player's own settings: owner-only.
+    if (!FileUtils::getInstance().writeFileAtomically(filePath_, text, 0600)) {
         Log::print("UserDefault: could not write %s", filePath_.c_str());
         return false;
     }

@@ -1,11 +1,17 @@
 #include "server/FormFields.h"
 
+#include <array>
+
 FormFields FormFields::parse(const std::string& text) {
     FormFields fields;
     std::size_t start = 0;
     while (start <= text.size()) {
         auto end = text.find('&', start);
         if (end == std::string::npos) end = text.size();
+        if (end > start && fields.fields_.size() == kMaxFields) {
+            fields.overfull_ = true;
+            break;
+        }
         const std::string part = text.substr(start, end - start);
         if (!part.empty()) {
             const auto eq = part.find('=');
@@ -26,24 +32,33 @@ std::optional<std::string> FormFields::value(const std::string& name) const {
 }
 
 std::string FormFields::decode(const std::string& text) {
-    auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    // Saves are tens of KiB of escaped JSON: written in place, not pushed.
+    static const auto kHex = [] {
+        std::array<signed char, 256> table{};
+        table.fill(-1);
+        for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<signed char>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<signed char>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<signed char>(c - 'A' + 10);
+        return table;
+    }();
+    auto hexValue = [](char c) { return kHex[static_cast<unsigned char>(c)]; };
+    std::string out(text.size(), '\0');
+    char* to = &out[0];
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from < end) {
+        const char c = *from;
         if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-            i += 2;
+            *to++ = ' ';
+            ++from;
+        } else if (c == '%' && end - from > 2 && hexValue(from[1]) >= 0 && hexValue(from[2]) >= 0) {
+            *to++ = static_cast<char>(hexValue(from[1]) * 16 + hexValue(from[2]));
+            from += 3;
         } else {
-            out.push_back(c);
+            *to++ = c;
+            ++from;
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,7 +11,13 @@
 // its byte) when the text is parsed.
 class FormFields {
 public:
+    // More than any request of the game carries (a save has about 40).
+    static constexpr std::size_t kMaxFields = 256;
+
+    // Keeps the first kMaxFields fields; a text with more is overfull, so
+    // memory stays in proportion to the text however it is split.
     static FormFields parse(const std::string& text);
+    bool overfull() const { return overfull_; }
 
     // The first field of that name, decoded.
     std::optional<std::string> value(const std::string& name) const;
@@ -19,4 +26,5 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> fields_;
+    bool overfull_ = false;
 };

@@ -34,8 +34,15 @@ const char kTextForbidden[] = "The text holds a forbidden word";
 const char kTextNoDiamonds[] = "Not enough diamonds";
 const char kTextNoNickname[] = "Please set a nickname first";
 const char kTextServerError[] = "Server error";
+const char kTextTooManyLogins[] = "Too many failed logins: please try again later";
+
+// Longer than any name an account can have (registration allows 64 bytes).
+constexpr std::size_t kMaxUsernameBytes = 64;
+constexpr std::int64_t kMaxLockedDelayMs = 1000;
 
 constexpr std::size_t kMaxSaveValue = 512 * 1024;
+// The login-status character that switches the red bag on.
+constexpr std::size_t kRedBagFeature = 5;
 constexpr int kMessagesOnOpen = 30;
 constexpr int kSmallMessagesOnOpen = 20;
 constexpr int kMessagesPerPull = 20;
@@ -138,7 +145,10 @@ GameEndpoints::GameEndpoints(ServerStore& store, const ServerOptions& options, S
       secrets_(std::move(secrets)),
       payConfig_(payConfig),
       words_(words),
-      hasher_(hasher) {}
+      hasher_(hasher),
+      decoyHash_(hasher.hash("decoy")),
+      throttle_({options.loginFreeFailures, options.loginLockFailures, options.loginLockSeconds},
+                {options.peerFreeFailures, options.peerLockFailures, options.loginLockSeconds}) {}
 
 bool GameEndpoints::knows(const std::string& method, const std::string& endpoint) {
     for (const auto& route : kRoutes)
@@ -146,9 +156,11 @@ bool GameEndpoints::knows(const std::string& method, const std::string& endpoint
     return false;
 }
 
-Reply GameEndpoints::handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan,
+                            const std::string& peer) {
+    const Call call{fields, plan, peer};
     for (const auto& route : kRoutes)
-        if (endpoint == route.endpoint) return (this->*route.handler)(fields, plan);
+        if (endpoint == route.endpoint) return (this->*route.handler)(call);
     Reply reply;
     reply.status = 404;
     reply.body = "{}";
@@ -168,10 +180,14 @@ bool GameEndpoints::wellFormedText(const std::string& text, int maxCharacters, i
     return count && *count >= 1 && *count <= maxCharacters;
 }
 
-Reply GameEndpoints::codeReply(const char* code, const std::string& errorstr) {
+Reply GameEndpoints::replyOf(std::string body) {
     Reply reply;
-    reply.body = JsonWriter().beginObject().member("errorcode", code).member("errorstr", errorstr).endObject().str();
+    reply.body = std::move(body);
     return reply;
+}
+
+Reply GameEndpoints::codeReply(const char* code, const std::string& errorstr) {
+    return replyOf(JsonWriter().beginObject().member("errorcode", code).member("errorstr", errorstr).endObject().str());
 }
 
 // ---- accounts ----
@@ -195,44 +211,61 @@ Reply GameEndpoints::loginSuccess(std::int64_t accountId) {
     const std::int64_t issued = now();
     store_.createSession(accountId, SessionTokens::digest(token), issued,
                          issued + static_cast<std::int64_t>(options_.sessionHours) * 3600);
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("result", token)
-                     .member("errorstr", "Success")
-                     .member("errorcode", "0")
-                     .member("versioncode", versionList())
-                     .member("loginstatus", options_.loginStatus)
-                     .member("info", options_.notice)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("result", token)
+                       .member("errorstr", "Success")
+                       .member("errorcode", "0")
+                       .member("versioncode", versionList())
+                       .member("loginstatus", options_.loginStatus)
+                       .member("info", options_.notice)
+                       .endObject()
+                       .str());
 }
 
 Reply GameEndpoints::loginFailure(const char* code, const char* errorstr, const std::string& result) {
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("result", result)
-                     .member("errorstr", errorstr)
-                     .member("errorcode", code)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("result", result)
+                       .member("errorstr", errorstr)
+                       .member("errorcode", code)
+                       .endObject()
+                       .str());
 }
 
-Reply GameEndpoints::login(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::login(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto username = fields.value("username");
     const auto password = fields.value("password");
     if (!username || !password || username->empty() || password->empty())
         return loginFailure("4", "Bad Request", "Please enter a user name and a password");
+    // Names longer than any account's are counted by their start, so the
+    // counts stay small whatever is sent.
+    const std::string name = username->substr(0, kMaxUsernameBytes);
+    const auto started = LoginThrottle::Clock::now();
+    if (const auto wait = throttle_.wait(name, call.peer, started); wait > LoginThrottle::Clock::duration::zero()) {
+        // Answered late, holding no thread, so a guesser cannot even learn
+        // of the lock at full speed.
+        Reply refused = loginFailure("1", "Locked", kTextTooManyLogins);
+        refused.delayMs = static_cast<int>(std::min<std::int64_t>(
+            kMaxLockedDelayMs, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+        return refused;
+    }
     const auto account = store_.findLogin(*username);
-    if (!account) return loginFailure("1", "No Exist", "No such account");
-    if (!hasher_.verify(*password, account->passwordHash)) return loginFailure("1", "Password Fail", "Wrong password");
+    // An unknown name costs the same hash as a wrong password, so the time
+    // taken does not tell which names exist.
+    const bool verified = hasher_.verify(*password, account ? account->passwordHash : decoyHash_);
+    if (!account || !verified) {
+        throttle_.failed(name, call.peer, started);
+        return account ? loginFailure("1", "Password Fail", "Wrong password")
+                       : loginFailure("1", "No Exist", "No such account");
+    }
+    throttle_.succeeded(name);
     return loginSuccess(account->accountId);
 }
 
-Reply GameEndpoints::registerAccount(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::registerAccount(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto username = fields.value("username");
     const auto password = fields.value("password");
     // "sdk:" names belong to SDK logins.
@@ -246,7 +279,8 @@ Reply GameEndpoints::registerAccount(const FormFields& fields, const FaultInject
     return loginSuccess(*accountId);
 }
 
-Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::sdkLogin(const Call& call) {
+    const FormFields& fields = call.fields;
     // Nothing here can ask the SDK's maker whether the account is real, so
     // SDK accounts are taken on trust only where that is switched on.
     if (!options_.trustSdkLogin)
@@ -280,40 +314,41 @@ Reply GameEndpoints::sdkLogin(const FormFields& fields, const FaultInjector::Pla
 
 // ---- saved game ----
 
-Reply GameEndpoints::getData(const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::getData(const Call& call) {
+    const FormFields& fields = call.fields;
+    const FaultInjector::Plan& plan = call.plan;
     const auto accountId = sessionAccount(fields);
     if (!accountId) {
-        Reply reply;
-        reply.body = JsonWriter()
-                         .beginObject()
-                         .member("errorcode", "1")
-                         .member("errorstr", "Error")
-                         .member("result", kTextLogInAgain)
-                         .endObject()
-                         .str();
-        return reply;
+        return replyOf(JsonWriter()
+                           .beginObject()
+                           .member("errorcode", "1")
+                           .member("errorstr", "Error")
+                           .member("result", kTextLogInAgain)
+                           .endObject()
+                           .str());
     }
     const ServerStore::Load load = store_.beginLoad(*accountId, today());
     const std::string userId = std::to_string(*accountId);
     const std::string loginVersion = std::to_string(load.loginVersion);
     const char* notice = load.rewardsWaiting ? "1" : "0";
-    Reply reply;
 
-    if (!load.hasSave) {
-        const std::string check = sign(userId);
-        reply.body = JsonWriter()
-                         .beginObject()
-                         .member("errorcode", "0")
-                         .member("errorstr", "NoData")
-                         .member("result", userId)
-                         .member("rewardDiamond", load.awayDiamond)
-                         .member("loginVersion", loginVersion)
-                         .member("notice", notice)
-                         .member("chkToken", plan.badSignature ? spoiled(check) : check)
-                         .endObject()
-                         .str();
-        return reply;
-    }
+    // Both replies carry the same members around their "result".
+    auto answer = [&](const char* errorstr, const std::string& result, bool resultIsJson) {
+        const std::string check = sign(result);
+        JsonWriter json;
+        json.beginObject().member("errorcode", "0").member("errorstr", errorstr).key("result");
+        if (resultIsJson)
+            json.rawValue(result);
+        else
+            json.text(result);
+        json.member("rewardDiamond", load.awayDiamond)
+            .member("loginVersion", loginVersion)
+            .member("notice", notice)
+            .member("chkToken", plan.badSignature ? spoiled(check) : check)
+            .endObject();
+        return replyOf(json.str());
+    };
+    if (!load.hasSave) return answer("NoData", userId, false);
 
     rapidjson::Document saved;
     saved.Parse(load.saveFields.c_str(), load.saveFields.size());
@@ -340,24 +375,12 @@ Reply GameEndpoints::getData(const FormFields& fields, const FaultInjector::Plan
 
     // The signed part runs from just after "result": to the last "]" of the
     // body: exactly this array, since nothing after it holds a bracket.
-    const std::string signedPart = record.str();
-    const std::string check = sign(signedPart);
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("errorcode", "0")
-                     .member("errorstr", "Success")
-                     .key("result")
-                     .rawValue(signedPart)
-                     .member("rewardDiamond", load.awayDiamond)
-                     .member("loginVersion", loginVersion)
-                     .member("notice", notice)
-                     .member("chkToken", plan.badSignature ? spoiled(check) : check)
-                     .endObject()
-                     .str();
-    return reply;
+    return answer("Success", record.str(), true);
 }
 
-Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::saveData(const Call& call) {
+    const FormFields& fields = call.fields;
+    const FaultInjector::Plan& plan = call.plan;
     if (plan.saveState) return codeReply(std::to_string(*plan.saveState).c_str(), "Forced");
     const auto accountId = sessionAccount(fields);
     // The session is gone when the account logged in on another device.
@@ -396,7 +419,9 @@ Reply GameEndpoints::saveData(const FormFields& fields, const FaultInjector::Pla
 
 // ---- diamonds ----
 
-Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::buyDiamond(const Call& call) {
+    const FormFields& fields = call.fields;
+    const FaultInjector::Plan& plan = call.plan;
     const std::string tradeNo = fields.value("tradeno").value_or("");
     const bool tradeNoValid = TextCheck::countCharacters(tradeNo, 0) && !tradeNo.empty() && tradeNo.size() <= 128;
     // A refused number is not echoed: the reply names no trade then.
@@ -409,19 +434,17 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
     auto answer = [&](const std::string& code, const std::string& errorstr, std::int64_t diamond) {
         const std::string token =
             sign(shownTradeNo + std::to_string(userId) + std::to_string(diamond) + "0" + std::to_string(itemId));
-        Reply reply;
-        reply.body = JsonWriter()
-                         .beginObject()
-                         .member("errorcode", code)
-                         .member("errorstr", errorstr)
-                         .member("tradeno", shownTradeNo)
-                         .member("userid", userId)
-                         .member("itemid", itemId)
-                         .member("diamond", diamond)
-                         .member("token", plan.badSignature ? spoiled(token) : token)
-                         .endObject()
-                         .str();
-        return reply;
+        return replyOf(JsonWriter()
+                           .beginObject()
+                           .member("errorcode", code)
+                           .member("errorstr", errorstr)
+                           .member("tradeno", shownTradeNo)
+                           .member("userid", userId)
+                           .member("itemid", itemId)
+                           .member("diamond", diamond)
+                           .member("token", plan.badSignature ? spoiled(token) : token)
+                           .endObject()
+                           .str());
     };
 
     const auto signature = fields.value("token");
@@ -435,11 +458,17 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
         return answer("1", "4", store_.diamonds(*accountId));
     if (plan.notYet) return answer("9", "9", store_.diamonds(*accountId));
 
+    const ItemCatalog::Rule rule = ItemCatalog::rule(itemId);
+    // The red bag exists only for accounts whose login status enables it.
+    if (rule.kind == ItemCatalog::Kind::RedBag &&
+        (options_.loginStatus.size() <= kRedBagFeature || options_.loginStatus[kRedBagFeature] != '1'))
+        return answer("1", "2", store_.diamonds(*accountId));
+
     ServerStore::TradeInput input;
     input.accountId = *accountId;
     input.tradeNo = tradeNo;
     input.itemId = itemId;
-    input.rule = ItemCatalog::rule(itemId);
+    input.rule = rule;
     input.price = payConfig_.price(itemId);
     input.today = today();
     input.now = now();
@@ -449,7 +478,9 @@ Reply GameEndpoints::buyDiamond(const FormFields& fields, const FaultInjector::P
     return answer(result.errorcode, result.errorstr, result.diamond);
 }
 
-Reply GameEndpoints::getReward(const FormFields& fields, const FaultInjector::Plan& plan) {
+Reply GameEndpoints::getReward(const Call& call) {
+    const FormFields& fields = call.fields;
+    const FaultInjector::Plan& plan = call.plan;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
     const std::string token = fields.value("token").value_or("");
@@ -472,33 +503,29 @@ Reply GameEndpoints::getReward(const FormFields& fields, const FaultInjector::Pl
     list.endArray();
     const std::string signedPart = list.str();
     const std::string check = sign(signedPart);
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("errorcode", "0")
-                     .member("errorstr", "Success")
-                     .key("result")
-                     .rawValue(signedPart)
-                     .member("chkToken", plan.badSignature ? spoiled(check) : check)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("errorcode", "0")
+                       .member("errorstr", "Success")
+                       .key("result")
+                       .rawValue(signedPart)
+                       .member("chkToken", plan.badSignature ? spoiled(check) : check)
+                       .endObject()
+                       .str());
 }
 
-Reply GameEndpoints::payConfig(const FormFields&, const FaultInjector::Plan&) {
-    Reply reply;
-    reply.body = payConfig_.body();
-    return reply;
+Reply GameEndpoints::payConfig(const Call&) {
+    return replyOf(payConfig_.body());
 }
 
-Reply GameEndpoints::serverTime(const FormFields&, const FaultInjector::Plan&) {
-    Reply reply;
-    reply.body = std::to_string(now());
+Reply GameEndpoints::serverTime(const Call&) {
+    Reply reply = replyOf(std::to_string(now()));
     reply.contentType = "text/plain; charset=utf-8";
     return reply;
 }
 
-Reply GameEndpoints::savePurchase(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::savePurchase(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
     const std::string item = fields.value("purchaseItemID").value_or("");
@@ -514,7 +541,8 @@ Reply GameEndpoints::savePurchase(const FormFields& fields, const FaultInjector:
     return codeReply("0", "Success");
 }
 
-Reply GameEndpoints::pendingOrders(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::pendingOrders(const Call& call) {
+    const FormFields& fields = call.fields;
     JsonWriter json;
     json.beginObject().key("list").beginArray();
     const auto account = TextCheck::toInteger(fields.value("account").value_or(""), 1, INT64_MAX);
@@ -526,12 +554,11 @@ Reply GameEndpoints::pendingOrders(const FormFields& fields, const FaultInjector
         }
     }
     json.endArray().endObject();
-    Reply reply;
-    reply.body = json.str();
-    return reply;
+    return replyOf(json.str());
 }
 
-Reply GameEndpoints::completeOrder(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::completeOrder(const Call& call) {
+    const FormFields& fields = call.fields;
     const std::string order = fields.value("order").value_or("");
     switch (store_.completeOrder(order)) {
     case ServerStore::CompleteOutcome::Completed: return codeReply("0", "Success");
@@ -543,7 +570,8 @@ Reply GameEndpoints::completeOrder(const FormFields& fields, const FaultInjector
 
 // ---- social ----
 
-Reply GameEndpoints::setNick(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::setNick(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("2", "Error");
     const auto nickname = fields.value("nickname");
@@ -557,7 +585,8 @@ Reply GameEndpoints::setNick(const FormFields& fields, const FaultInjector::Plan
     return codeReply("0", "Success");
 }
 
-Reply GameEndpoints::getRank(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::getRank(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", "Error");
     const auto zone = TextCheck::toInteger(fields.value("highestzone").value_or(""), 0, INT32_MAX);
@@ -576,12 +605,11 @@ Reply GameEndpoints::getRank(const FormFields& fields, const FaultInjector::Plan
         for (const auto& row : store_.rankingAround(me->rank, kRankingNeighbours, kRankingNeighbours))
             writeRankRow(json, row, *accountId);
     json.endArray().endObject();
-    Reply reply;
-    reply.body = json.str();
-    return reply;
+    return replyOf(json.str());
 }
 
-Reply GameEndpoints::getMessage(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::getMessage(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto type = TextCheck::toInteger(fields.value("mtype").value_or(""), 0, 2);
     const auto mid = TextCheck::toInteger(fields.value("mid").value_or(""), 0, INT64_MAX);
     if (!type || !mid) return codeReply("1", kTextBadRequest);
@@ -596,22 +624,19 @@ Reply GameEndpoints::getMessage(const FormFields& fields, const FaultInjector::P
         writeMessages(json, *type == 1 ? "dzb" : "xdxx", store_.messages(static_cast<int>(*type), *mid, kMessagesPerPull));
     }
     json.endObject();
-    Reply reply;
-    reply.body = json.str();
-    return reply;
+    return replyOf(json.str());
 }
 
-Reply GameEndpoints::sendMessage(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::sendMessage(const Call& call) {
+    const FormFields& fields = call.fields;
     auto refuse = [](const std::string& text, std::int64_t balance) {
-        Reply reply;
-        reply.body = JsonWriter()
-                         .beginObject()
-                         .member("errorcode", "1")
-                         .member("errorstr", text)
-                         .member("userdiamond", balance)
-                         .endObject()
-                         .str();
-        return reply;
+        return replyOf(JsonWriter()
+                           .beginObject()
+                           .member("errorcode", "1")
+                           .member("errorstr", text)
+                           .member("userdiamond", balance)
+                           .endObject()
+                           .str());
     };
     const auto accountId = sessionAccount(fields);
     if (!accountId) return refuse(kTextLogInAgain, 0);
@@ -633,18 +658,17 @@ Reply GameEndpoints::sendMessage(const FormFields& fields, const FaultInjector::
     case ServerStore::PostOutcome::NoDiamonds: return refuse(kTextNoDiamonds, after);
     case ServerStore::PostOutcome::Posted: break;
     }
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("errorcode", "0")
-                     .member("errorstr", "Success")
-                     .member("userdiamond", after)
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("errorcode", "0")
+                       .member("errorstr", "Success")
+                       .member("userdiamond", after)
+                       .endObject()
+                       .str());
 }
 
-Reply GameEndpoints::sendBarrage(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::sendBarrage(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto signature = fields.value("token");
     const auto memo = fields.value("memo");
     const auto time = fields.value("time");
@@ -668,7 +692,8 @@ Reply GameEndpoints::sendBarrage(const FormFields& fields, const FaultInjector::
     return codeReply("0", "Success");
 }
 
-Reply GameEndpoints::getBarrage(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::getBarrage(const Call& call) {
+    const FormFields& fields = call.fields;
     const auto accountId = sessionAccount(fields);
     if (!accountId) return codeReply("1", kTextLogInAgain);
     const auto zone = TextCheck::toInteger(fields.value("mzone").value_or(""), 0, INT32_MAX);
@@ -678,27 +703,25 @@ Reply GameEndpoints::getBarrage(const FormFields& fields, const FaultInjector::P
     for (const auto& barrage : store_.barrages(static_cast<int>(*zone), kBarragesPerZone))
         json.beginObject().member("memo", barrage.memo).member("mcolor", barrage.mcolor).endObject();
     json.endArray().endObject();
-    Reply reply;
-    reply.body = json.str();
-    return reply;
+    return replyOf(json.str());
 }
 
-Reply GameEndpoints::getStatus(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::getStatus(const Call& call) {
+    const FormFields& fields = call.fields;
     if (!sessionAccount(fields)) return codeReply("1", "Error");
     return codeReply("0", "Success");
 }
 
-Reply GameEndpoints::activity(const FormFields& fields, const FaultInjector::Plan&) {
+Reply GameEndpoints::activity(const Call& call) {
+    const FormFields& fields = call.fields;
     if (!sessionAccount(fields)) return codeReply("1", "Error");
-    Reply reply;
-    reply.body = JsonWriter()
-                     .beginObject()
-                     .member("errorcode", "0")
-                     .member("errorstr", "Success")
-                     .key("result")
-                     .beginArray()
-                     .endArray()
-                     .endObject()
-                     .str();
-    return reply;
+    return replyOf(JsonWriter()
+                       .beginObject()
+                       .member("errorcode", "0")
+                       .member("errorstr", "Success")
+                       .key("result")
+                       .beginArray()
+                       .endArray()
+                       .endObject()
+                       .str());
 }

@@ -7,6 +7,7 @@
 #include "model/base/SaveFieldNames.h"
 #include "server/FaultInjector.h"
 #include "server/FormFields.h"
+#include "server/LoginThrottle.h"
 
 class PasswordHasher;
 class PayConfig;
@@ -29,6 +30,8 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "application/json; charset=utf-8";
+        // Answer no sooner than this (a refused login while its wait lasts).
+        int delayMs = 0;
     };
 
     GameEndpoints(ServerStore& store, const ServerOptions& options, Secrets secrets, const PayConfig& payConfig,
@@ -36,14 +39,22 @@ public:
 
     // Whether `method` ("GET" or "POST") and `endpoint` name a game request.
     static bool knows(const std::string& method, const std::string& endpoint);
-    // Answers one request; `plan` carries the faults that change a reply.
-    Reply handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan);
+    // Answers one request; `plan` carries the faults that change a reply,
+    // `peer` the sender's address (failed logins are counted by it).
+    Reply handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan,
+                 const std::string& peer = std::string());
 
     // The 36 save values, in the order the save request posts and signs them.
     static constexpr const auto& kSaveKeys = saveFieldNames::kSaveValueNames;
 
 private:
-    using Handler = Reply (GameEndpoints::*)(const FormFields&, const FaultInjector::Plan&);
+    // One request as the handlers see it; `peer` is the sender's address.
+    struct Call {
+        const FormFields& fields;
+        const FaultInjector::Plan& plan;
+        const std::string& peer;
+    };
+    using Handler = Reply (GameEndpoints::*)(const Call&);
     struct Route {
         const char* endpoint;
         const char* method;
@@ -51,29 +62,31 @@ private:
     };
     static const Route kRoutes[];
 
-    Reply login(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply registerAccount(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply sdkLogin(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply getData(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply getReward(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply payConfig(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply serverTime(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply saveData(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply buyDiamond(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply setNick(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply getRank(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply getMessage(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply sendMessage(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply sendBarrage(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply getBarrage(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply savePurchase(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply getStatus(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply activity(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply pendingOrders(const FormFields& fields, const FaultInjector::Plan& plan);
-    Reply completeOrder(const FormFields& fields, const FaultInjector::Plan& plan);
+    Reply login(const Call& call);
+    Reply registerAccount(const Call& call);
+    Reply sdkLogin(const Call& call);
+    Reply getData(const Call& call);
+    Reply getReward(const Call& call);
+    Reply payConfig(const Call& call);
+    Reply serverTime(const Call& call);
+    Reply saveData(const Call& call);
+    Reply buyDiamond(const Call& call);
+    Reply setNick(const Call& call);
+    Reply getRank(const Call& call);
+    Reply getMessage(const Call& call);
+    Reply sendMessage(const Call& call);
+    Reply sendBarrage(const Call& call);
+    Reply getBarrage(const Call& call);
+    Reply savePurchase(const Call& call);
+    Reply getStatus(const Call& call);
+    Reply activity(const Call& call);
+    Reply pendingOrders(const Call& call);
+    Reply completeOrder(const Call& call);
 
     Reply loginSuccess(std::int64_t accountId);
     static Reply loginFailure(const char* code, const char* errorstr, const std::string& result);
+    // A 200 JSON reply with this body.
+    static Reply replyOf(std::string body);
     static Reply codeReply(const char* code, const std::string& errorstr);
     std::optional<std::int64_t> sessionAccount(const FormFields& fields, const char* name = "token");
     std::string sign(const std::string& text) const;
@@ -86,4 +99,7 @@ private:
     const PayConfig& payConfig_;
     const WordFilter& words_;
     const PasswordHasher& hasher_;
+    // Verified against when a login names no account.
+    const std::string decoyHash_;
+    LoginThrottle throttle_;
 };

@@ -1,10 +1,13 @@
 #include "server/GameServer.h"
 
-#include <httplib.h>
-
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netdb.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -15,24 +18,230 @@
 #include "server/PasswordHasher.h"
 #include "server/PayConfig.h"
 #include "server/ServerStore.h"
+#include "server/TextCheck.h"
 #include "server/WordFilter.h"
+#include "server/WorkerPool.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const char kControlPrefix[] = "/__control/";
 const char kDatabaseName[] = "swipequest.sqlite";
-constexpr std::size_t kWorkerThreads = 128;
-constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+const char kJson[] = "application/json";
+// Threads that only move bytes: the work is done by the pools.
+constexpr unsigned kIoThreads = 2;
+// Room for a request's head (the login query is the longest).
+constexpr std::size_t kConnectionMemory = 64 * 1024;
+// Requests waiting for a worker beyond this are answered 503 at once.
+constexpr std::size_t kMaxQueued = 4096;
+constexpr auto kWatchPeriod = std::chrono::milliseconds(200);
 
-// Headers, and a body that never comes: the peer sees the connection end
-// before the answer is complete, which its HTTP client reports as no answer.
-void cutConnection(httplib::Response& response) {
-    response.status = 200;
-    response.set_content_provider(
-        64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+std::int64_t ticks(Clock::time_point time) { return time.time_since_epoch().count(); }
+
+std::string addressText(const sockaddr* address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (!address) return std::string();
+    if (address->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    else if (address->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+    return text;
 }
 
+bool isLoginEndpoint(const std::string& endpoint) { return endpoint == "login.php" || endpoint == "register.php"; }
+
 }  // namespace
+
+// One open connection, for its request deadline (0: none, a request of its
+// own is being answered).
+struct GameServer::Connection {
+    int fd = -1;
+    std::atomic<std::int64_t> deadline{0};
+};
+
+// One request from its first line to its answer.
+struct GameServer::Exchange {
+    Connection* connection = nullptr;
+    Clock::time_point started = Clock::now();
+    std::string target;  // as sent, query included
+    std::string method;
+    std::string path;  // as sent, no query
+    std::string peer;
+    std::string contentType;
+    std::string body;
+    std::size_t buffered = 0;  // body bytes counted against the shared budget
+    bool headersSeen = false;
+    bool dispatched = false;
+    // The reply, filled by a worker.
+    int status = 0;
+    std::string reply;
+    std::string replyType = kJson;
+    bool closeAfter = false;
+    bool cut = false;  // end the connection before the answer is complete
+    int delayMs = 0;   // from the start of the request
+};
+
+struct GameServer::Callbacks {
+    static void* requestStarted(void* cls, const char* uri, MHD_Connection* connection) {
+        auto* server = static_cast<GameServer*>(cls);
+        // Owned by the library's request context until requestEnded.
+        auto* exchange = std::make_unique<Exchange>().release();
+        exchange->target = uri ? uri : "";
+        const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        if (info && info->socket_context) {
+            exchange->connection = static_cast<Connection*>(info->socket_context);
+            exchange->connection->deadline = ticks(Clock::now() + std::chrono::seconds(server->options_.requestSeconds));
+        }
+        return exchange;
+    }
+
+    static void connectionChanged(void* cls, MHD_Connection* connection, void** socketContext,
+                                  MHD_ConnectionNotificationCode code) {
+        auto* server = static_cast<GameServer*>(cls);
+        std::lock_guard<std::mutex> lock(server->connectionsMutex_);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto open = std::make_unique<Connection>();
+            const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            open->fd = info ? info->connect_fd : -1;
+            // The first request's head must come as promptly as any other's.
+            open->deadline = ticks(Clock::now() + std::chrono::seconds(server->options_.requestSeconds));
+            *socketContext = open.get();
+            server->connections_.emplace(open.get(), std::move(open));
+        } else {
+            // Called before the socket is closed, so the watcher, which
+            // holds this lock, only ever cuts a socket that is still ours.
+            server->connections_.erase(static_cast<Connection*>(*socketContext));
+            *socketContext = nullptr;
+        }
+    }
+
+    static void requestEnded(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+        auto* server = static_cast<GameServer*>(cls);
+        const std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
+        if (!exchange) return;
+        *context = nullptr;
+        server->bufferedBodies_ -= exchange->buffered;
+        // The next request on a kept-alive connection: after an idle wait
+        // (ended by the library) and its own deadline.
+        if (exchange->connection)
+            exchange->connection->deadline = ticks(
+                Clock::now() + std::chrono::seconds(server->options_.idleSeconds + server->options_.requestSeconds));
+        // The path only: queries and bodies carry passwords and tokens.
+        if (server->options_.logRequests && exchange->headersSeen) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - exchange->started);
+            vg::Log::print("swipequest-server: %s %s %d %lldms", TextCheck::printable(exchange->method).c_str(),
+                           TextCheck::printable(exchange->path).c_str(), exchange->status,
+                           static_cast<long long>(ms.count()));
+        }
+    }
+
+    static MHD_Result answer(MHD_Connection* connection, Exchange& exchange, int status, const std::string& body,
+                             const std::string& type, bool close) {
+        exchange.status = status;
+        MHD_Response* response =
+            MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+        if (!response) return MHD_NO;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type.c_str());
+        if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+        const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    // Headers, and a body that never comes: the peer sees the connection
+    // end before the answer is complete, which its HTTP client reports as
+    // no answer (a connection closed before any byte would be retried).
+    static MHD_Result cutAnswer(MHD_Connection* connection, Exchange& exchange) {
+        exchange.status = 200;
+        MHD_Response* response = MHD_create_response_from_callback(
+            64, 64, [](void*, std::uint64_t, char*, std::size_t) -> ssize_t { return MHD_CONTENT_READER_END_WITH_ERROR; },
+            nullptr, nullptr);
+        if (!response) return MHD_NO;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJson);
+        const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    static MHD_Result request(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                              const char*, const char* upload, std::size_t* uploadSize, void** context) {
+        auto* server = static_cast<GameServer*>(cls);
+        if (!*context) *context = requestStarted(cls, url, connection);
+        auto& exchange = *static_cast<Exchange*>(*context);
+
+        if (!exchange.headersSeen) {
+            exchange.headersSeen = true;
+            exchange.method = method ? method : "";
+            // The path as sent: decoded, "login.php%00" would pass for "login.php".
+            exchange.path = exchange.target.substr(0, exchange.target.find('?'));
+            const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            exchange.peer = addressText(info ? info->client_addr : nullptr);
+            const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+            exchange.contentType = type ? type : "";
+            // Refused before any of the body is read.
+            const char* length =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            if (length && std::strtoull(length, nullptr, 10) > kMaxBody)
+                return answer(connection, exchange, 413, "{}", kJson, true);
+            if (exchange.contentType.rfind("multipart/form-data", 0) == 0)
+                return answer(connection, exchange, 400, "{}", kJson, true);
+            return MHD_YES;
+        }
+
+        if (*uploadSize) {
+            // A chunked body has no length to refuse up front: it counts as
+            // it comes, and one past the limit ends the connection.
+            if (*uploadSize > kMaxBody - exchange.body.size()) {
+                exchange.status = 413;
+                return MHD_NO;
+            }
+            // All bodies still arriving share one budget, so many large
+            // ones at once cannot take the memory either.
+            const std::size_t total = server->bufferedBodies_ += *uploadSize;
+            exchange.buffered += *uploadSize;
+            if (total > static_cast<std::size_t>(server->options_.maxBufferedMiB) << 20) {
+                exchange.status = 503;
+                return MHD_NO;
+            }
+            exchange.body.append(upload, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+
+        if (!exchange.dispatched) {
+            exchange.dispatched = true;
+            // Answering now; the deadline starts again after the answer.
+            if (exchange.connection) exchange.connection->deadline = 0;
+            ++server->inFlight_;
+            if (server->stopping_) {
+                --server->inFlight_;
+                return answer(connection, exchange, 503, "{}", kJson, true);
+            }
+            const std::string endpoint = exchange.path.rfind(server->basePath_, 0) == 0
+                                             ? exchange.path.substr(server->basePath_.size())
+                                             : std::string();
+            WorkerPool& pool = isLoginEndpoint(endpoint) ? *server->hashers_ : *server->workers_;
+            MHD_suspend_connection(connection);
+            Exchange* lent = &exchange;
+            const bool posted = pool.post([server, lent, connection] {
+                server->serve(*lent);
+                server->giveBack(connection, lent->started + std::chrono::milliseconds(lent->delayMs));
+            });
+            if (!posted) {
+                exchange.status = 503;
+                exchange.reply = "{}";
+                exchange.closeAfter = true;
+                MHD_resume_connection(connection);
+                --server->inFlight_;
+            }
+            return MHD_YES;
+        }
+
+        if (exchange.cut) return cutAnswer(connection, exchange);
+        return answer(connection, exchange, exchange.status, exchange.reply, exchange.replyType, exchange.closeAfter);
+    }
+};
 
 std::string GameServer::basePathOf(const std::string& serverUrl) {
     const auto scheme = serverUrl.find("://");
@@ -81,148 +290,191 @@ GameServer::GameServer(ServerOptions options, const DeploymentSettings& settings
         GameEndpoints::Secrets{settings.signSalt, settings.encryptKeyFormal, settings.encryptKeyTest}, *payConfig_,
         *words_, *hasher_);
     control_ = std::make_unique<ControlEndpoint>(*store_, faults_);
-
-    http_ = std::make_unique<httplib::Server>();
-    // Save bodies carry the whole game; nothing the client sends is larger.
-    http_->set_payload_max_length(kMaxBody);
-    // Answers go out as headers and body in two writes: without this the
-    // body waits for the peer's delayed acknowledgement (tens of ms).
-    http_->set_tcp_nodelay(true);
-    http_->set_keep_alive_timeout(2);
-    http_->set_keep_alive_max_count(100);
-    // A kept-alive connection holds its worker until it goes quiet, so the
-    // pool is sized for connections, not cores; the work itself is short.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-    http_->set_read_timeout(10, 0);
-    http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        serve(request, request.body, response);
-    });
-    // Bodies are read here rather than by the HTTP library, which refuses
-    // URL-encoded bodies over 8 KiB: a late-game save is several times that.
-    // The payload limit above still holds.
-    http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
-                             const httplib::ContentReader& content) {
-        std::string body;
-        if (const auto length = request.get_header_value<std::uint64_t>("Content-Length"); length <= kMaxBody) body.reserve(length);
-        const bool read = !request.is_multipart_form_data() && content([&body](const char* data, std::size_t size) {
-            body.append(data, size);
-            return true;
-        });
-        if (!read) {
-            if (response.status < 400) response.status = 400;
-            response.set_header("Connection", "close");
-            response.set_content("{}", "application/json");
-            return;
-        }
-        serve(request, body, response);
-    });
+    workers_ = std::make_unique<WorkerPool>(static_cast<std::size_t>(options_.workerThreads), kMaxQueued);
+    hashers_ = std::make_unique<WorkerPool>(static_cast<std::size_t>(options_.hashThreads), kMaxQueued);
 }
 
 GameServer::~GameServer() { stop(); }
 
 int GameServer::start() {
-    if (thread_.joinable()) return port_;
-    http_->set_socket_options([this](socket_t socket) {
-        httplib::default_socket_options(socket);
-        listenSocket_ = socket;
-    });
-    if (options_.port == 0) {
-        port_ = http_->bind_to_any_port(options_.host.c_str());
-    } else {
-        port_ = http_->bind_to_port(options_.host.c_str(), options_.port) ? options_.port : -1;
+    if (daemon_) return port_;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(options_.port);
+    if (getaddrinfo(options_.host.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+        throw std::runtime_error("cannot listen on " + options_.host + ":" + service);
+    sockaddr_storage address{};
+    std::memcpy(&address, found->ai_addr, found->ai_addrlen);
+    const bool ipv6 = found->ai_family == AF_INET6;
+    freeaddrinfo(found);
+
+    unsigned int flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    if (ipv6) flags |= MHD_USE_IPv6;
+    daemon_ = MHD_start_daemon(
+        flags, static_cast<std::uint16_t>(options_.port), nullptr, nullptr, &Callbacks::request, this,
+        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
+        MHD_OPTION_THREAD_POOL_SIZE, kIoThreads,
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(options_.maxConnections),
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options_.maxConnectionsPerPeer),
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options_.idleSeconds),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        // A burst of new connections is queued, not dropped.
+        MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(SOMAXCONN),
+        MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::requestStarted, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connectionChanged, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::requestEnded, this,
+        MHD_OPTION_END);
+    if (!daemon_) throw std::runtime_error("cannot listen on " + options_.host + ":" + service);
+    const auto* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    port_ = info ? info->port : options_.port;
+    stopping_ = false;
+    {
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        watchStop_ = false;
     }
-    if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
-    // The HTTP library listens with a backlog of 5. Connections beyond it
-    // in a burst lose their handshake and come back only after a
-    // retransmission, seconds later: past the keep-alive wait for their
-    // first request, so the server closes them unanswered.
-    if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    // stop() is lost on a server that is not running yet.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!http_->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    watcher_ = std::thread([this] { watchDeadlines(); });
     return port_;
 }
 
 void GameServer::stop() {
     faults_.stop();
-    if (http_) http_->stop();
-    if (thread_.joinable()) thread_.join();
+    if (!daemon_) return;
+    stopping_ = true;
+    watchWake_.notify_all();
+    // Every request lent to a pool comes back to its connection first: the
+    // library must not stop while one is still out.
+    while (inFlight_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        watchStop_ = true;
+    }
+    watchWake_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+}
+
+void GameServer::giveBack(MHD_Connection* connection, Clock::time_point at) {
+    if (at > Clock::now() && !stopping_) {
+        std::lock_guard<std::mutex> lock(watchMutex_);
+        const bool first = delayed_.empty() || at < delayed_.begin()->first;
+        delayed_.emplace(at, connection);
+        if (first) watchWake_.notify_all();
+        return;
+    }
+    MHD_resume_connection(connection);
+    --inFlight_;
+}
+
+void GameServer::watchDeadlines() {
+    std::unique_lock<std::mutex> wait(watchMutex_);
+    auto nextSweep = Clock::now() + kWatchPeriod;
+    while (!watchStop_) {
+        const auto now = Clock::now();
+        // A stopping server answers at once what it holds back.
+        while (!delayed_.empty() && (delayed_.begin()->first <= now || stopping_)) {
+            MHD_resume_connection(delayed_.begin()->second);
+            delayed_.erase(delayed_.begin());
+            --inFlight_;
+        }
+        if (now >= nextSweep) {
+            nextSweep = now + kWatchPeriod;
+            const std::int64_t nowTicks = ticks(now);
+            std::lock_guard<std::mutex> lock(connectionsMutex_);
+            for (const auto& entry : connections_) {
+                Connection& open = *entry.second;
+                const std::int64_t deadline = open.deadline;
+                if (deadline == 0 || deadline > nowTicks) continue;
+                // The library sees the end of the stream and closes it.
+                open.deadline = 0;
+                if (open.fd >= 0) ::shutdown(open.fd, SHUT_RDWR);
+            }
+        }
+        auto wakeAt = nextSweep;
+        if (!delayed_.empty() && delayed_.begin()->first < wakeAt) wakeAt = delayed_.begin()->first;
+        watchWake_.wait_until(wait, wakeAt);
+    }
 }
 
 bool GameServer::isLoopback(const std::string& address) {
     return address == "::1" || address.rfind("127.", 0) == 0 || address.rfind("::ffff:127.", 0) == 0;
 }
 
-void GameServer::serve(const httplib::Request& request, const std::string& body, httplib::Response& response) {
-    const auto started = std::chrono::steady_clock::now();
+void GameServer::serve(Exchange& exchange) {
     try {
-        if (request.path.rfind(kControlPrefix, 0) == 0) {
-            serveControl(request, body, response);
-        } else if (request.path.size() > basePath_.size() && request.path.rfind(basePath_, 0) == 0 &&
-                   GameEndpoints::knows(request.method, request.path.substr(basePath_.size()))) {
-            serveGame(request.path.substr(basePath_.size()), request, body, response);
+        if (exchange.path.rfind(kControlPrefix, 0) == 0) {
+            serveControl(exchange);
+        } else if (exchange.path.size() > basePath_.size() && exchange.path.rfind(basePath_, 0) == 0 &&
+                   GameEndpoints::knows(exchange.method, exchange.path.substr(basePath_.size()))) {
+            serveGame(exchange.path.substr(basePath_.size()), exchange);
         } else {
-            response.status = 404;
-            response.set_content("{}", "application/json");
+            exchange.status = 404;
+            exchange.reply = "{}";
         }
     } catch (const std::exception& e) {
-        vg::Log::print("swipequest-server: %s %s failed: %s", request.method.c_str(), request.path.c_str(), e.what());
-        response.status = 500;
-        response.set_content("{}", "application/json");
-    }
-    // The path only: queries and bodies carry passwords and tokens.
-    if (options_.logRequests) {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-        vg::Log::print("swipequest-server: %s %s %d %lldms", request.method.c_str(), request.path.c_str(),
-                       response.status, static_cast<long long>(ms));
+        vg::Log::print("swipequest-server: %s %s failed: %s", TextCheck::printable(exchange.method).c_str(),
+                       TextCheck::printable(exchange.path).c_str(), e.what());
+        exchange.status = 500;
+        exchange.reply = "{}";
+        exchange.replyType = kJson;
     }
 }
 
-void GameServer::serveControl(const httplib::Request& request, const std::string& body,
-                              httplib::Response& response) {
+void GameServer::serveControl(Exchange& exchange) {
     // Loopback peers only, and JSON only: a web page cannot send that type
     // across origins without a preflight this server never answers.
-    const std::string type = request.get_header_value("Content-Type");
-    if (!options_.enableControl || !isLoopback(request.remote_addr) || request.method != "POST" ||
-        type.rfind("application/json", 0) != 0) {
-        response.status = 403;
-        response.set_content(R"({"ok":false,"error":"control is not available"})", "application/json");
+    if (!options_.enableControl || !isLoopback(exchange.peer) || exchange.method != "POST" ||
+        exchange.contentType.rfind("application/json", 0) != 0) {
+        exchange.status = 403;
+        exchange.reply = R"({"ok":false,"error":"control is not available"})";
         return;
     }
-    const auto reply = control_->handle(request.path.substr(sizeof kControlPrefix - 1), body);
-    response.status = reply.status;
-    response.set_content(reply.body, "application/json");
+    const auto reply = control_->handle(exchange.path.substr(sizeof kControlPrefix - 1), exchange.body);
+    exchange.status = reply.status;
+    exchange.reply = reply.body;
 }
 
-void GameServer::serveGame(const std::string& endpoint, const httplib::Request& request, const std::string& body,
-                           httplib::Response& response) {
+void GameServer::serveGame(const std::string& endpoint, Exchange& exchange) {
     const FaultInjector::Plan plan = faults_.take(endpoint);
     faults_.sleep(plan.delayMs);
     if (plan.noAnswer) {
         faults_.sleep(plan.noAnswerMs);
-        cutConnection(response);
+        exchange.cut = true;
         return;
     }
     if (plan.http500) {
-        response.status = 500;
-        response.set_content("Internal Server Error", "text/plain");
+        exchange.status = 500;
+        exchange.reply = "Internal Server Error";
+        exchange.replyType = "text/plain";
         return;
     }
     if (plan.badJson) {
-        response.status = 200;
-        response.set_content("<html><body>Service Unavailable</body></html>", "text/html");
+        exchange.status = 200;
+        exchange.reply = "<html><body>Service Unavailable</body></html>";
+        exchange.replyType = "text/html";
         return;
     }
 
     std::string query;
-    if (request.method != "POST") {
-        if (const auto start = request.target.find('?'); start != std::string::npos)
-            query = request.target.substr(start + 1);
+    if (exchange.method != "POST") {
+        if (const auto start = exchange.target.find('?'); start != std::string::npos)
+            query = exchange.target.substr(start + 1);
     }
-    const auto reply = endpoints_->handle(endpoint, FormFields::parse(request.method == "POST" ? body : query), plan);
-    response.status = reply.status;
-    response.set_content(reply.body, reply.contentType);
+    const FormFields fields = FormFields::parse(exchange.method == "POST" ? exchange.body : query);
+    // No request of the game has that many fields.
+    if (fields.overfull()) {
+        exchange.status = 400;
+        exchange.reply = "{}";
+        exchange.closeAfter = true;
+        return;
+    }
+    std::string().swap(exchange.body);
+    const auto reply = endpoints_->handle(endpoint, fields, plan, exchange.peer);
+    exchange.status = reply.status;
+    exchange.reply = reply.body;
+    exchange.replyType = reply.contentType;
+    exchange.delayMs = reply.delayMs;
 }

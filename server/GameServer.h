@@ -1,18 +1,21 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "model/base/DeploymentSettings.h"
 #include "server/FaultInjector.h"
 #include "server/ServerOptions.h"
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+struct MHD_Daemon;
+struct MHD_Connection;
 
 class ControlEndpoint;
 class GameEndpoints;
@@ -20,10 +23,13 @@ class PasswordHasher;
 class PayConfig;
 class ServerStore;
 class WordFilter;
+class WorkerPool;
 
 // The local game server: the game's requests under the base path, the
-// control endpoint when enabled, and the faults asked for. Requests are
-// served on a pool of threads; stop() (or destruction) ends the server.
+// control endpoint when enabled, and the faults asked for. Connections are
+// read and written by a few event-driven threads (an idle or slow one holds
+// no thread); each complete request runs on a worker pool, logins and
+// registrations on a pool of their own. stop() (or destruction) ends it.
 class GameServer {
 public:
     // Opens the database and reads the pay configuration, word file and
@@ -50,12 +56,23 @@ public:
     // Whether a peer address is on the loopback interface.
     static bool isLoopback(const std::string& address);
 
+    // Bodies beyond this are refused, whether sent with a length or chunked.
+    static constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+
 private:
-    // `body`: the request's body, read by the POST handler.
-    void serve(const httplib::Request& request, const std::string& body, httplib::Response& response);
-    void serveControl(const httplib::Request& request, const std::string& body, httplib::Response& response);
-    void serveGame(const std::string& endpoint, const httplib::Request& request, const std::string& body,
-                   httplib::Response& response);
+    struct Exchange;
+    struct Connection;
+    struct Callbacks;
+
+    // Fills the exchange's reply; runs on a worker.
+    void serve(Exchange& exchange);
+    void serveControl(Exchange& exchange);
+    void serveGame(const std::string& endpoint, Exchange& exchange);
+    // Cuts connections whose request is past its deadline, and gives
+    // held-back answers to their connections when due.
+    void watchDeadlines();
+    // Gives the answer of a request back to its connection, now or at `at`.
+    void giveBack(MHD_Connection* connection, std::chrono::steady_clock::time_point at);
 
     ServerOptions options_;
     std::string basePath_;
@@ -66,8 +83,23 @@ private:
     std::unique_ptr<PasswordHasher> hasher_;
     std::unique_ptr<GameEndpoints> endpoints_;
     std::unique_ptr<ControlEndpoint> control_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
-    int listenSocket_ = -1;
+    std::unique_ptr<WorkerPool> workers_;
+    std::unique_ptr<WorkerPool> hashers_;
+    MHD_Daemon* daemon_ = nullptr;
     int port_ = 0;
+
+    // Requests handed to a pool and not yet given back to their connection.
+    std::atomic<int> inFlight_{0};
+    // Body bytes of the requests not yet ended.
+    std::atomic<std::size_t> bufferedBodies_{0};
+    std::atomic<bool> stopping_{false};
+
+    std::mutex connectionsMutex_;
+    std::unordered_map<Connection*, std::unique_ptr<Connection>> connections_;
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    bool watchStop_ = false;
+    // Answers held back until their time, by connection.
+    std::multimap<std::chrono::steady_clock::time_point, MHD_Connection*> delayed_;
+    std::thread watcher_;
 };

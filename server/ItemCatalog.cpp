@@ -40,7 +40,10 @@ ItemCatalog::Rule ItemCatalog::rule(int itemId) {
     // The client reads refusal "0" as "already taken today".
     case 62: rule = {Kind::MonthCard, 100, false, 0, "0"}; break;
     case 52: rule.kind = Kind::ExchangeCode; break;
-    case 80: rule.kind = Kind::RedBag; break;
+    case 80:
+        rule.kind = Kind::RedBag;
+        rule.minSeconds = kRedBagSeconds;
+        break;
     default:
         if (itemId == 11 || (itemId >= 17 && itemId <= 20) || (itemId >= 24 && itemId <= 40)) rule.kind = Kind::Free;
         break;

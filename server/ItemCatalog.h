@@ -26,9 +26,13 @@ public:
         bool once = false;    // recorded in the account's bought items; a second one is refused
         int firstBonus = 0;   // extra diamonds the first time a pack is bought
         std::string refusedToday = "1";  // refusal text of a daily item already taken
+        int minSeconds = 0;   // least time between two grants of the item (RedBag)
     };
 
     static Rule rule(int itemId);
+    // The red bag's shortest countdown (two hours of play), less a minute
+    // for a client clock that runs a little fast.
+    static constexpr int kRedBagSeconds = 7200 - 60;
     // Ids whose ownership the client reads from the bought-items list.
     static bool isMoneyPack(int itemId) { return itemId >= 5 && itemId <= 10; }
 };

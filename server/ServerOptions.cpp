@@ -24,7 +24,19 @@ std::string ServerOptions::usage() {
            "  --trust-client-orders   credit unknown purchase orders (development)\n"
            "  --enable-control        loopback-only control endpoint under /__control/\n"
            "  --quiet                 no request lines on standard error\n"
-           "  --fault RULE            fault rule, e.g. kind=delay,ms=500,path=getData.php,times=1\n";
+           "  --fault RULE            fault rule, e.g. kind=delay,ms=500,path=getData.php,times=1\n"
+           "  --max-connections N     open connections in all (default 4096)\n"
+           "  --max-connections-per-peer N  from one address (default 64)\n"
+           "  --idle-seconds N        close a kept-alive connection idle this long (default 5)\n"
+           "  --request-seconds N     a request's head and body must arrive within N s (default 10)\n"
+           "  --max-buffered-mib N    request bodies held at once, in MiB (default 256)\n"
+           "  --worker-threads N      threads running requests (default 16)\n"
+           "  --hash-threads N        threads hashing passwords (default 4)\n"
+           "  --login-free-failures N failed logins per account before waits (default 5)\n"
+           "  --login-lock-failures N failed logins per account that lock it (default 10)\n"
+           "  --peer-free-failures N  the same per peer address (default 20)\n"
+           "  --peer-lock-failures N  (default 100)\n"
+           "  --login-lock-seconds N  how long a lock lasts (default 900)\n";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const argv[], std::string& error) {
@@ -49,6 +61,18 @@ std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const ar
         {"--word-file", [&](const std::string& v) { options.wordFilePath = v; return !v.empty(); }},
         {"--initial-diamonds", [&](const std::string& v) { return TextCheck::toInt(v, 0, 100000000, options.initialDiamonds); }},
         {"--fault", [&](const std::string& v) { options.faults.push_back(v); return true; }},
+        {"--max-connections", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.maxConnections); }},
+        {"--max-connections-per-peer", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.maxConnectionsPerPeer); }},
+        {"--idle-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 3600, options.idleSeconds); }},
+        {"--request-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 3600, options.requestSeconds); }},
+        {"--max-buffered-mib", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxBufferedMiB); }},
+        {"--worker-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.workerThreads); }},
+        {"--hash-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.hashThreads); }},
+        {"--login-free-failures", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.loginFreeFailures); }},
+        {"--login-lock-failures", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.loginLockFailures); }},
+        {"--peer-free-failures", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.peerFreeFailures); }},
+        {"--peer-lock-failures", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.peerLockFailures); }},
+        {"--login-lock-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 86400 * 7, options.loginLockSeconds); }},
     };
     const std::map<std::string, std::function<void()>> flags = {
         {"--print-port", [&] { options.printPort = true; }},

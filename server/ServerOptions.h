@@ -41,6 +41,27 @@ public:
     bool enableControl = false;
     // One line per request (method, path, status; never the query or body).
     bool logRequests = true;
+    // Connections: at most this many in all and from one peer address;
+    // an idle kept-alive one is closed after idleSeconds, and a request's
+    // head and body must arrive within requestSeconds of its start.
+    int maxConnections = 4096;
+    int maxConnectionsPerPeer = 64;
+    int idleSeconds = 5;
+    int requestSeconds = 10;
+    // Body bytes all requests together may hold while they arrive and run.
+    int maxBufferedMiB = 256;
+    // Threads that run requests, and those that hash passwords (logins
+    // and registrations wait for these and hold nothing else).
+    int workerThreads = 16;
+    int hashThreads = 4;
+    // Failed logins: per account name, free tries, then waits doubling
+    // from 1 s, and a lock of loginLockSeconds at loginLockFailures; the
+    // same per peer address with its own counts.
+    int loginFreeFailures = 5;
+    int loginLockFailures = 10;
+    int peerFreeFailures = 20;
+    int peerLockFailures = 100;
+    int loginLockSeconds = 900;
     // Fault rules in the text form of FaultInjector::parseRule.
     std::vector<std::string> faults;
 

@@ -78,6 +78,7 @@ CREATE TABLE IF NOT EXISTS trades (
     created_at INTEGER NOT NULL,
     PRIMARY KEY (account_id, trade_no)
 );
+CREATE INDEX IF NOT EXISTS trades_item ON trades(account_id, item_id, created_at);
 CREATE TABLE IF NOT EXISTS claims (
     account_id INTEGER NOT NULL REFERENCES accounts(id),
     item_id INTEGER NOT NULL,
@@ -301,9 +302,16 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
 
     // A trade number already applied answers its first result again (a
     // re-send after a lost answer), with the balance as it is now.
-    auto prior = db_.prepare("SELECT errorcode, errorstr FROM trades WHERE account_id = ? AND trade_no = ?");
+    auto prior = db_.prepare("SELECT errorcode, errorstr, item_id FROM trades WHERE account_id = ? AND trade_no = ?");
     prior.bind(1, input.accountId).bind(2, input.tradeNo);
     if (prior.step()) {
+        // A number names one trade: the same number for another item would
+        // be answered "Success" for something never charged.
+        if (prior.integer(2) != input.itemId) {
+            result.errorcode = "1";
+            result.errorstr = "7";
+            return result;
+        }
         result.replayed = true;
         result.errorcode = prior.text(0);
         result.errorstr = prior.text(1);
@@ -402,7 +410,14 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
             .run();
         break;
     }
-    case Kind::RedBag: balance += input.redBagDiamonds; break;
+    case Kind::RedBag: {
+        // The next red bag comes no sooner than the shortest countdown.
+        auto last = db_.prepare("SELECT MAX(created_at) FROM trades WHERE account_id = ? AND item_id = ?");
+        last.bind(1, input.accountId).bind(2, input.itemId);
+        if (last.step() && !last.isNull(0) && input.now - last.integer(0) < rule.minSeconds) return refuse("1");
+        balance += input.redBagDiamonds;
+        break;
+    }
     case Kind::Free: break;
     }
     if (rule.once) items = withItem(items, input.itemId);
@@ -526,11 +541,18 @@ ServerStore::NickOutcome ServerStore::setNickname(std::int64_t accountId, const 
 void ServerStore::updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now) {
     std::lock_guard<std::mutex> lock(mutex_);
     db_.transaction([&] {
+        // Other players see the ranking: no zone beyond what the account's
+        // saved game has reached.
+        auto saved = db_.prepare(
+            "SELECT CAST(json_extract(fields, '$.highestZone') AS INTEGER) FROM saves WHERE account_id = ?");
+        saved.bind(1, accountId);
+        const std::int64_t reached = saved.step() && !saved.isNull(0) ? saved.integer(0) : 0;
+        const std::int64_t zone = std::min(highestZone, reached);
         db_.prepare("UPDATE accounts SET highest_zone = ?, zone_reached_at = ? WHERE id = ? AND highest_zone < ?")
-            .bind(1, highestZone)
+            .bind(1, zone)
             .bind(2, now)
             .bind(3, accountId)
-            .bind(4, highestZone)
+            .bind(4, zone)
             .run();
         db_.prepare("UPDATE accounts SET show_in_ranking = ? WHERE id = ?").bind(1, shown ? 1 : 0).bind(2, accountId).run();
     });

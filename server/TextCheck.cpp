@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 std::size_t TextCheck::sequenceAt(const std::string& text, std::size_t at, std::uint32_t& code) {
     const auto byte = static_cast<unsigned char>(text[at]);
@@ -57,6 +58,18 @@ std::optional<int> TextCheck::countCharacters(const std::string& text, int maxLi
 bool TextCheck::isUtf8(const std::string& text) {
     std::uint32_t code = 0;
     for (std::size_t i = 0; i < text.size();) {
+        // Saves are mostly ASCII: eight such bytes at a time.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t length = sequenceAt(text, i, code);
         if (length == 0) return false;
         i += length;
@@ -108,4 +121,21 @@ std::int64_t TextCheck::leadingNumber(const std::string& text) {
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+std::string TextCheck::printable(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7e || c == '\\') {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }

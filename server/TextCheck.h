@@ -25,6 +25,11 @@ public:
     // client reads numbers that travel as text).
     static std::int64_t leadingNumber(const std::string& text);
 
+    // The text as it may go into a log line: control bytes, bytes above
+    // 0x7e and the backslash written as "\\xNN", so no byte of a request
+    // can move a terminal's cursor or forge a line.
+    static std::string printable(const std::string& text);
+
 private:
     // The length of the UTF-8 sequence at `at` and its code point in
     // `code`; 0 when the bytes there are not a valid sequence.

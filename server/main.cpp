@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A peer that goes away mid-answer must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
 
     try {
         const DeploymentSettings settings = DeploymentSettings::load();

@@ -14,35 +14,14 @@
 #include "services/net/ServerConnect.h"
 #include "tests/net/RecordingServerConnectOwners.h"
 #include "tests/platform/TempWritableDir.h"
-#include "tests/server/ServerFixture.h"
+#include "tests/server/ClientServerFixture.h"
 #include "tests/support/MainThreadDrain.h"
 
 namespace servertest {
 namespace {
 
-class ClientEndToEndTest : public ServerFixture {
+class ClientEndToEndTest : public ClientServerFixture {
 protected:
-    void SetUp() override {
-        ServerFixture::SetUp();
-        // The client signs with the server's salt.
-        ::setenv("SWIPEQUEST_SIGN_SALT", kSalt, 1);
-        ConfigData::getInstance()->Init();
-        vg::Dictionary* config = vg::Dictionary::create();
-        config->setObject(
-            vg::String::create("http://127.0.0.1:" + std::to_string(server_->port()) + "/mother_android/"),
-            "server_url");
-        ConfigData::getInstance()->UpdataConfigData(0, config);
-    }
-
-    void TearDown() override {
-        EXPECT_TRUE(
-            testsupport::drainMainThreadUntil([] { return vg::HttpClient::getInstance().inFlight() == 0; }));
-        ::unsetenv("SWIPEQUEST_SIGN_SALT");
-        ConfigData::getInstance()->Init();
-        vg::AutoreleasePool::getInstance().clear();
-        ServerFixture::TearDown();
-    }
-
     // Sends and plays the frame loop until the owner heard the reply.
     static std::string roundTrip(nettest::CallLog& owner, const std::function<void()>& send) {
         owner.calls.clear();

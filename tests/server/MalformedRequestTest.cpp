@@ -205,9 +205,11 @@ protected:
         const std::string& body = result->body;
         if (result->status != 200) {
             EXPECT_TRUE(result->status == 400 || result->status == 404 || result->status == 405 ||
-                        result->status == 413 || result->status == 414)
+                        result->status == 413 || result->status == 414 || result->status == 431)
                 << what << ": status " << result->status << " " << printable(body);
-            if (!body.empty()) {
+            // A head too long for the server is refused before any route,
+            // with the HTTP layer's own page; the client reads the status.
+            if (!body.empty() && result->status != 414 && result->status != 431) {
                 EXPECT_FALSE(parseJson(body).HasParseError()) << what << ": " << printable(body);
             }
             return;

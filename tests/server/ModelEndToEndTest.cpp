@@ -27,7 +27,7 @@
 #include "services/net/ServerConnect.h"
 #include "tests/net/RecordingServerConnectOwners.h"
 #include "tests/platform/TempWritableDir.h"
-#include "tests/server/ServerFixture.h"
+#include "tests/server/ClientServerFixture.h"
 #include "tests/support/MainThreadDrain.h"
 #include "tests/support/RecordingGamePlay.h"
 #include "tests/support/RecordingSdkChannel.h"
@@ -83,17 +83,10 @@ private:
     std::shared_ptr<IGameServer> real_;
 };
 
-class ModelEndToEndTest : public ServerFixture {
+class ModelEndToEndTest : public ClientServerFixture {
 protected:
     void SetUp() override {
-        ServerFixture::SetUp();
-        ::setenv("SWIPEQUEST_SIGN_SALT", kSalt, 1);
-        ConfigData::getInstance()->Init();
-        vg::Dictionary* config = vg::Dictionary::create();
-        config->setObject(
-            vg::String::create("http://127.0.0.1:" + std::to_string(server_->port()) + "/mother_android/"),
-            "server_url");
-        ConfigData::getInstance()->UpdataConfigData(0, config);
+        ClientServerFixture::SetUp();
         savedSearchPaths = vg::FileUtils::getInstance().getSearchPaths();
         vg::FileUtils::getInstance().setSearchPaths({dataDirectory()});
     }
@@ -103,10 +96,7 @@ protected:
         engine.reset();
         EXPECT_TRUE(settle());
         vg::FileUtils::getInstance().setSearchPaths(savedSearchPaths);
-        ::unsetenv("SWIPEQUEST_SIGN_SALT");
-        ConfigData::getInstance()->Init();
-        vg::AutoreleasePool::getInstance().clear();
-        ServerFixture::TearDown();
+        ClientServerFixture::TearDown();
     }
 
     // Plays frames until every request is answered and handled.

@@ -21,6 +21,13 @@ protected:
                         {{"token", account.token}, {"highestzone", std::to_string(zone)}, {"isshowme", show ? "1" : "0"}});
     }
 
+    // A save whose game has reached `zone`: the ranking takes no more.
+    void reach(const Account& account, int zone) {
+        auto values = saveValues(0);
+        values["highestZone"] = std::to_string(zone);
+        ASSERT_EQ(member(postJson("saveData.php", saveFields(account, values, "100")), "errorcode"), "0");
+    }
+
     rapidjson::Document sendMessage(const Account& account, const std::string& memo, int type) {
         return postJson("sendMessage.php",
                         {{"token", account.token}, {"memo", memo}, {"mcolor", "11"}, {"mtype", std::to_string(type)}});
@@ -99,10 +106,14 @@ TEST_F(RelayTest, TheRankingListsPlayersByHighestZone) {
     setNick(a, "Hank");
     setNick(b, "Iris", "USA");
     setNick(c, "Jack");
+    reach(a, 120);
+    reach(b, 300);
+    reach(c, 50);
     rank(a, 120);
     rank(b, 300);
     // Without a nickname a player is not ranked.
     const Account d = newAccount("kate");
+    reach(d, 999);
     const auto unranked = rank(d, 999);
     EXPECT_EQ(member(unranked, "errorstr"), "NoRank");
     EXPECT_EQ(unranked["resultme"].Size(), 0u);
@@ -128,6 +139,23 @@ TEST_F(RelayTest, TheRankingListsPlayersByHighestZone) {
     EXPECT_EQ(member(rank(b, 10)["result"][0], "highestzone"), "300");
     EXPECT_EQ(member(rank(b, 10, false), "errorstr"), "NoRank");
     EXPECT_EQ(rank(c, 50)["result"].Size(), 2u);
+}
+
+// Other players see the ranking: a zone posted beyond the saved game's is
+// ranked at the saved one, and without a saved game not at all.
+TEST_F(RelayTest, TheRankedZoneIsCappedByTheSavedGame) {
+    const Account a = newAccount("lena");
+    const Account b = newAccount("milo");
+    setNick(a, "Lena");
+    setNick(b, "Milo");
+    EXPECT_EQ(member(rank(b, 2147483647), "errorstr"), "NoRank");
+    reach(a, 1);
+    const auto reply = rank(a, 2147483647);
+    EXPECT_EQ(member(reply, "errorstr"), "Success");
+    ASSERT_EQ(reply["result"].Size(), 1u);
+    EXPECT_EQ(member(reply["result"][0], "highestzone"), "1");
+    reach(a, 40);
+    EXPECT_EQ(member(rank(a, 35)["result"][0], "highestzone"), "35");
 }
 
 TEST_F(RelayTest, MessagesCostDiamondsAndComeNewestFirst) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -87,6 +88,9 @@ protected:
     }
 
     void startServer(ServerOptions options) {
+        // The server may refuse a body before it is all sent: the test's
+        // HTTP client then writes to a closed socket.
+        std::signal(SIGPIPE, SIG_IGN);
         char pattern[] = "/tmp/swipequest-server-test-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
@@ -207,20 +211,39 @@ protected:
         return fields;
     }
 
+    // Another connection to the server, for requests sent side by side.
+    std::unique_ptr<httplib::Client> newClient() const {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+        client->set_read_timeout(10, 0);
+        client->set_connection_timeout(5, 0);
+        return client;
+    }
+
     // A diamond trade signed as the model signs it.
     rapidjson::Document trade(const Account& account, const std::string& tradeNo, int itemId,
                               const std::string& fee = "0.000000", bool goodSignature = true) {
+        return tradeOn(*client_, account, tradeNo, itemId, fee, goodSignature);
+    }
+
+    static rapidjson::Document tradeOn(httplib::Client& client, const Account& account, const std::string& tradeNo,
+                                       int itemId, const std::string& fee = "0.000000", bool goodSignature = true) {
         const std::string userId = std::to_string(account.userId);
         const std::string diamond = "0";
         const std::string item = std::to_string(itemId);
         const std::string signature = sign(tradeNo + userId + diamond + item + fee + (goodSignature ? "" : "x"));
-        return postJson("buyDiamond.php", {{"token", signature},
-                                           {"tradeno", tradeNo},
-                                           {"userid", userId},
-                                           {"diamond", diamond},
-                                           {"itemid", item},
-                                           {"totalfee", fee},
-                                           {"usertoken", account.token}});
+        const auto result = client.Post("/mother_android/buyDiamond.php",
+                                        formText({{"token", signature},
+                                                  {"tradeno", tradeNo},
+                                                  {"userid", userId},
+                                                  {"diamond", diamond},
+                                                  {"itemid", item},
+                                                  {"totalfee", fee},
+                                                  {"usertoken", account.token}}),
+                                        "application/x-www-form-urlencoded");
+        EXPECT_TRUE(result) << "buyDiamond.php";
+        if (!result) return parseJson("null");
+        EXPECT_EQ(result->status, 200) << "buyDiamond.php";
+        return parseJson(result->body);
     }
 
     // The client's check of a trade reply.

@@ -4,6 +4,7 @@
 #include "server/FormFields.h"
 #include "server/GameServer.h"
 #include "server/JsonWriter.h"
+#include "server/LoginThrottle.h"
 #include "server/PayConfig.h"
 #include "server/ServerOptions.h"
 #include "server/TextCheck.h"
@@ -46,6 +47,76 @@ TEST(ServerOptionsTest, BasePathComesFromTheServerUrl) {
     EXPECT_EQ(GameServer::basePathOf("https://game.example/a/b"), "/a/b/");
     EXPECT_EQ(GameServer::basePathOf("http://host:1"), "/mother_android/");
     EXPECT_EQ(GameServer::basePathOf(""), "/mother_android/");
+}
+
+// Memory stays in proportion to the body however finely it is split.
+TEST(FormFieldsTest, ATextOfMoreFieldsThanAnyRequestIsOverfull) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "a=&";
+    const auto fields = FormFields::parse(many);
+    EXPECT_TRUE(fields.overfull());
+    EXPECT_EQ(fields.value("a"), "");
+
+    std::string most;
+    for (std::size_t i = 0; i < FormFields::kMaxFields; ++i) most += "f" + std::to_string(i) + "=1&&";
+    const auto full = FormFields::parse(most);
+    EXPECT_FALSE(full.overfull());
+    EXPECT_EQ(full.value("f255"), "1");
+    EXPECT_TRUE(FormFields::parse(most + "x=2").overfull());
+}
+
+TEST(TextCheckTest, PrintableEscapesWhatATerminalWouldObey) {
+    const struct {
+        std::string text;
+        const char* logged;
+    } cases[] = {
+        {"/mother_android/login.php", "/mother_android/login.php"},
+        {"/a\x1b[2J\x07", "/a\\x1b[2J\\x07"},
+        {"/\r\n\x7f\xc3\xa9\\", "/\\x0d\\x0a\\x7f\\xc3\\xa9\\x5c"},
+        {std::string("/\0x", 3), "/\\x00x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextCheck::printable(c.text), c.logged);
+}
+
+TEST(LoginThrottleTest, FailuresWaitLongerThenLockAndPeersCountApart) {
+    using Clock = LoginThrottle::Clock;
+    using std::chrono::seconds;
+    LoginThrottle throttle({3, 6, 30}, {5, 8, 60});
+    auto waitOf = [&](const std::string& account, const std::string& peer, Clock::time_point at) {
+        return std::chrono::duration_cast<seconds>(throttle.wait(account, peer, at)).count();
+    };
+    // Failure n of one account from one peer, 3 s apart, and the wait it leaves.
+    const struct {
+        int failure;
+        long long wait;
+    } steps[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 30}};
+    Clock::time_point now{};
+    for (const auto& step : steps) {
+        now += seconds(3);
+        ASSERT_EQ(waitOf("olga", "p1", now), 0) << step.failure;
+        throttle.failed("olga", "p1", now);
+        EXPECT_EQ(waitOf("olga", "p1", now), step.wait) << step.failure;
+        EXPECT_EQ(waitOf("olga", "p2", now), step.wait) << "another peer, the same account";
+    }
+    EXPECT_EQ(waitOf("olga", "p1", now + seconds(29)), 1);
+    now += seconds(30);
+    EXPECT_EQ(waitOf("olga", "p1", now), 0);
+    // A correct login clears the account; the peer keeps its own count:
+    // its seventh failure waits 2 s, its eighth locks it for any name.
+    throttle.succeeded("olga");
+    throttle.failed("olga", "p1", now);
+    EXPECT_EQ(waitOf("olga", "p2", now), 0);
+    EXPECT_EQ(waitOf("olga", "p1", now), 2);
+    now += seconds(3);
+    throttle.failed("someone", "p1", now);
+    EXPECT_EQ(waitOf("anyone", "p1", now), 60);
+    EXPECT_EQ(waitOf("anyone", "p3", now), 0);
+    // A count that rests as long as a lock starts again.
+    throttle.failed("rested", "p4", now);
+    throttle.failed("rested", "p4", now);
+    throttle.failed("rested", "p4", now);
+    throttle.failed("rested", "p4", now + seconds(31));
+    EXPECT_EQ(waitOf("rested", "p5", now + seconds(31)), 0);
 }
 
 TEST(FormFieldsTest, DecodesEveryValue) {

@@ -11,7 +11,7 @@
 #include "platform/HttpClient.h"
 #include "services/net/IGameServer.h"
 #include "tests/platform/TempWritableDir.h"
-#include "tests/server/ServerFixture.h"
+#include "tests/server/ClientServerFixture.h"
 #include "tests/support/MainThreadDrain.h"
 #include "tools/Simulator.h"
 
@@ -33,24 +33,12 @@ std::string saveValue(const IGameServer::SaveValues& values, const std::string& 
     return "<no such value>";
 }
 
-class SimulatorServerTest : public ServerFixture {
+class SimulatorServerTest : public ClientServerFixture {
 protected:
-    void SetUp() override {
+    ServerOptions serverOptions() override {
         ServerOptions options = defaultOptions();
         options.initialDiamonds = kInitialDiamonds;
-        startServer(options);
-        // The client signs with the server's salt.
-        ::setenv("SWIPEQUEST_SIGN_SALT", kSalt, 1);
-        ConfigData::getInstance()->Init();
-    }
-
-    void TearDown() override {
-        EXPECT_TRUE(
-            testsupport::drainMainThreadUntil([] { return vg::HttpClient::getInstance().inFlight() == 0; }));
-        ::unsetenv("SWIPEQUEST_SIGN_SALT");
-        ConfigData::getInstance()->Init();
-        vg::AutoreleasePool::getInstance().clear();
-        ServerFixture::TearDown();
+        return options;
     }
 
     SimulatorOptions against(const std::string& user, const std::string& password, const std::string& home) {
@@ -60,7 +48,7 @@ protected:
         options.seed = 9;
         options.homeDir = home;
         SimulatorServerOptions server;
-        server.url = "http://127.0.0.1:" + std::to_string(server_->port()) + "/mother_android";
+        server.url = serverUrl();
         server.user = user;
         server.password = password;
         server.waitSeconds = 10.0;

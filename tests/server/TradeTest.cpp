@@ -1,3 +1,7 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -170,6 +174,72 @@ TEST_F(TradeTest, ExchangeCodesFollowTheirRules) {
     EXPECT_EQ(member(trade(first, "OLD", 52), "errorstr"), "1002");
     EXPECT_EQ(member(trade(first, "WELCOME", 52), "diamond"), "30");
     EXPECT_EQ(member(trade(second, "WELCOME", 52), "errorstr"), "1003");
+}
+
+// A forging client sends each free item many times at once, each with a new
+// trade number: the server grants it only as often as the game can earn it.
+TEST_F(TradeTest, FreeItemsAreGrantedOnlyAsOftenAsTheGameEarnsThem) {
+    struct Case {
+        int item;
+        int granted;
+    };
+    // The first-purchase gift needs a pack, the month card's diamonds the
+    // card; boss, achievement and review grants come once, shares once a
+    // day, the red bag once per countdown.
+    const Case cases[] = {{12, 0}, {62, 0}, {21, 1}, {22, 1}, {23, 1}, {41, 1}, {42, 1}, {43, 1},
+                          {44, 1}, {45, 1}, {46, 1}, {54, 1}, {60, 1}, {61, 1}, {80, 1}};
+    const Account account = newAccount("fran");
+    constexpr int kSenders = 8;
+    for (const auto& c : cases) {
+        std::atomic<int> granted{0};
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kSenders; ++i)
+            senders.emplace_back([&, i] {
+                auto client = newClient();
+                const auto reply =
+                    tradeOn(*client, account, "f" + std::to_string(c.item) + "-" + std::to_string(i), c.item);
+                if (member(reply, "errorcode") == "0") ++granted;
+                else EXPECT_EQ(member(reply, "errorcode"), "1") << c.item;
+            });
+        for (auto& sender : senders) sender.join();
+        EXPECT_EQ(granted.load(), c.granted) << "item " << c.item;
+    }
+    // 960 from the fixed grants, 1 to 20 from the red bag.
+    const auto balance = std::stoll(member(trade(account, "probe", 999), "diamond"));
+    EXPECT_GE(balance, 961);
+    EXPECT_LE(balance, 980);
+}
+
+TEST_F(TradeTest, TheRedBagNeedsItsFeature) {
+    stopServer();
+    ServerOptions options = defaultOptions();
+    options.loginStatus = "011110";
+    startServer(options);
+    const Account account = newAccount("gus");
+    const auto reply = trade(account, "r1", 80);
+    EXPECT_EQ(member(reply, "errorcode"), "1");
+    EXPECT_EQ(member(reply, "errorstr"), "2");
+    EXPECT_EQ(member(reply, "diamond"), "0");
+    EXPECT_TRUE(tradeReplyVerifies(reply));
+}
+
+// A number already used for a free item, re-sent for a priced one, must not
+// be answered "Success" for something never charged.
+TEST_F(TradeTest, ATradeNumberNamesOneTrade) {
+    const Account account = newAccount("hank");
+    grant(account, 1000);
+    ASSERT_EQ(member(trade(account, "n1", 41), "diamond"), "1025");
+    const auto reused = trade(account, "n1", 53);
+    EXPECT_EQ(member(reused, "errorcode"), "1");
+    EXPECT_EQ(member(reused, "errorstr"), "7");
+    EXPECT_EQ(member(reused, "itemid"), "53");
+    EXPECT_EQ(member(reused, "diamond"), "1025");
+    EXPECT_TRUE(tradeReplyVerifies(reused));
+    // The trade it names still answers as before.
+    EXPECT_EQ(member(trade(account, "n1", 41), "errorcode"), "0");
+    // Bought properly under its own number, the hero is charged.
+    EXPECT_EQ(member(trade(account, "n2", 53), "errorcode"), "0");
+    EXPECT_LT(std::stoll(member(trade(account, "n3", 999), "diamond")), 1025);
 }
 
 }  // namespace
