@@ -101,11 +101,12 @@ void Director::handleInput() {
 
 void Director::runFrame(double dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
-    if (zeroNextDelta_) {
+    handleInput();
+    // After the input, so a return to the foreground within this frame makes it the dt-0 frame.
+    if (zeroNextDelta_ && animating_) {
         dt = 0;
         zeroNextDelta_ = false;
     }
-    handleInput();
     if (!animating_) {
         MainThreadQueue::getInstance().runPending();
         AutoreleasePool::getInstance().clear();

@@ -1,0 +1,107 @@
+// One frame of the SDL backend in software (the offscreen driver): 960 x 640,
+// 300 textured sprites (a third of them turned, a tenth fading) and 50
+// labels (one in five outlined), drawn and presented.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/backend/sdl/SdlBackend.h"
+
+namespace {
+
+struct Scene {
+    std::shared_ptr<vg::SdlBackend> backend;
+    vg::ScreenMetrics metrics;
+    vg::DrawList list;
+    std::string dir;
+
+    Scene() {
+        vg::SdlBackend::Options options;
+        options.offscreen = true;
+        options.fontMapPath = SWIPEQUEST_SOURCE_DIR "/config/fonts.json";
+        backend = vg::SdlBackend::create(options);
+        if (!backend) return;
+        metrics = vg::ScreenMetrics(backend->getFrameSize(), vg::Size(960, 640), vg::ResolutionPolicy::NoBorder);
+        char pattern[] = "/tmp/swipequest-bench-XXXXXX";
+        dir = std::string(::mkdtemp(pattern)) + "/";
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 220, 180, 40, 200));
+        IMG_SavePNG(picture, (dir + "sprite.png").c_str());
+        SDL_FreeSurface(picture);
+        auto texture = vg::makeRef<vg::Texture2D>("sprite.png", dir + "sprite.png", vg::Size(48, 48));
+
+        for (int i = 0; i < 300; ++i) {
+            vg::DrawQuad quad;
+            quad.texture = texture;
+            quad.source = vg::Rect(0, 0, 48, 48);
+            quad.local = vg::Rect(0, 0, 48, 48);
+            const float x = static_cast<float>((i * 37) % 900);
+            const float y = static_cast<float>((i * 53) % 600);
+            if (i % 3 == 0) {
+                const float turn = 0.3f + i * 0.01f;
+                quad.world = vg::AffineTransform{std::cos(turn), -std::sin(turn), std::sin(turn), std::cos(turn), x, y};
+            } else {
+                quad.world = vg::AffineTransform::translation(x, y);
+            }
+            // Most sprites are opaque; one in ten is fading.
+            if (i % 10 == 0) quad.color = vg::Color4B(255, 255, 255, 128);
+            list.add(quad);
+        }
+        for (int i = 0; i < 50; ++i) {
+            vg::DrawText text;
+            text.fontName = i % 2 == 0 ? "W12_0.ttc" : "arial.ttf";
+            text.fontSize = 18 + i % 3 * 4;
+            text.lineHeight = text.fontSize * 1.2f;
+            text.color = vg::Color4B(61, 26, 0, 255);
+            text.outlineWidth = i % 5 == 0 ? 2 : 0;
+            text.lines = {{"Gold " + std::to_string(1000 + i * 7919) + " 金币", vg::Vec2(0, 0), 0}};
+            text.world = vg::AffineTransform::translation(static_cast<float>((i * 97) % 800), 20.0f + i * 12);
+            list.add(text);
+        }
+    }
+    ~Scene() {
+        list.clear();
+        backend.reset();
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+void BM_SoftwareFrame(benchmark::State& state) {
+    Scene scene;
+    if (!scene.backend) {
+        state.SkipWithError("no SDL backend");
+        return;
+    }
+    scene.backend->present(scene.list, scene.metrics);  // textures and text lines made once
+    for (auto _ : state) scene.backend->present(scene.list, scene.metrics);
+}
+BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+// The same with ten labels showing new text every frame (counters, timers).
+void BM_SoftwareFrameChangingLabels(benchmark::State& state) {
+    Scene scene;
+    if (!scene.backend) {
+        state.SkipWithError("no SDL backend");
+        return;
+    }
+    int frame = 0;
+    auto& commands = const_cast<std::vector<vg::DrawCommand>&>(scene.list.commands());
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < 10; ++i) {
+            auto& text = std::get<vg::DrawText>(commands[300 + i * 5]);
+            text.lines[0].text = "Gold " + std::to_string(frame * 10 + i);
+        }
+        scene.backend->present(scene.list, scene.metrics);
+    }
+}
+BENCHMARK(BM_SoftwareFrameChangingLabels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
