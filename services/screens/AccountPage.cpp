@@ -53,7 +53,7 @@ void AccountPage::buildFrame(const Layout& layout) {
     const float sx = w / screenstyle::kDesignWidth;
     const float sy = h / screenstyle::kDesignHeight;
 
-    vg::Sprite* background = vg::Sprite::createWithSpriteFrameName("menu_background.png");
+    vg::Sprite* background = screenstyle::sprite("menu_background.png");
     background->setPosition(0.5f * w, 0.5f * h);
     background->setScale(sx, sy);
     addChild(background, 0);
@@ -65,7 +65,7 @@ void AccountPage::buildFrame(const Layout& layout) {
         addChild(logo, 5);
     }
 
-    container = vg::Sprite::createWithSpriteFrameName("login_container.png");
+    container = screenstyle::sprite("login_container.png");
     container->setPosition(0.5f * w, 0.5f * h);
     container->setScale(sx, sy);
     container->setVisible(!layout.hideForm);
@@ -76,7 +76,7 @@ void AccountPage::buildFrame(const Layout& layout) {
     titleSprite->setScale(sx, sy);
     addChild(titleSprite, 0);
     if (ConfigData::getInstance()->isHDVersion()) {
-        vg::Sprite* badge = vg::Sprite::createWithSpriteFrameName("hd.png");
+        vg::Sprite* badge = screenstyle::sprite("hd.png");
         const vg::Size title = titleSprite->getContentSize();
         badge->setPosition(1.05f * title.width, layout.hdBadgeY * title.height);
         titleSprite->addChild(badge);
@@ -90,7 +90,7 @@ void AccountPage::buildFrame(const Layout& layout) {
 
 vg::Sprite* AccountPage::addRow(const std::string& frame, float y, const std::string& labelKey) {
     const vg::Size panel = container->getContentSize();
-    vg::Sprite* row = vg::Sprite::createWithSpriteFrameName(frame);
+    vg::Sprite* row = screenstyle::sprite(frame);
     row->setPosition(0.5f * panel.width, y * panel.height);
     container->addChild(row);
     const vg::Size size = row->getContentSize();
@@ -160,15 +160,25 @@ void AccountPage::closeKeyboards() {
 void AccountPage::onTouchesBegan(const std::vector<vg::Touch*>& touches) {
     if (!hasForm() || touches.empty() || !container) return;
     const vg::Vec2 point = touches.front()->getLocation();
+    // Rows closer together than the hit boxes' height overlap: the field
+    // nearest to the touch among those hit takes it.
+    vg::TextField* chosen = nullptr;
+    float best = 0;
     for (vg::TextField* field : textFields) {
         const vg::Vec2 local = field->convertToNodeSpace(point);
-        if (local.x >= -60 && local.x <= -60 + 292 && local.y >= -40 && local.y <= -40 + 80) {
-            field->attachWithIME();
-            cursor->setVisible(true);
-            moveCursorTo(field, field->getString().empty() ? 0.0f : field->getContentSize().width);
-            return;
+        const float anchorY = field->getContentSize().height * field->getAnchorPoint().y;
+        const vg::Vec2 at(local.x, local.y - anchorY);
+        if (at.x < -60 || at.x > -60 + 292 || at.y < -40 || at.y > -40 + 80) continue;
+        const float distance = at.y < 0 ? -at.y : at.y;
+        if (!chosen || distance < best) {
+            chosen = field;
+            best = distance;
         }
     }
+    if (!chosen) return;
+    chosen->attachWithIME();
+    cursor->setVisible(true);
+    moveCursorTo(chosen, chosen->getString().empty() ? 0.0f : chosen->getContentSize().width);
 }
 
 void AccountPage::moveCursorTo(vg::TextField* field, float offset) {

@@ -32,7 +32,7 @@ BattleStandIn::~BattleStandIn() {
 
 bool BattleStandIn::init() {
     const vg::Size size = screenstyle::visibleSize();
-    vg::Sprite* background = vg::Sprite::createWithSpriteFrameName("menu_background.png");
+    vg::Sprite* background = screenstyle::sprite("menu_background.png");
     background->setPosition(0.5f * size.width, 0.5f * size.height);
     background->setScale(size.width / screenstyle::kDesignWidth, size.height / screenstyle::kDesignHeight);
     addChild(background, 0);

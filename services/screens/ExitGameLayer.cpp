@@ -19,7 +19,7 @@ ExitGameLayer* ExitGameLayer::create(float scale) {
 bool ExitGameLayer::init(float scale) {
     vg::ColorLayer* shade = screenstyle::dimmer();
     addChild(shade);
-    vg::Sprite* panel = vg::Sprite::createWithSpriteFrameName("setting_background.png");
+    vg::Sprite* panel = screenstyle::sprite("setting_background.png");
     panel->setPosition(screenstyle::visibleCentre());
     panel->setScale(0.9f * scale);
     shade->addChild(panel);

@@ -24,7 +24,7 @@ bool LoginAlertLayer::initWithSuperScene(AccountPage* page, bool pageKind) {
     if (vg::EventListener* listener = page->getTouchListener()) listener->setEnabled(false);
 
     dimmer_ = screenstyle::dimmer();
-    vg::Sprite* board = vg::Sprite::createWithSpriteFrameName("alert_board.png");
+    vg::Sprite* board = screenstyle::sprite("alert_board.png");
     board->setScale(page->getPageScale());
     board->setPosition(screenstyle::visibleCentre());
     dimmer_->addChild(board);

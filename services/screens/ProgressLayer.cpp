@@ -21,7 +21,7 @@ bool ProgressLayer::initWithSuperScene(vg::Node* parent, int kind) {
     visibleSize_ = screenstyle::visibleSize();
 
     dimmer_ = screenstyle::dimmer();
-    vg::Sprite* spinner = vg::Sprite::createWithSpriteFrameName("loading_bar1.png");
+    vg::Sprite* spinner = screenstyle::sprite("loading_bar1.png");
     spinner->setPosition(screenstyle::visibleCentre());
     dimmer_->addChild(spinner);
 

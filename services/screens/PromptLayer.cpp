@@ -20,7 +20,7 @@ PromptLayer* PromptLayer::create() {
 bool PromptLayer::init() {
     vg::ColorLayer* shade = screenstyle::dimmer();
     addChild(shade);
-    panel_ = vg::Sprite::createWithSpriteFrameName("setting_background.png");
+    panel_ = screenstyle::sprite("setting_background.png");
     panel_->setPosition(screenstyle::visibleCentre());
     shade->addChild(panel_);
     panelSize_ = panel_->getContentSize();

@@ -20,7 +20,7 @@ ReGetServerDataLayer* ReGetServerDataLayer::create(ReGetServerDataHost* host, vg
 bool ReGetServerDataLayer::init(ReGetServerDataHost* host, vg::Node* scene) {
     if (!host || !scene) return false;
     gamePlay_ = host;
-    vg::Sprite* panel = vg::Sprite::createWithSpriteFrameName("setting_background.png");
+    vg::Sprite* panel = screenstyle::sprite("setting_background.png");
     panel->setScale(host->getUiScale());
     panel->setPosition(screenstyle::visibleCentre());
     addChild(panel);

@@ -6,6 +6,8 @@
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Label.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/SpriteFrameCache.h"
 #include "services/screens/SoundEffects.h"
 
 namespace screenstyle {
@@ -35,6 +37,11 @@ vg::Label* boxedLabel(const std::string& text, float size, const vg::Size& box, 
                                                vg::TextVAlign::Center);
     made->setTextColor(color);
     return made;
+}
+
+vg::Sprite* sprite(const std::string& name) {
+    if (vg::SpriteFrameCache::getInstance().getSpriteFrameByName(name)) return vg::Sprite::createWithSpriteFrameName(name);
+    return vg::Sprite::create(name);
 }
 
 void swallowTouches(vg::Node* node) {

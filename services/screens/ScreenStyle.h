@@ -12,6 +12,7 @@ class Label;
 class MenuItemImage;
 class Node;
 class ColorLayer;
+class Sprite;
 }  // namespace vg
 
 // What the account screens and the overlays share: the layout of 960 x 640,
@@ -36,6 +37,8 @@ vg::Label* label(const std::string& text, float size, const vg::Color4B& color);
 // A label wrapped and centred in a box.
 vg::Label* boxedLabel(const std::string& text, float size, const vg::Size& box, const vg::Color4B& color,
                       bool leftAligned = false);
+// A sprite of the frame of that name, else of the picture file (never null).
+vg::Sprite* sprite(const std::string& name);
 // The black dimmer at alpha 170 that claims every touch on it.
 vg::ColorLayer* dimmer();
 // Claims every touch that reaches the node (it swallows them).

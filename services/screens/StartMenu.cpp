@@ -34,7 +34,7 @@ bool StartMenu::init() {
     frames.addSpriteFramesWithFile("progressbar.plist");
 
     const vg::Size size = screenstyle::visibleSize();
-    vg::Sprite* logo = vg::Sprite::createWithSpriteFrameName("menu_logo.jpg");
+    vg::Sprite* logo = screenstyle::sprite("menu_logo.jpg");
     logo->setPosition(screenstyle::visibleCentre());
     logo->setScale(size.width / screenstyle::kDesignWidth, size.height / screenstyle::kDesignHeight);
     addChild(logo, 0);
