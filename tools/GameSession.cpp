@@ -64,6 +64,8 @@ std::string GameSession::standInScript(const std::string& script, const Options&
         setText(result, "server_url", url);
         if (!options.versionName.empty()) setText(result, "versionName", options.versionName);
     }
+    cJSON* auth = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(answers, "auth"), "result");
+    if (cJSON_IsObject(auth) && !options.authCode.empty()) setText(auth, "errorCode", options.authCode);
     char* printed = cJSON_PrintUnformatted(root.get());
     std::string text = printed ? printed : script;
     cJSON_free(printed);

@@ -20,6 +20,7 @@ public:
         std::string serverUrl;       // empty: the deployment settings' address
         bool sdkLogin = false;       // the SDK's "auth" logs the player in
         std::string versionName;     // empty: the script's
+        std::string authCode;        // empty: the script's "auth" answer code
     };
 
     explicit GameSession(Options options);
