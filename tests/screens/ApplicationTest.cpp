@@ -26,6 +26,8 @@
 #include "services/screens/GameApplication.h"
 #include "services/screens/PromptLayer.h"
 #include "services/screens/SoundEffects.h"
+#include "services/screens/Vibrator.h"
+#include "platform/device/Device.h"
 #include "platform/TempWritableDir.h"
 
 namespace {
@@ -273,6 +275,14 @@ TEST_F(SoundTest, DeathSoundsOutsideOneToFiftyPlayNothing) {
     sound->PlayDieEffect(0);
     sound->PlayDieEffect(51);
     EXPECT_TRUE(recorder_->calls().empty());
+}
+
+TEST(VibratorTest, WithoutAJavaVmTheDeviceServiceHearsIt) {
+    vg::Device::getInstance().clearVibrations();
+    Vibrator vibrator;
+    vibrator.vibrate(200);
+    vibrator.cancelVibrate();
+    EXPECT_EQ(vg::Device::getInstance().getVibrations(), (std::vector<int>{200, -1}));
 }
 
 // ---- crash hook ---------------------------------------------------------------
