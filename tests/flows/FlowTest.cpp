@@ -101,7 +101,8 @@ protected:
         return nullptr;
     }
     bool shows(const std::string& part) const {
-        for (const vg::NodeRecord* r : driver_.dump().findAllWithText(part)) {
+        const vg::SceneDump dump = driver_.dump();
+        for (const vg::NodeRecord* r : dump.findAllWithText(part)) {
             if (r->visible) return true;
         }
         return false;

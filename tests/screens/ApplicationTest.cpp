@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/base/ConfigData.h"
+#include "platform/AutoreleasePool.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/Integer.h"
@@ -206,7 +207,10 @@ protected:
         vg::FileUtils::getInstance().setSearchPaths({home_.path()});
         write("data.json", "{\"chdata\": []}");
     }
-    void TearDown() override { vg::FileUtils::getInstance().setSearchPaths(saved_); }
+    void TearDown() override {
+        vg::FileUtils::getInstance().setSearchPaths(saved_);
+        vg::AutoreleasePool::getInstance().clear();
+    }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(home_.path() + name, std::ios::binary) << text;
     }
