@@ -9,10 +9,9 @@ namespace vg {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     auto [it, inserted] = entries_.try_emplace(target);
-    if (inserted) {
-        it->second.paused = paused;
-        order_.push_back(target);
-    }
+    if (inserted) order_.push_back(target);
+    // An emptied entry waiting for compaction may belong to a node gone from this address.
+    if (inserted || it->second.actions.empty()) it->second.paused = paused;
     it->second.actions.emplace_back(action);
     action->startWithTarget(target);
 }

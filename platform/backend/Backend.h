@@ -60,8 +60,9 @@ public:
     // The game turns the accelerometer on and off; samples arrive as events.
     virtual void setAccelerometerEnabled(bool enabled) { (void)enabled; }
     // A text field took (true) or gave back (false) the keyboard: a window
-    // starts or stops text input and, while on, reports Backspace only as
-    // editing, never as a KeyReleased event.
+    // starts or stops text input (typed chunks as TextInput events). Keys
+    // are reported as always; the dispatcher turns Backspace into editing
+    // while text input is on.
     virtual void setTextInputActive(bool active) { (void)active; }
 
 protected:

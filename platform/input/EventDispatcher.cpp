@@ -26,6 +26,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     if (!listener || !node || listener->isRegistered()) return;
     listener->attach(node, 0);
     listeners_.emplace_back(listener);
+    ++listenerNodes_[node];
     orderDirty_ = true;
 }
 
@@ -36,6 +37,26 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     orderDirty_ = true;
 }
 
+void EventDispatcher::forgetNode(const Node* node) {
+    auto it = listenerNodes_.find(node);
+    if (it != listenerNodes_.end() && --it->second <= 0) listenerNodes_.erase(it);
+}
+
+void EventDispatcher::noteSubtreeMoved(const Node* node) {
+    if (orderDirty_ || listenerNodes_.empty() || !node) return;
+    // Usually a leaf (a damage text, a coin): one look-up.
+    std::vector<const Node*> pending{node};
+    while (!pending.empty()) {
+        const Node* n = pending.back();
+        pending.pop_back();
+        if (listenerNodes_.count(n)) {
+            orderDirty_ = true;
+            return;
+        }
+        for (const auto& child : n->getChildren()) pending.push_back(child.get());
+    }
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
     auto it = std::find_if(listeners_.begin(), listeners_.end(),
@@ -43,6 +64,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (it == listeners_.end()) return;
     RefPtr<EventListener> keep = *it;
     listeners_.erase(it);
+    if (keep->getAssociatedNode()) forgetNode(keep->getAssociatedNode());
     keep->detach();
     orderDirty_ = true;
 }
@@ -59,13 +81,17 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
                                         return true;
                                     }),
                      listeners_.end());
-    for (auto& l : removed) l->detach();
+    for (auto& l : removed) {
+        forgetNode(l->getAssociatedNode());
+        l->detach();
+    }
     if (!removed.empty()) orderDirty_ = true;
 }
 
 void EventDispatcher::removeAllEventListeners() {
     for (auto& l : listeners_) l->detach();
     listeners_.clear();
+    listenerNodes_.clear();
     orderDirty_ = true;
 }
 
@@ -100,38 +126,73 @@ bool EventDispatcher::isLive(const EventListener& listener) const {
     return !node || node->isRunning();
 }
 
+namespace {
+
+// Where a node is drawn: the (z, arrival) of each node from the root's child down to it.
+struct DrawPath {
+    std::vector<std::pair<int, std::uint64_t>> steps;
+    bool inTree = false;
+};
+
+DrawPath drawPathOf(const Node* node, const Node* root) {
+    DrawPath path;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (n == root) {
+            path.inTree = true;
+            break;
+        }
+        path.steps.emplace_back(n->getLocalZOrder(), n->getOrderOfArrival());
+    }
+    std::reverse(path.steps.begin(), path.steps.end());
+    return path;
+}
+
+// Whether a is drawn after b: children below z 0 come before their parent, the rest after it.
+bool drawnAfter(const DrawPath& a, const DrawPath& b) {
+    const std::size_t common = std::min(a.steps.size(), b.steps.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a.steps[i] != b.steps[i]) return a.steps[i] > b.steps[i];
+    }
+    if (a.steps.size() == b.steps.size()) return false;
+    if (a.steps.size() > b.steps.size()) return a.steps[common].first >= 0;  // b is an ancestor of a
+    return b.steps[common].first < 0;                                       // a is an ancestor of b
+}
+
+}  // namespace
+
 void EventDispatcher::rebuildOrder() {
     orderDirty_ = false;
-    treeGeneration_ = Node::treeGeneration();
-    drawIndex_.clear();
-    // Draw order: children below z 0, the node, then the rest.
-    std::uint32_t next = 0;
-    std::function<void(Node*)> walk = [&](Node* node) {
-        node->sortAllChildren();
-        const auto& children = node->getChildren();
-        std::size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) walk(children[i].get());
-        drawIndex_[node] = next++;
-        for (; i < children.size(); ++i) walk(children[i].get());
+    // Only the listeners' own nodes are placed, so a big tree costs nothing here.
+    struct Entry {
+        RefPtr<EventListener> listener;
+        int group;          // 0: fixed below 0, 1: scene graph, 2: fixed above 0, 3: outside the scene
+        int fixed;
+        DrawPath path;
     };
-    if (root_) walk(root_);
-
+    std::vector<Entry> entries;
+    entries.reserve(listeners_.size());
+    for (const auto& l : listeners_) {
+        Entry e{l, 0, l->getFixedPriority(), {}};
+        if (const Node* node = l->getAssociatedNode()) {
+            e.path = drawPathOf(node, root_);
+            e.group = e.path.inTree && root_ ? 1 : 3;
+        } else {
+            e.group = e.fixed < 0 ? 0 : 2;
+        }
+        entries.push_back(std::move(e));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.group != b.group) return a.group < b.group;
+        if (a.group == 1) return drawnAfter(a.path, b.path);
+        if (a.group != 3) return a.fixed < b.fixed;
+        return false;
+    });
     ordered_.clear();
-    std::vector<RefPtr<EventListener>> sorted = listeners_;
-    const auto rank = [&](const EventListener& l) -> std::pair<int, long long> {
-        if (!l.getAssociatedNode()) return {l.getFixedPriority() < 0 ? 0 : 2, l.getFixedPriority()};
-        auto it = drawIndex_.find(l.getAssociatedNode());
-        // Nodes outside the running scene never hear input; their place does not matter.
-        const long long index = it == drawIndex_.end() ? -1 : static_cast<long long>(it->second);
-        return {1, -index};
-    };
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) { return rank(*a) < rank(*b); });
-    for (auto& l : sorted) ordered_[l->getKind()].push_back(l);
+    for (auto& e : entries) ordered_[e.listener->getKind()].push_back(std::move(e.listener));
 }
 
 const std::vector<RefPtr<EventListener>>& EventDispatcher::ordered(EventListener::Kind kind) {
-    if (orderDirty_ || treeGeneration_ != Node::treeGeneration()) rebuildOrder();
+    if (orderDirty_) rebuildOrder();
     return ordered_[kind];
 }
 

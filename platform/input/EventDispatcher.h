@@ -69,6 +69,11 @@ public:
     void dispatchKey(InputEventType type, KeyCode key);
     void dispatchAcceleration(const Acceleration& sample);
 
+    // A node was added somewhere or changed its z-order: when it or its
+    // subtree has listeners, their order is recomputed before the next event.
+    // (Removals and entering or leaving the stage never reorder the rest.)
+    void noteSubtreeMoved(const Node* node);
+
     // Touches currently down.
     std::size_t getActiveTouchCount() const { return touches_.size(); }
 
@@ -78,12 +83,12 @@ private:
     void rebuildOrder();
     bool isLive(const EventListener& listener) const;
     void cancelAllTouches();
+    void forgetNode(const Node* node);
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<EventListener::Kind, std::vector<RefPtr<EventListener>>> ordered_;
-    std::unordered_map<const Node*, std::uint32_t> drawIndex_;
     bool orderDirty_ = true;
-    std::uint64_t treeGeneration_ = 0;
+    std::unordered_map<const Node*, int> listenerNodes_;  // node -> its scene-graph listeners
     Node* root_ = nullptr;
     std::unordered_map<int, std::unique_ptr<Touch>> touches_;
     bool enabled_ = true;

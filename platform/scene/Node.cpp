@@ -11,7 +11,6 @@
 
 namespace vg {
 
-std::uint64_t Node::treeGeneration_ = 1;
 std::uint64_t Node::arrivalCounter_ = 0;
 
 namespace {
@@ -184,7 +183,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->localZ_ = localZOrder;
     child->orderOfArrival_ = ++arrivalCounter_;
     childrenSorted_ = false;
-    bumpTreeGeneration();
+    Director::getInstance().getEventDispatcher().noteSubtreeMoved(child);
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -214,7 +213,6 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
-    bumpTreeGeneration();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -239,7 +237,6 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (cleanup) child->cleanup();
         child->parent_ = nullptr;
     }
-    bumpTreeGeneration();
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -250,7 +247,7 @@ void Node::setLocalZOrder(int z) {
     if (localZ_ == z) return;
     localZ_ = z;
     if (parent_) parent_->childrenSorted_ = false;
-    bumpTreeGeneration();
+    Director::getInstance().getEventDispatcher().noteSubtreeMoved(this);
 }
 
 void Node::sortAllChildren() {
@@ -271,7 +268,6 @@ Scene* Node::getScene() const {
 void Node::onEnter() {
     running_ = true;
     resume();
-    bumpTreeGeneration();
     // Children added by a child's onEnter are entered by addChild itself.
     const std::vector<RefPtr<Node>> children = children_;
     for (auto& child : children) {
@@ -293,7 +289,6 @@ void Node::onExit() {
     }
     pause();
     running_ = false;
-    bumpTreeGeneration();
 }
 
 void Node::cleanup() {

@@ -147,6 +147,8 @@ public:
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }
+    // Ties in z are drawn in this order (when the node was added).
+    std::uint64_t getOrderOfArrival() const { return orderOfArrival_; }
     // Children ordered for drawing: by local z-order, ties in arrival order.
     void sortAllChildren();
 
@@ -203,10 +205,6 @@ public:
     virtual std::string getDumpText() const { return {}; }
     virtual std::string getDumpFrame() const { return {}; }
 
-    // A serial bumped by every change of any tree's shape or order, so the
-    // touch dispatcher knows when to recompute its priorities.
-    static std::uint64_t treeGeneration() { return treeGeneration_; }
-
 protected:
     // For subclasses: the opacity and colour their children inherit.
     std::uint8_t childOpacity(std::uint8_t displayed) const { return cascadeOpacity_ ? displayed : 255; }
@@ -215,7 +213,6 @@ protected:
     void visitChildrenAround(DrawContext& context, const AffineTransform& world, std::uint8_t opacity,
                              const Color3B& color);
     void markTransformDirty() { transformDirty_ = true; }
-    static void bumpTreeGeneration() { ++treeGeneration_; }
 
 private:
     void insertChild(Node* child, int localZOrder);
@@ -251,7 +248,6 @@ private:
     std::uint64_t orderOfArrival_ = 0;
     bool running_ = false;
 
-    static std::uint64_t treeGeneration_;
     static std::uint64_t arrivalCounter_;
 };
 

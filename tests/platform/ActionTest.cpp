@@ -34,15 +34,16 @@
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Scene.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 namespace {
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public SceneFixture {
 protected:
     void SetUp() override {
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
+        SceneFixture::SetUp();
         node_ = Node::create();
         node_->setPosition(100, 100);
         scene_->addChild(node_);
@@ -57,8 +58,6 @@ protected:
         return 0;
     }
 
-    HeadlessDriver driver_;
-    Scene* scene_ = nullptr;
     Node* node_ = nullptr;
 };
 
@@ -216,7 +215,8 @@ TEST_F(ActionTest, StoppingCancelsCallbacks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Node* node = Node::create();
+        RefPtr<Node> keep(Node::create());
+        Node* node = keep.get();
         scene_->addChild(node);
         bool fired = false;
         Action* action =

@@ -11,6 +11,8 @@
 #include "platform/text/TextLayout.h"
 #include "platform/text/Utf8.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 TEST(HeadlessFontMetricsTest, FixedWidthsPerCharacter) {
@@ -73,7 +75,9 @@ TEST(TextLayoutTest, WrappingTable) {
         std::vector<std::string> lines;
         for (const auto& l : TextLayout::wrap(metrics, "W12_0.ttc", 20, c.text, c.wrap)) {
             lines.push_back(l.text);
-            if (c.wrap > 0) EXPECT_LE(l.width, c.wrap);
+            if (c.wrap > 0) {
+                EXPECT_LE(l.width, c.wrap);
+            }
         }
         EXPECT_EQ(lines, c.lines);
     }
@@ -81,15 +85,7 @@ TEST(TextLayoutTest, WrappingTable) {
 
 namespace {
 
-class LabelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
-    }
-    HeadlessDriver driver_;
-    Scene* scene_ = nullptr;
-};
+using LabelTest = SceneFixture;
 
 }  // namespace
 

@@ -13,16 +13,17 @@
 #include "platform/scene/Label.h"
 #include "platform/scene/Scene.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 namespace {
 
 // A menu at (0, 0) with two 100 x 40 items centred at (100, 100) and (300, 100).
-class MenuTest : public ::testing::Test {
+class MenuTest : public SceneFixture {
 public:
     void SetUp() override {
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
+        SceneFixture::SetUp();
         holder_ = Node::create();
         scene_->addChild(holder_);
         menu_ = Menu::create();
@@ -38,8 +39,6 @@ public:
         }
     }
 
-    HeadlessDriver driver_;
-    Scene* scene_ = nullptr;
     Node* holder_ = nullptr;
     Menu* menu_ = nullptr;
     std::vector<MenuItem*> items_;

@@ -9,19 +9,13 @@
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Scene.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 namespace {
 
-class NodeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
-    }
-    HeadlessDriver driver_;
-    Scene* scene_ = nullptr;
-};
+using NodeTest = SceneFixture;
 
 void expectRect(const Rect& actual, const Rect& expected) {
     EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-3);

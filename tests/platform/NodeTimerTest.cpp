@@ -6,20 +6,19 @@
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Scene.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 namespace {
 
-class NodeTimerTest : public ::testing::Test {
+class NodeTimerTest : public SceneFixture {
 protected:
     void SetUp() override {
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
+        SceneFixture::SetUp();
         node_ = Node::create();
         scene_->addChild(node_);
     }
-    HeadlessDriver driver_;
-    Scene* scene_ = nullptr;
     Node* node_ = nullptr;
 };
 

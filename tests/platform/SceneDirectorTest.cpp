@@ -188,3 +188,44 @@ TEST_F(SceneDirectorTest, ADimmerDrawsOverTheVisibleAreaAndHiddenNodesDrawNothin
     EXPECT_EQ(fill.local, Rect(0, 0, 960, 640));
     EXPECT_EQ(director().getVisibleSize(), Size(960, 640));
 }
+
+TEST_F(SceneDirectorTest, TheApplicationLaunchesAndRunsUntilQuit) {
+    struct App : Application {
+        HeadlessBackend* backend = nullptr;
+        bool launch = true;
+        bool applicationDidFinishLaunching() override {
+            if (!launch) return false;
+            Director::getInstance().runWithScene(Scene::create());
+            backend->queueEvent(InputEvent::simple(InputEventType::Quit));
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+    };
+    App app;
+    app.backend = &driver_.backend();
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_TRUE(director().isEnded());
+    EXPECT_NE(director().getRunningScene(), nullptr);
+    App failing;
+    failing.launch = false;
+    EXPECT_EQ(failing.run(), 1);
+}
+
+TEST_F(SceneDirectorTest, AButtonMayStartAFadeWhileItsTouchEnds) {
+    Scene* login = Scene::create();
+    director().runWithScene(login);
+    RefPtr<Scene> loading(Scene::create());
+    auto* button = TouchOneByOneListener::create();
+    button->setSwallowTouches(true);
+    button->onTouchBegan = [](Touch*, Event*) { return true; };
+    button->onTouchEnded = [&](Touch*, Event*) { director().replaceSceneWithFade(loading.get()); };
+    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(button, login);
+    driver_.touchBegan(1, Vec2(5, 5));  // a second finger is down meanwhile
+    driver_.tap(Vec2(10, 10));
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_EQ(director().getEventDispatcher().getActiveTouchCount(), 0u);
+    driver_.advance(0.6);
+    EXPECT_EQ(director().getRunningScene(), loading.get());
+    EXPECT_FALSE(director().isInTransition());
+}

@@ -17,6 +17,8 @@
 #include "platform/scene/Label.h"
 #include "tests/platform/TempPictures.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 namespace {
@@ -28,21 +30,18 @@ const char* kSheet = R"({
     "login_button_container.png": { "rect": [962, 0, 60, 40] }
   }, "extra": "ignored" })";
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public SceneFixture {
 protected:
     void SetUp() override {
+        SceneFixture::SetUp();
         pictures_.write("login.png", TempPictures::png(1024, 512));
         pictures_.write("hit_1.png", TempPictures::png(64, 32));
         pictures_.write("U.N..jpg", TempPictures::jpeg(90, 60));
         pictures_.write("login.plist", kSheet);
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
     }
     SpriteFrameCache& frames() { return SpriteFrameCache::getInstance(); }
 
-    HeadlessDriver driver_;
     TempPictures pictures_;
-    Scene* scene_ = nullptr;
 };
 
 }  // namespace
@@ -67,9 +66,20 @@ TEST(PictureHeaderTest, SizesFromPngAndJpegHeaders) {
         SCOPED_TRACE(c.name);
         const auto size = PictureHeader::parseSize(c.bytes);
         EXPECT_EQ(size.has_value(), c.readable);
-        if (size) EXPECT_EQ(*size, c.size);
+        if (size) {
+            EXPECT_EQ(*size, c.size);
+        }
     }
     EXPECT_FALSE(PictureHeader::readSize("/nonexistent/picture.png").has_value());
+    // Every cut and every flipped byte of a header is read safely (the sanitizers watch).
+    for (const std::string& whole : {TempPictures::png(300, 200), TempPictures::jpeg(300, 200)}) {
+        for (std::size_t cut = 0; cut <= whole.size(); ++cut) PictureHeader::parseSize(whole.substr(0, cut));
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            std::string bent = whole;
+            bent[i] = static_cast<char>(~bent[i]);
+            PictureHeader::parseSize(bent);
+        }
+    }
 }
 
 TEST_F(SpriteTest, SheetsRegisterTheirFramesAndMissingNamesGiveNone) {

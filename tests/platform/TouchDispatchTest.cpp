@@ -12,16 +12,14 @@
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Scene.h"
 
+#include "tests/platform/SceneFixture.h"
+
 using namespace vg;
 
 namespace {
 
-class TouchDispatchTest : public ::testing::Test {
+class TouchDispatchTest : public SceneFixture {
 public:
-    void SetUp() override {
-        scene_ = Scene::create();
-        Director::getInstance().runWithScene(scene_);
-    }
     EventDispatcher& dispatcher() { return Director::getInstance().getEventDispatcher(); }
 
     // A node with a one-by-one listener that logs "<name>:<phase>".
@@ -56,8 +54,6 @@ public:
         driver_.touchEnded(0, Vec2(30, 10));
     }
 
-    HeadlessDriver driver_;
-    Scene* scene_ = nullptr;
     std::vector<std::string> log_;
 };
 
@@ -139,8 +135,11 @@ TEST_F(TouchDispatchTest, ListenersAddedOrRemovedDuringDispatchAreSafe) {
     Node* low = child(scene_, 1);
     TouchOneByOneListener* victim = listen(low, "victim", false);
     auto* remover = TouchOneByOneListener::create();
+    bool removed = false;
     remover->onTouchBegan = [&](Touch*, Event*) {
         log_.push_back("remover:began");
+        if (removed) return false;
+        removed = true;
         dispatcher().removeEventListener(victim);
         low->removeFromParent();  // its node goes too
         // A listener added now waits for the next touch.
@@ -158,7 +157,7 @@ TEST_F(TouchDispatchTest, ListenersAddedOrRemovedDuringDispatchAreSafe) {
 
 TEST_F(TouchDispatchTest, ARemovedClaimerGetsNoMoreOfItsTouch) {
     Node* node = child(scene_);
-    TouchOneByOneListener* l = listen(node, "gone", true);
+    RefPtr<TouchOneByOneListener> l(listen(node, "gone", true));
     driver_.touchBegan(0, Vec2());
     node->removeFromParent();
     driver_.touchMoved(0, Vec2(5, 5));
@@ -202,4 +201,40 @@ TEST_F(TouchDispatchTest, AccelerometerSamplesArriveOnlyWhileItIsOn) {
     Director::getInstance().setAccelerometerEnabled(false);
     driver_.accelerate(2.0, 0.0);
     EXPECT_EQ(xs, (std::vector<double>{1.5, -1.0}));
+}
+
+TEST_F(TouchDispatchTest, PriorityFollowsZOrderChangesAndMovedSubtrees) {
+    Node* a = child(scene_, 1);
+    Node* b = child(scene_, 2);
+    listen(a, "a", true);
+    listen(b, "b", true);
+    driver_.tap(Vec2());
+    a->setLocalZOrder(3);
+    driver_.tap(Vec2());
+    // b moves under a new parent added on top.
+    RefPtr<Node> keep(b);
+    b->removeFromParentAndCleanup(false);
+    Node* top = child(scene_, 5);
+    top->addChild(b);
+    driver_.tap(Vec2());
+    EXPECT_EQ(log_, (Log{"b:began", "b:ended", "a:began", "a:ended", "b:began", "b:ended"}));
+}
+
+TEST_F(TouchDispatchTest, TypedTextAndBackspaceGoToTheFieldWhileItHasTheKeyboard) {
+    std::string typed;
+    int deletes = 0;
+    dispatcher().setTextInputHandler([&](const std::string& chunk) { typed += chunk; });
+    dispatcher().setTextDeleteHandler([&] { ++deletes; });
+    driver_.typeText("ignored");
+    Director::getInstance().setTextInputActive(true);
+    driver_.typeText("发送");
+    driver_.typeText("ok");
+    driver_.keyPressed(KeyCode::Backspace);
+    driver_.keyReleased(KeyCode::Backspace);
+    Director::getInstance().setTextInputActive(false);
+    driver_.typeText("late");
+    dispatcher().setTextInputHandler(nullptr);
+    dispatcher().setTextDeleteHandler(nullptr);
+    EXPECT_EQ(typed, "发送ok");
+    EXPECT_EQ(deletes, 1);
 }

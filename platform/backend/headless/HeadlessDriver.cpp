@@ -17,6 +17,9 @@ HeadlessDriver::~HeadlessDriver() {
     Director& director = Director::getInstance();
     director.clearScenes();
     director.getEventDispatcher().removeAllEventListeners();
+    director.getEventDispatcher().setTextInputHandler(nullptr);
+    director.getEventDispatcher().setTextDeleteHandler(nullptr);
+    director.getEventDispatcher().setEnabled(true);
     director.resume();
     director.startAnimation();
     director.setTextInputActive(false);

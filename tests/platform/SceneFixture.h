@@ -1,0 +1,20 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/Director.h"
+#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/scene/Scene.h"
+
+// A headless engine running one empty scene; everything goes when the test ends.
+class SceneFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        scene_ = vg::Scene::create();
+        vg::Director::getInstance().runWithScene(scene_);
+    }
+
+    // Public, so table cases given the fixture can build on them.
+    vg::HeadlessDriver driver_;
+    vg::Scene* scene_ = nullptr;
+};
