@@ -11,7 +11,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/actions/RepeatForever.h"
+#include "platform/actions/RotateBy.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/render/TextureCache.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Sprite.h"
 
 namespace {
 
@@ -103,5 +111,85 @@ void BM_SoftwareFrameChangingLabels(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoftwareFrameChangingLabels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The same frame under a tutorial spotlight: a full-screen dimmer with a
+// hole cut by a picture's pixels (an inverted, alpha-tested clip), which the
+// renderer combines through render targets.
+void BM_SoftwareFrameWithSpotlight(benchmark::State& state) {
+    Scene scene;
+    if (!scene.backend) {
+        state.SkipWithError("no SDL backend");
+        return;
+    }
+    const auto& first = std::get<vg::DrawQuad>(scene.list.commands().front());
+    vg::DrawClipBegin begin;
+    begin.inverted = true;
+    begin.alphaThreshold = 0;
+    scene.list.add(begin);
+    vg::DrawQuad hole = first;
+    hole.world = vg::AffineTransform{4, 0, 0, 4, 400, 250};
+    scene.list.add(hole);
+    scene.list.add(vg::DrawClipContent{});
+    vg::DrawFill dimmer;
+    dimmer.local = vg::Rect(0, 0, 960, 640);
+    dimmer.color = vg::Color4B(0, 0, 0, 170);
+    scene.list.add(dimmer);
+    scene.list.add(vg::DrawClipEnd{});
+    scene.backend->present(scene.list, scene.metrics);
+    for (auto _ : state) scene.backend->present(scene.list, scene.metrics);
+}
+BENCHMARK(BM_SoftwareFrameWithSpotlight)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The whole frame through the engine: a scene of 300 sprites (a third of
+// them turning) and 50 labels (ten of them counting), stepped by the
+// director on the SDL backend: actions, layout with the TTF metrics, the
+// draw list, drawing and presenting.
+void BM_SoftwareFrameOfAScene(benchmark::State& state) {
+    Scene pictures;  // the backend and the sprite picture
+    if (!pictures.backend) {
+        state.SkipWithError("no SDL backend");
+        return;
+    }
+    vg::FileUtils::getInstance().addSearchPath(pictures.dir, true);
+    vg::Director& director = vg::Director::getInstance();
+    director.setBackend(pictures.backend);
+    auto* scene = vg::Scene::create();
+    for (int i = 0; i < 300; ++i) {
+        auto* sprite = vg::Sprite::create("sprite.png");
+        sprite->setPosition(static_cast<float>((i * 37) % 900 + 24), static_cast<float>((i * 53) % 600 + 24));
+        if (i % 3 == 0) sprite->runAction(vg::RepeatForever::create(vg::RotateBy::create(2, 360)));
+        scene->addChild(sprite);
+    }
+    std::vector<vg::Label*> counters;
+    for (int i = 0; i < 50; ++i) {
+        auto* label = vg::Label::createWithTTF("Gold " + std::to_string(1000 + i * 7919) + " 金币",
+                                               i % 2 == 0 ? "W12_0.ttc" : "arial.ttf", 18.0f + i % 3 * 4);
+        label->setTextColor(vg::Color4B(61, 26, 0, 255));
+        if (i % 5 == 0) label->enableOutline(vg::Color4B(255, 255, 255, 255), 2);
+        label->setPosition(static_cast<float>((i * 97) % 800 + 80), 20.0f + i * 12);
+        scene->addChild(label);
+        if (i % 5 == 1) counters.push_back(label);
+    }
+    director.runWithScene(scene);
+    director.stepFrame(1.0 / 60.0);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t i = 0; i < counters.size(); ++i) counters[i]->setString(std::to_string(frame * 10 + i));
+        director.stepFrame(1.0 / 60.0);
+    }
+    director.clearScenes();
+    director.setBackend(nullptr);
+    vg::TextureCache::getInstance().removeAllTextures();
+}
+BENCHMARK(BM_SoftwareFrameOfAScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,9 +19,8 @@ namespace {
 class DemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/swipequest-demo-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = std::string(pattern) + "/";
+        dir_ = temp_.path();
+        ASSERT_FALSE(dir_.empty());
         ASSERT_TRUE(DemoPictures::writeAll(dir_));
         searchPaths_ = vg::FileUtils::getInstance().getSearchPaths();
         vg::FileUtils::getInstance().addSearchPath(dir_, true);
@@ -32,8 +31,6 @@ protected:
         vg::Director::getInstance().resetEnded();
         vg::TextureCache::getInstance().removeAllTextures();
         vg::FileUtils::getInstance().setSearchPaths(searchPaths_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     static const vg::Node* named(const vg::SceneDump& dump, const char* name) {
@@ -41,6 +38,7 @@ protected:
         return record != nullptr ? record->node : nullptr;
     }
 
+    TempDir temp_;
     std::string dir_;
     std::vector<std::string> searchPaths_;
 };

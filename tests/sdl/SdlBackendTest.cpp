@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "SdlTestSupport.h"
+#include "platform/Log.h"
 #include "platform/backend/sdl/SdlBackend.h"
 
 namespace {
@@ -29,17 +30,7 @@ protected:
         return out;
     }
     static SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = button;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        return e;
+        return vg::SdlBackend::mouseEvent(type, x, y, button);
     }
     static SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
         SDL_Event e{};
@@ -76,6 +67,34 @@ TEST_F(SdlBackendTest, WindowIsTheDesignSizeWithARealClock) {
     EXPECT_EQ(metrics.measureWidth("arial.ttf", 20, ""), 0);
     EXPECT_GT(metrics.measureWidth("arial.ttf", 20, "a\xff"), metrics.measureWidth("arial.ttf", 20, "a"));
     EXPECT_GE(metrics.lineHeight("arial.ttf", 20), 20);
+}
+
+TEST_F(SdlBackendTest, ResizedWindowDrawsAndMapsTouchesAtItsNewSize) {
+    SDL_SetWindowSize(backend_->sdlWindow(), 1280, 640);
+    poll();
+    ASSERT_EQ(backend_->getFrameSize(), vg::Size(1280, 640));
+    // Wider than 3:2 under NoBorder: the width fills the window, the top and
+    // bottom of the design area are cut off.
+    const vg::ScreenMetrics wide(backend_->getFrameSize(), vg::Size(960, 640), vg::ResolutionPolicy::NoBorder);
+    metrics_ = wide;
+    SDL_Event down = mouse(SDL_MOUSEBUTTONDOWN, 640, 320);
+    SDL_PushEvent(&down);
+    const auto events = poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].point, vg::Vec2(480, 320));  // the window's centre is the design centre
+
+    const TempDir temp;
+    vg::DrawList list;
+    vg::DrawFill fill;
+    fill.local = vg::Rect(0, 0, 960, 640);
+    fill.color = {0, 255, 0, 255};
+    list.add(fill);
+    backend_->present(list, wide);
+    ASSERT_TRUE(backend_->saveScreenshot(temp.path() + "wide.png"));
+    vg::SdlSurfacePtr shot(IMG_Load((temp.path() + "wide.png").c_str()));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 1280);
+    EXPECT_EQ(pixelAt(shot.get(), 640, 320).g, 255);
 }
 
 TEST_F(SdlBackendTest, MouseKeysAndWindowBecomeEngineEvents) {
@@ -191,9 +210,9 @@ TEST_F(SdlBackendTest, ClipboardAndScreenshots) {
     backend_->setClipboardText("wx-account 微信");
     EXPECT_EQ(backend_->getClipboardText(), "wx-account 微信");
 
-    char pattern[] = "/tmp/swipequest-shot-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string dir = std::string(pattern) + "/";
+    const TempDir temp;
+    const std::string& dir = temp.path();
+    ASSERT_FALSE(dir.empty());
     EXPECT_FALSE(backend_->saveScreenshot(dir + "early.png"));  // nothing drawn yet
 
     vg::DrawList list;
@@ -212,8 +231,6 @@ TEST_F(SdlBackendTest, ClipboardAndScreenshots) {
     EXPECT_EQ(inside.r, 255);
     EXPECT_EQ(inside.g, 128);
     EXPECT_EQ(outside.r, 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace
@@ -280,10 +297,28 @@ TEST(SdlBackendOptionsTest, EnvironmentAsksForScreenshotsAndOffscreenDrawing) {
     }
 }
 
+TEST(SdlBackendOptionsTest, NoVideoGivesNoBackendAndSaysWhy) {
+    std::vector<std::string> lines;
+    vg::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    vg::SdlBackend::Options offscreen;
+    offscreen.offscreen = true;
+    {
+        ScopedEnv env({{"SDL_VIDEODRIVER", "no-such-driver"}});
+        EXPECT_EQ(vg::SdlBackend::create(vg::SdlBackend::Options()), nullptr);
+        // Asked for in the options, offscreen wins over the environment.
+        auto backend = vg::SdlBackend::create(offscreen);
+        ASSERT_NE(backend, nullptr);
+        EXPECT_TRUE(backend->isOffscreen());
+    }
+    vg::Log::setSink({});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("cannot start video"), std::string::npos) << lines.front();
+}
+
 TEST(SdlBackendOptionsTest, ChosenFrameIsWrittenThenTheProgramIsAskedToQuit) {
-    char pattern[] = "/tmp/swipequest-shot-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/frame3.png";
+    const TempDir temp;
+    ASSERT_FALSE(temp.path().empty());
+    const std::string path = temp.path() + "frame3.png";
     vg::SdlBackend::Options options;
     options.offscreen = true;
     options.screenshotPath = path;
@@ -309,8 +344,6 @@ TEST(SdlBackendOptionsTest, ChosenFrameIsWrittenThenTheProgramIsAskedToQuit) {
     vg::SdlSurfacePtr shot(IMG_Load(path.c_str()));
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(pixelAt(shot.get(), 10, 10).r, 150);  // the third frame's colour
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
 }
 
 }  // namespace

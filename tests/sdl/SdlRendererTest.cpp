@@ -197,6 +197,31 @@ TEST_F(SdlRendererTest, TextLinesAreDrawnWithOutlineAndShadowInsideTheirBox) {
     }
 }
 
+TEST_F(SdlRendererTest, RenderedLinesAreKeptWhileShownAndLetGoAfter) {
+    vg::DrawText text;
+    text.fontName = "arial.ttf";
+    text.fontSize = 16;
+    text.lineHeight = 20;
+    text.lines = {{"steady", vg::Vec2(0, 60), 40}, {"", vg::Vec2(0, 40), 40}};
+    for (int frame = 0; frame < 300; ++frame) {
+        vg::DrawList list;
+        text.lines[1].text = "counter " + std::to_string(frame);  // a new line every frame
+        list.add(text);
+        draw(list);
+    }
+    // The steady line and the counters of the last 120 or so frames.
+    EXPECT_LE(drawer_->textCache().size(), 125u);
+    EXPECT_GE(drawer_->textCache().size(), 100u);
+    // Lines shown again are the ones already rendered.
+    const std::size_t before = drawer_->textCache().size();
+    for (int frame = 0; frame < 5; ++frame) {
+        vg::DrawList again;
+        again.add(text);
+        draw(again);
+    }
+    EXPECT_LE(drawer_->textCache().size(), before);
+}
+
 TEST_F(SdlRendererTest, ClippingByRectangleInvertedAndAlpha) {
     // Left half opaque, right half transparent.
     vg::SdlSurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888));
@@ -278,6 +303,25 @@ TEST_F(SdlRendererTest, NestedAndUnbalancedClipsStayInBounds) {
     EXPECT_EQ(at(10, 10).b, 0);
 }
 
+TEST_F(SdlRendererTest, JpegPicturesAreCopiedWholeYetStillFade) {
+    vg::SdlSurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 24, SDL_PIXELFORMAT_RGB24));
+    SDL_FillRect(picture.get(), nullptr, SDL_MapRGB(picture->format, 0, 0, 250));
+    ASSERT_EQ(IMG_SaveJPG(picture.get(), (dir_ + "blue.jpg").c_str(), 95), 0);
+    auto blue = vg::makeRef<vg::Texture2D>("blue.jpg", dir_ + "blue.jpg", vg::Size(8, 8));
+    for (const Uint8 alpha : {Uint8{255}, Uint8{128}}) {
+        vg::DrawList list;
+        list.add(fill(Rect(0, 0, kWidth, kHeight), {200, 0, 0, 255}));
+        vg::DrawQuad q = quad(10, 10);
+        q.texture = blue;
+        q.color = {255, 255, 255, alpha};
+        list.add(q);
+        draw(list);
+        const SDL_Color got = at(14, 14);
+        EXPECT_NEAR(got.b, alpha == 255 ? 250 : 125, 8) << int(alpha);
+        EXPECT_NEAR(got.r, alpha == 255 ? 0 : 100, 8) << int(alpha);
+    }
+}
+
 TEST_F(SdlRendererTest, TexturesOutlivingTheRendererAreSafe) {
     vg::DrawList list;
     list.add(quad(10, 10));
@@ -287,6 +331,10 @@ TEST_F(SdlRendererTest, TexturesOutlivingTheRendererAreSafe) {
     EXPECT_NE(first, nullptr);
     // A second renderer reloads instead of using the first one's texture.
     drawer_ = std::make_unique<vg::SdlRenderer>(renderer_.get(), *fonts_);
+    draw(list);
+    EXPECT_TRUE(isColor(at(14, 14), 255, 255, 255));
+    // A slot someone else filled is never taken for a texture of ours.
+    white_->setBackendHandle(std::make_shared<int>(5));
     draw(list);
     EXPECT_TRUE(isColor(at(14, 14), 255, 255, 255));
     drawer_.reset();

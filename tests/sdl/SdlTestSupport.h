@@ -26,20 +26,39 @@ inline SDL_Color pixelAt(SDL_Surface* surface, int x, int y) {
     return colour;
 }
 
+// A fresh folder, removed with everything in it at the end of the scope.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/swipequest-sdl-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made != nullptr) path_ = std::string(made) + "/";
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    // Ends with '/'; empty when the folder could not be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // One offscreen SDL session per test and a folder for the pictures it makes.
 class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session_ = vg::SdlSession::open({/*offscreen=*/true});
         ASSERT_NE(session_, nullptr);
-        char pattern[] = "/tmp/swipequest-sdl-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        dir_ = std::string(made) + "/";
+        temp_ = std::make_unique<TempDir>();
+        dir_ = temp_->path();
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
-        std::error_code ignored;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+        temp_.reset();
         session_.reset();
     }
 
@@ -66,6 +85,7 @@ protected:
     static SDL_Color pixelOf(SDL_Surface* surface, int x, int y) { return pixelAt(surface, x, y); }
 
     std::unique_ptr<vg::SdlSession> session_;
+    std::unique_ptr<TempDir> temp_;
     vg::SdlSurfacePtr target_;
     std::string dir_;
 };

@@ -48,23 +48,8 @@ void scriptedSwipe(int frame) {
     const int step = frame - 5;
     const int x = step <= 15 ? 300 + step * 24 : 660 - (step - 15) * 24;
     const int y = 270 + step * 2;
-    SDL_Event event{};
-    if (frame == 5) {
-        event.type = SDL_MOUSEBUTTONDOWN;
-    } else if (frame == 35) {
-        event.type = SDL_MOUSEBUTTONUP;
-    } else {
-        event.type = SDL_MOUSEMOTION;
-    }
-    if (event.type == SDL_MOUSEMOTION) {
-        event.motion.x = x;
-        event.motion.y = y;
-        event.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = x;
-        event.button.y = y;
-    }
+    const Uint32 type = frame == 5 ? SDL_MOUSEBUTTONDOWN : frame == 35 ? SDL_MOUSEBUTTONUP : SDL_MOUSEMOTION;
+    SDL_Event event = vg::SdlBackend::mouseEvent(type, x, y);
     SDL_PushEvent(&event);
 }
 

@@ -68,6 +68,21 @@ SdlBackend::Options SdlBackend::Options::withEnvironment() const {
     return options;
 }
 
+SDL_Event SdlBackend::mouseEvent(Uint32 type, int x, int y, Uint8 button) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = SDL_BUTTON(button);
+    } else {
+        event.button.button = button;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
 std::shared_ptr<SdlBackend> SdlBackend::create(const Options& options) {
     std::shared_ptr<SdlBackend> backend(new SdlBackend());
     backend->session_ = SdlSession::open({options.offscreen});

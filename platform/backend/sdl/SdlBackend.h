@@ -62,6 +62,10 @@ public:
     void setAccelerometerEnabled(bool enabled) override { accelerometer_ = enabled; }
     void setTextInputActive(bool active) override;
 
+    // A mouse event as SDL reports one (window units), for scripted input:
+    // press, move with the left button held, or release.
+    static SDL_Event mouseEvent(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT);
+
     bool isOffscreen() const { return session_->isOffscreen(); }
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     SDL_Window* sdlWindow() const { return window_.get(); }

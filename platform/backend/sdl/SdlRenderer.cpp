@@ -19,6 +19,7 @@ struct TextureHandle {
     SdlTexturePtr texture;
     int width = 0;
     int height = 0;
+    bool opaque = false;  // no alpha channel (JPEG backgrounds)
     std::weak_ptr<int> owner;
     ~TextureHandle() {
         // SDL frees a renderer's textures with it; freeing one again would
@@ -26,6 +27,18 @@ struct TextureHandle {
         if (owner.expired()) (void)texture.release();
     }
 };
+
+// Marks a backend slot as holding a TextureHandle (std::get_deleter finds it),
+// so a slot filled by anyone else is never taken for ours.
+struct TextureHandleDeleter {
+    void operator()(TextureHandle* handle) const { delete handle; }
+};
+
+TextureHandle* ourHandle(const Texture2D& texture) {
+    const auto& slot = texture.getBackendHandle();
+    if (!slot || std::get_deleter<TextureHandleDeleter>(slot) == nullptr) return nullptr;
+    return static_cast<TextureHandle*>(slot.get());
+}
 
 SDL_Color sdlColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
@@ -78,12 +91,10 @@ SdlRenderer::~SdlRenderer() {
 AffineTransform SdlRenderer::toPixels(const AffineTransform& world) const { return designToPixels_ * world; }
 
 SDL_Texture* SdlRenderer::textureOf(const Texture2D& texture) {
-    const auto& handle = texture.getBackendHandle();
-    if (handle) {
-        auto* ours = static_cast<TextureHandle*>(handle.get());
-        if (!ours->owner.expired() && ours->owner.lock() == alive_) return ours->texture.get();
+    if (TextureHandle* ours = ourHandle(texture)) {
+        if (ours->owner.lock() == alive_) return ours->texture.get();
     }
-    auto made = std::make_shared<TextureHandle>();
+    std::shared_ptr<TextureHandle> made(new TextureHandle(), TextureHandleDeleter{});
     made->owner = alive_;
     const std::string& path = texture.getPath();
     SdlSurfacePtr surface(path.empty() ? nullptr : IMG_Load(path.c_str()));
@@ -99,6 +110,7 @@ SDL_Texture* SdlRenderer::textureOf(const Texture2D& texture) {
             if (!software_) SDL_SetTextureScaleMode(made->texture.get(), SDL_ScaleModeLinear);
             made->width = surface->w;
             made->height = surface->h;
+            made->opaque = surface->format->Amask == 0 && surface->format->palette == nullptr;
         } else {
             Log::print("Textures: cannot make a texture of %s: %s", texture.getKey().c_str(), SDL_GetError());
         }
@@ -135,7 +147,6 @@ void SdlRenderer::draw(const DrawList& list, const ScreenMetrics& metrics) {
     }
 
     targetClips_ = 0;
-    clips_.clear();
     clipRects_.clear();
     stencilPass_ = false;
     targetsInUse_ = 0;
@@ -144,23 +155,23 @@ void SdlRenderer::draw(const DrawList& list, const ScreenMetrics& metrics) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
-    const auto& commands = list.commands();
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const DrawCommand& command = commands[i];
-        if (std::holds_alternative<DrawClipBegin>(command)) {
-            i = beginClip(list, i);
-        } else if (std::holds_alternative<DrawClipContent>(command)) {
-            clipContent();
-        } else if (std::holds_alternative<DrawClipEnd>(command)) {
-            endClip();
-        } else {
-            drawCommand(command);
-        }
-    }
-    // A list that left clips open still ends on the frame.
-    while (!clips_.empty()) endClip();
+    drawRange(list, 0, list.size());
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.endFrame();
+}
+
+void SdlRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t to) {
+    const auto& commands = list.commands();
+    for (std::size_t i = from; i < to && i < commands.size();) {
+        const DrawCommand& command = commands[i];
+        if (std::holds_alternative<DrawClipBegin>(command)) {
+            i = drawClip(list, i);
+        } else {
+            // A stray ClipContent or ClipEnd is ignored.
+            drawCommand(command);
+            ++i;
+        }
+    }
 }
 
 void SdlRenderer::drawCommand(const DrawCommand& command) {
@@ -185,7 +196,9 @@ void SdlRenderer::drawQuad(const DrawQuad& quad) {
     }
     SDL_Texture* texture = textureOf(*quad.texture);
     if (texture == nullptr) return;
-    const auto* handle = static_cast<const TextureHandle*>(quad.texture->getBackendHandle().get());
+    const TextureHandle* handle = ourHandle(*quad.texture);
+    // Opaque pictures are copied, not blended: much cheaper in software.
+    SDL_SetTextureBlendMode(texture, handle->opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     drawTexture(texture, handle->width, handle->height, quad.source, quad.local, pixels, quad.color, quad.flipX,
                 quad.flipY);
 }
@@ -258,9 +271,12 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, int texWidth, int texHeight,
 void SdlRenderer::fillRect(const Rect& local, const AffineTransform& pixels, const Color4B& color) {
     if (color.a == 0 || local.size.empty() || !finite(pixels)) return;
     if (axisAligned(pixels)) {
-        const SDL_FRect box = pixelBox(local, pixels);
+        const SDL_Rect box = roundedBox(pixelBox(local, pixels));
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(renderer_, &box);
+        // An opaque fill needs no blending, which in software is much slower.
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &box);
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
     const SDL_Color c = sdlColor(color);
@@ -359,14 +375,32 @@ void SdlRenderer::drawText(const DrawText& text) {
     }
 }
 
-bool SdlRenderer::rectStencil(const DrawList& list, std::size_t index, SDL_FRect& rect,
-                              std::size_t& contentIndex) const {
+SdlRenderer::ClipParts SdlRenderer::clipParts(const DrawList& list, std::size_t index) {
+    const auto& commands = list.commands();
+    ClipParts parts{commands.size(), commands.size()};
+    int depth = 0;
+    for (std::size_t i = index + 1; i < commands.size(); ++i) {
+        if (std::holds_alternative<DrawClipBegin>(commands[i])) {
+            ++depth;
+        } else if (std::holds_alternative<DrawClipEnd>(commands[i])) {
+            if (depth == 0) {
+                parts.end = i;
+                if (parts.content > i) parts.content = i;  // no content part
+                return parts;
+            }
+            --depth;
+        } else if (depth == 0 && parts.content == commands.size() &&
+                   std::holds_alternative<DrawClipContent>(commands[i])) {
+            parts.content = i;
+        }
+    }
+    return parts;
+}
+
+bool SdlRenderer::rectStencil(const DrawList& list, std::size_t index, const ClipParts& parts, SDL_FRect& rect) const {
     const auto& commands = list.commands();
     const auto& begin = std::get<DrawClipBegin>(commands[index]);
-    if (begin.inverted || index + 2 >= commands.size() ||
-        !std::holds_alternative<DrawClipContent>(commands[index + 2])) {
-        return false;
-    }
+    if (begin.inverted || parts.content != index + 2) return false;
     const DrawCommand& stencil = commands[index + 1];
     if (const auto* fill = std::get_if<DrawFill>(&stencil)) {
         const AffineTransform pixels = toPixels(fill->world);
@@ -380,79 +414,181 @@ bool SdlRenderer::rectStencil(const DrawList& list, std::size_t index, SDL_FRect
     } else {
         return false;
     }
-    contentIndex = index + 2;
     return true;
 }
 
-std::size_t SdlRenderer::beginClip(const DrawList& list, std::size_t index) {
+SDL_Rect SdlRenderer::boundsOf(const DrawList& list, std::size_t from, std::size_t to) const {
+    const auto& commands = list.commands();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    const auto add = [&](const Vec2& p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    };
+    const auto addRect = [&](const Rect& local, const AffineTransform& world) {
+        const AffineTransform pixels = toPixels(world);
+        add(pixels.apply(Vec2(local.getMinX(), local.getMinY())));
+        add(pixels.apply(Vec2(local.getMaxX(), local.getMinY())));
+        add(pixels.apply(Vec2(local.getMaxX(), local.getMaxY())));
+        add(pixels.apply(Vec2(local.getMinX(), local.getMaxY())));
+    };
+    for (std::size_t i = from; i < to && i < commands.size(); ++i) {
+        const DrawCommand& command = commands[i];
+        if (const auto* quad = std::get_if<DrawQuad>(&command)) {
+            addRect(quad->local, quad->world);
+        } else if (const auto* fill = std::get_if<DrawFill>(&command)) {
+            addRect(fill->local, fill->world);
+        } else if (const auto* triangles = std::get_if<DrawTriangles>(&command)) {
+            for (const DrawVertex& v : triangles->vertices) add(designToPixels_.apply(v.position));
+        } else if (const auto* text = std::get_if<DrawText>(&command)) {
+            // Rendered glyphs may pass the measured box a little: allow a
+            // font size around it, and the outline and shadow.
+            const float pad = text->fontSize + text->outlineWidth + std::fabs(text->shadowOffset.x) +
+                              std::fabs(text->shadowOffset.y);
+            const float lineHeight = std::max(text->lineHeight, text->fontSize);
+            for (const DrawTextLine& line : text->lines) {
+                addRect(Rect(line.origin.x - pad, line.origin.y - lineHeight - pad, line.width + 2 * pad,
+                             lineHeight + 2 * pad),
+                        text->world);
+            }
+        }
+    }
+    if (x1 < x0) return SDL_Rect{0, 0, 0, 0};
+    const SDL_Rect box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                       static_cast<int>(std::ceil(x1) - std::floor(x0)), static_cast<int>(std::ceil(y1) - std::floor(y0))};
+    const SDL_Rect frame{0, 0, frameWidth_, frameHeight_};
+    SDL_Rect both{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&box, &frame, &both)) return SDL_Rect{0, 0, 0, 0};
+    return both;
+}
+
+void SdlRenderer::pushClipRect(const SDL_Rect& rect) {
+    SDL_Rect clipped = rect;
+    if (!clipRects_.empty()) {
+        if (!SDL_IntersectRect(&clipRects_.back(), &rect, &clipped)) clipped = SDL_Rect{0, 0, 0, 0};
+    }
+    clipRects_.push_back(clipped);
+    applyClipRect();
+}
+
+void SdlRenderer::popClipRect() {
+    if (!clipRects_.empty()) clipRects_.pop_back();
+    applyClipRect();
+}
+
+std::size_t SdlRenderer::drawClip(const DrawList& list, std::size_t index) {
+    const ClipParts parts = clipParts(list, index);
+    const std::size_t next = parts.end + 1;
+    const std::size_t contentFrom = std::min(parts.content + 1, parts.end);
     const auto& begin = std::get<DrawClipBegin>(list.commands()[index]);
-    ClipLevel level;
-    level.outerStencilPass = stencilPass_;
-    level.inverted = begin.inverted;
-    level.threshold = begin.alphaThreshold;
     SDL_FRect box{};
-    std::size_t contentIndex = 0;
-    if (rectStencil(list, index, box, contentIndex)) {
-        level.fastRect = true;
-        SDL_Rect pixelsBox = roundedBox(box);
-        if (!clipRects_.empty()) {
-            SDL_Rect both{};
-            if (!SDL_IntersectRect(&clipRects_.back(), &pixelsBox, &both)) both = SDL_Rect{0, 0, 0, 0};
-            pixelsBox = both;
-        }
-        clipRects_.push_back(pixelsBox);
-        applyClipRect();
-        clips_.push_back(level);
-        return contentIndex;  // the stencil is done; the content follows
+    if (rectStencil(list, index, parts, box)) {
+        pushClipRect(roundedBox(box));
+        drawRange(list, contentFrom, parts.end);
+        popClipRect();
+        return next;
     }
-    ++targetClips_;
-    level.outer = SDL_GetRenderTarget(renderer_);
+    // Only the stencil's bounds need the per-pixel test: outside them an
+    // ordinary clip shows nothing and an inverted one shows everything.
+    const SDL_Rect frame = clipRects_.empty() ? SDL_Rect{0, 0, frameWidth_, frameHeight_} : clipRects_.back();
+    SDL_Rect region{0, 0, 0, 0};
+    const SDL_Rect stencil = boundsOf(list, index + 1, parts.content);
+    if (!SDL_IntersectRect(&stencil, &frame, &region)) region = SDL_Rect{0, 0, 0, 0};
+    if (begin.inverted) {
+        const SDL_Rect bands[4] = {
+            {frame.x, frame.y, frame.w, region.w > 0 ? region.y - frame.y : frame.h},  // above (all without a stencil)
+            {frame.x, region.y + region.h, frame.w, region.w > 0 ? frame.y + frame.h - region.y - region.h : 0},
+            {frame.x, region.y, region.x - frame.x, region.w > 0 ? region.h : 0},       // left
+            {region.x + region.w, region.y, frame.x + frame.w - region.x - region.w, region.w > 0 ? region.h : 0},
+        };
+        for (const SDL_Rect& band : bands) {
+            if (band.w <= 0 || band.h <= 0) continue;
+            pushClipRect(band);
+            drawRange(list, contentFrom, parts.end);
+            popClipRect();
+        }
+    }
+    if (region.w > 0 && region.h > 0) {
+        const SDL_Rect content = boundsOf(list, contentFrom, parts.end);
+        SDL_Rect shown{0, 0, 0, 0};
+        if (SDL_IntersectRect(&region, &content, &shown)) composeRegion(list, index, parts, shown);
+    }
+    return next;
+}
+
+void SdlRenderer::composeRegion(const DrawList& list, std::size_t index, const ClipParts& parts,
+                                const SDL_Rect& region) {
+    const auto& begin = std::get<DrawClipBegin>(list.commands()[index]);
+    SDL_Texture* outer = SDL_GetRenderTarget(renderer_);
     const std::size_t targetsBefore = targetsInUse_;
-    level.mask = takeTarget();
-    level.content = level.mask != nullptr ? takeTarget() : nullptr;
-    if (level.mask == nullptr || level.content == nullptr) {
+    SDL_Texture* mask = takeTarget();
+    SDL_Texture* content = mask != nullptr ? takeTarget() : nullptr;
+    if (content == nullptr) {
+        // No render targets: the content unclipped rather than lost.
         targetsInUse_ = targetsBefore;
-        // No targets: draw the content unclipped rather than lose it.
-        level.fastRect = true;
-        clipRects_.push_back(clipRects_.empty() ? SDL_Rect{0, 0, frameWidth_, frameHeight_} : clipRects_.back());
-        clips_.push_back(level);
-        // Skip the stencil.
-        const auto& commands = list.commands();
-        std::size_t i = index + 1;
-        int depth = 0;
-        for (; i < commands.size(); ++i) {
-            if (std::holds_alternative<DrawClipBegin>(commands[i])) ++depth;
-            if (std::holds_alternative<DrawClipEnd>(commands[i])) --depth;
-            if (depth == 0 && std::holds_alternative<DrawClipContent>(commands[i])) break;
-        }
-        return i;
-    }
-    clips_.push_back(level);
-    setTarget(level.mask);
-    stencilPass_ = level.threshold >= 1;
-    return index;
-}
-
-void SdlRenderer::clipContent() {
-    if (clips_.empty()) return;
-    ClipLevel& level = clips_.back();
-    if (level.fastRect) return;
-    setTarget(level.content);
-    stencilPass_ = false;
-}
-
-void SdlRenderer::endClip() {
-    if (clips_.empty()) return;
-    const ClipLevel level = clips_.back();
-    clips_.pop_back();
-    if (level.fastRect) {
-        clipRects_.pop_back();
-        applyClipRect();
+        pushClipRect(region);
+        drawRange(list, std::min(parts.content + 1, parts.end), parts.end);
+        popClipRect();
         return;
     }
-    compose(level);
-    targetsInUse_ -= 2;
-    stencilPass_ = level.outerStencilPass;
+    ++targetClips_;
+    const bool outerStencilPass = stencilPass_;
+    // Everything below draws only over the region.
+    pushClipRect(region);
+    setTarget(mask);
+    stencilPass_ = begin.alphaThreshold >= 1;
+    drawRange(list, index + 1, parts.content);
+    setTarget(content);
+    stencilPass_ = false;
+    drawRange(list, std::min(parts.content + 1, parts.end), parts.end);
+    stencilPass_ = outerStencilPass;
+
+    const std::size_t count = static_cast<std::size_t>(region.w) * static_cast<std::size_t>(region.h);
+    maskPixels_.resize(count);
+    contentPixels_.resize(count);
+    const int pitch = region.w * 4;
+    SDL_SetRenderTarget(renderer_, mask);
+    const bool readMask =
+        SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, maskPixels_.data(), pitch) == 0;
+    SDL_SetRenderTarget(renderer_, content);
+    const bool readContent =
+        SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, contentPixels_.data(), pitch) == 0;
+    SDL_SetRenderTarget(renderer_, outer);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    popClipRect();
+    targetsInUse_ = targetsBefore;
+    if (!readMask || !readContent) {
+        Log::print("Clipping: cannot read the targets: %s", SDL_GetError());
+        return;
+    }
+    // threshold >= 1: the stencil was drawn as plain coverage.
+    const Uint32 limit =
+        begin.alphaThreshold >= 1 ? 0 : static_cast<Uint32>(std::clamp(begin.alphaThreshold, 0.0f, 1.0f) * 255);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool covered = (maskPixels_[i] >> 24) > limit;
+        Uint32& pixel = contentPixels_[i];
+        const Uint32 alpha = pixel >> 24;
+        if (covered == begin.inverted || alpha == 0) {
+            pixel = 0;
+            continue;
+        }
+        if (alpha < 255) {
+            // Blending onto a transparent target left the colour times alpha.
+            auto undo = [alpha](Uint32 c) { return std::min<Uint32>(255, (c * 255 + alpha / 2) / alpha); };
+            pixel = (alpha << 24) | (undo((pixel >> 16) & 0xFF) << 16) | (undo((pixel >> 8) & 0xFF) << 8) |
+                    undo(pixel & 0xFF);
+        }
+    }
+    if (!composed_) {
+        composed_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          std::max(frameWidth_, 1), std::max(frameHeight_, 1)));
+        if (!composed_) return;
+        SDL_SetTextureBlendMode(composed_.get(), SDL_BLENDMODE_BLEND);
+    }
+    SDL_UpdateTexture(composed_.get(), &region, contentPixels_.data(), pitch);
+    SDL_RenderCopy(renderer_, composed_.get(), &region, &region);
 }
 
 SDL_Texture* SdlRenderer::takeTarget() {
@@ -488,54 +624,6 @@ void SdlRenderer::applyClipRect() {
     } else {
         SDL_RenderSetClipRect(renderer_, &clipRects_.back());
     }
-}
-
-void SdlRenderer::compose(const ClipLevel& level) {
-    const int w = frameWidth_;
-    const int h = frameHeight_;
-    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    maskPixels_.resize(count);
-    contentPixels_.resize(count);
-    const int pitch = w * 4;
-    SDL_SetRenderTarget(renderer_, level.mask);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    const bool readMask = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, maskPixels_.data(), pitch) == 0;
-    SDL_SetRenderTarget(renderer_, level.content);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    const bool readContent =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, contentPixels_.data(), pitch) == 0;
-    SDL_SetRenderTarget(renderer_, level.outer);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    applyClipRect();
-    if (!readMask || !readContent) {
-        Log::print("Clipping: cannot read the targets: %s", SDL_GetError());
-        return;
-    }
-    // threshold >= 1: the stencil was drawn as plain coverage.
-    const Uint32 limit = level.threshold >= 1 ? 0 : static_cast<Uint32>(std::clamp(level.threshold, 0.0f, 1.0f) * 255);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Uint32 maskAlpha = maskPixels_[i] >> 24;
-        const bool covered = maskAlpha > limit;
-        Uint32& pixel = contentPixels_[i];
-        const Uint32 alpha = pixel >> 24;
-        if (covered == level.inverted || alpha == 0) {
-            pixel = 0;
-            continue;
-        }
-        if (alpha < 255) {
-            // Blending onto a transparent target left the colour times alpha.
-            auto undo = [alpha](Uint32 c) { return std::min<Uint32>(255, (c * 255 + alpha / 2) / alpha); };
-            pixel = (alpha << 24) | (undo((pixel >> 16) & 0xFF) << 16) | (undo((pixel >> 8) & 0xFF) << 8) |
-                    undo(pixel & 0xFF);
-        }
-    }
-    if (!composed_) {
-        composed_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-        if (!composed_) return;
-        SDL_SetTextureBlendMode(composed_.get(), SDL_BLENDMODE_BLEND);
-    }
-    SDL_UpdateTexture(composed_.get(), nullptr, contentPixels_.data(), pitch);
-    SDL_RenderCopy(renderer_, composed_.get(), nullptr, nullptr);
 }
 
 }  // namespace vg

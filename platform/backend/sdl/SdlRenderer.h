@@ -18,8 +18,9 @@ class TtfFontCache;
 // first draw and kept in the engine texture's backend slot; text lines are
 // rendered with SDL2_ttf at the size they take on screen. Clipping with a
 // plain rectangle uses the renderer's clip rectangle; any other stencil
-// (inverted, alpha-tested, several shapes) is drawn into render targets and
-// combined per pixel.
+// (inverted, alpha-tested, several shapes) is drawn with the content into
+// render targets over the stencil's bounds only and combined per pixel
+// there (outside them an inverted clip draws its content as it is).
 class SdlRenderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, TtfFontCache& fonts);
@@ -39,17 +40,15 @@ public:
     int lastTargetClipCount() const { return targetClips_; }
 
 private:
-    struct ClipLevel {
-        bool fastRect = false;        // the stencil is one rectangle: the renderer's clip rectangle
-        bool inverted = false;
-        bool outerStencilPass = false;
-        float threshold = 1;
-        SDL_Texture* mask = nullptr;
-        SDL_Texture* content = nullptr;
-        SDL_Texture* outer = nullptr; // the target drawn into before the clip
-        std::size_t skipTo = 0;       // fast path: index of the matching ClipContent
+    // Where a clip's parts are in the list: its ClipContent and ClipEnd
+    // (the list's end when missing).
+    struct ClipParts {
+        std::size_t content = 0;
+        std::size_t end = 0;
     };
 
+    // Draws commands [from, to); clips inside are drawn whole.
+    void drawRange(const DrawList& list, std::size_t from, std::size_t to);
     void drawCommand(const DrawCommand& command);
     void drawQuad(const DrawQuad& quad);
     void drawFill(const DrawFill& fill);
@@ -60,15 +59,20 @@ private:
                      const AffineTransform& pixels, const Color4B& color, bool flipX, bool flipY);
     void fillRect(const Rect& local, const AffineTransform& pixels, const Color4B& color);
 
-    // Clipping; index is the ClipBegin's place in the list.
-    std::size_t beginClip(const DrawList& list, std::size_t index);
-    void clipContent();
-    void endClip();
-    bool rectStencil(const DrawList& list, std::size_t index, SDL_FRect& rect, std::size_t& contentIndex) const;
+    // Clipping; index is the ClipBegin's place in the list. Returns where
+    // drawing goes on.
+    std::size_t drawClip(const DrawList& list, std::size_t index);
+    static ClipParts clipParts(const DrawList& list, std::size_t index);
+    bool rectStencil(const DrawList& list, std::size_t index, const ClipParts& parts, SDL_FRect& rect) const;
+    // The pixels the commands [from, to) may touch, within the frame.
+    SDL_Rect boundsOf(const DrawList& list, std::size_t from, std::size_t to) const;
+    // Stencil and content drawn into targets over `region`, combined per pixel.
+    void composeRegion(const DrawList& list, std::size_t index, const ClipParts& parts, const SDL_Rect& region);
+    void pushClipRect(const SDL_Rect& rect);
+    void popClipRect();
     SDL_Texture* takeTarget();
     void setTarget(SDL_Texture* target);
     void applyClipRect();
-    void compose(const ClipLevel& level);
 
     AffineTransform toPixels(const AffineTransform& world) const;
 
@@ -84,7 +88,6 @@ private:
     AffineTransform designToPixels_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
-    std::vector<ClipLevel> clips_;
     std::vector<SDL_Rect> clipRects_;
     bool stencilPass_ = false;        // drawing a geometry-only stencil: everything opaque white
     std::vector<SdlTexturePtr> targets_;

@@ -11,17 +11,22 @@
 namespace vg {
 
 namespace {
+// SDL is set up once per process; this counts the sessions using it.
 int openSessions = 0;
-}
+}  // namespace
 
 std::unique_ptr<SdlSession> SdlSession::open(const Options& options) {
     if (openSessions == 0) {
-        if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-        if (options.offscreen || (wanted != nullptr && std::strcmp(wanted, "offscreen") == 0)) {
+        // Hints set before: the environment's choice then decides again.
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        // Asked for offscreen, it is offscreen whatever the environment says.
+        if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (wanted != nullptr && std::strcmp(wanted, "offscreen") == 0) {
             // Without a display the window's pixels stay in memory; SDL
             // would otherwise copy them through a software OpenGL.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         }
         // The game draws its own frames; the desktop's compositor may stay on.
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
