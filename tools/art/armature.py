@@ -72,14 +72,14 @@ class Rig:
                 "bones": self.bones, "movements": self.movements}
 
 
-def monster(spec):
-    boss = spec.get("boss", False)
-    t, parts = creatures.monster_parts(spec["seed"], boss, spec.get("index"))
+def monster(item):
+    boss = item.get("boss", False)
+    t, parts = creatures.monster_parts(item["seed"], boss, item.get("index"))
     imgs = {n: (im, x, y) for n, im, x, y in parts}
     body_im, bx, by = imgs["body"]
     W = max(abs(x) + im.size[0] / 2 for im, x, _ in imgs.values()) * 2
     H = max(y + im.size[1] / 2 for im, _, y in imgs.values())
-    rig = Rig(spec["name"], [-W / 2, 0, W, H])
+    rig = Rig(item["name"], [-W / 2, 0, W, H])
     rig.bone("feet", imgs["feet"][0], imgs["feet"][1], imgs["feet"][2])
     rig.bone("body", body_im, bx, by, z=1)
     for side in ("armL", "armR"):
@@ -88,7 +88,7 @@ def monster(spec):
     if boss:
         im, x, y = imgs["crown"]
         rig.bone("crown", im, x - bx, y - by, parent="body", z=3)
-    moves = {m["name"]: m for m in spec["movements"]}
+    moves = {m["name"]: m for m in item["movements"]}
     d = moves["wait"]["duration"]
     wob = 3 + t["wob"] * 4
     rig.movement("wait", d, True, {
@@ -113,9 +113,9 @@ DEATH_STYLES = [("smoke", (0.75, 0.75, 0.78)), ("goo", (0.45, 0.85, 0.3)), ("fir
                 ("bones", (0.95, 0.93, 0.86)), ("spark", (1.0, 1.0, 0.5))]
 
 
-def death(spec):
-    style, colour = DEATH_STYLES[(spec["index"] - 1) % len(DEATH_STYLES)]
-    rig = Rig(spec["name"], [-160, 0, 320, 320])
+def death(item):
+    style, colour = DEATH_STYLES[(item["index"] - 1) % len(DEATH_STYLES)]
+    rig = Rig(item["name"], [-160, 0, 320, 320])
 
     def puff(ctx, w, h):
         if style in ("spark", "gold", "magic"):
@@ -135,17 +135,17 @@ def death(spec):
 
     rig.bone("flash", _glow(colour, 200), 0, 110, opacity=0)
     for k in range(6):
-        a = k * 2 * math.pi / 6 + (spec["index"] * 0.3)
+        a = k * 2 * math.pi / 6 + (item["index"] * 0.3)
         rig.bone("puff%d" % k, _pic(80, 80, puff), 0, 110, z=1, scaleX=0.3, scaleY=0.3, opacity=0)
-    d = spec["movements"][0]["duration"]
+    d = item["movements"][0]["duration"]
     keys = {"flash": [(0, {"opacity": 255, "scaleX": 0.4, "scaleY": 0.4}), (d * 0.4, {"opacity": 200, "scaleX": 1.4, "scaleY": 1.4}), (d, {"opacity": 0, "scaleX": 1.6, "scaleY": 1.6})]}
     for k in range(6):
-        a = k * 2 * math.pi / 6 + (spec["index"] * 0.3)
+        a = k * 2 * math.pi / 6 + (item["index"] * 0.3)
         dx, dy = math.cos(a) * 120, math.sin(a) * 100
         keys["puff%d" % k] = [(0, {"x": 0, "y": 110, "opacity": 255, "scaleX": 0.3, "scaleY": 0.3, "rotation": 0}),
                               (d * 0.5, {"x": dx * 0.7, "y": 110 + dy * 0.7, "opacity": 255, "scaleX": 1.1, "scaleY": 1.1, "rotation": 40}),
                               (d, {"x": dx, "y": 110 + dy + 30, "opacity": 0, "scaleX": 1.3, "scaleY": 1.3, "rotation": 80})]
-    rig.movement(spec["movements"][0]["name"], d, False, keys)
+    rig.movement(item["movements"][0]["name"], d, False, keys)
     return rig
 
 
@@ -168,13 +168,13 @@ def _hand_image(w, h, down=False):
     return _pic(w, h, draw)
 
 
-def needle(spec):
-    rig = Rig(spec["name"], None)
+def needle(item):
+    rig = Rig(item["name"], None)
     ring = _pic(200, 80, lambda ctx, w, h: (ellipse(ctx, w / 2, h / 2, w / 2 - 6, h / 2 - 6), outline(ctx, 8, GOLD)))
     rig.bone("ring", ring, 0, 40, scaleX=0.5, scaleY=0.5)
     rig.bone("hand", _hand_image(200, 300, down=True), 0, 250, z=1)
-    d = spec["movements"][0]["duration"]
-    rig.movement(spec["movements"][0]["name"], d, True, {
+    d = item["movements"][0]["duration"]
+    rig.movement(item["movements"][0]["name"], d, True, {
         "hand": [(0, {"y": 250}), (d * 0.45, {"y": 200}), (d, {"y": 250})],
         "ring": [(0, {"scaleX": 0.4, "scaleY": 0.4, "opacity": 0}), (d * 0.45, {"scaleX": 0.6, "scaleY": 0.6, "opacity": 255}),
                  (d, {"scaleX": 1.4, "scaleY": 1.4, "opacity": 0})],
@@ -182,13 +182,13 @@ def needle(spec):
     return rig
 
 
-def card(spec):
-    rig = Rig(spec["name"], None)
+def card(item):
+    rig = Rig(item["name"], None)
     rig.bone("glow", _glow((0.8, 0.6, 1.0), 220), 0, 0)
     back = pictures.card_back({"name": "rotation", "size": [120, 160], "params": {}})
     rig.bone("card", back, 0, 0, z=1)
-    d = spec["movements"][0]["duration"]
-    rig.movement(spec["movements"][0]["name"], d, True, {
+    d = item["movements"][0]["duration"]
+    rig.movement(item["movements"][0]["name"], d, True, {
         "glow": [(0, {"scaleX": 0.8, "scaleY": 0.8, "opacity": 160}), (d / 2, {"scaleX": 1.05, "scaleY": 1.05, "opacity": 255}), (d, {"scaleX": 0.8, "scaleY": 0.8, "opacity": 160})],
         "card": [(0, {"y": 0, "rotation": -4}), (d / 2, {"y": 8, "rotation": 4}), (d, {"y": 0, "rotation": -4})],
     })
@@ -199,61 +199,61 @@ def _gem(size):
     return _pic(size, size, lambda ctx, w, h: icons.diamond(ctx, w / 2, h / 2, w * 0.44))
 
 
-def diamond_drop(spec):
-    rig = Rig(spec["name"], None)
+def diamond_drop(item):
+    rig = Rig(item["name"], None)
     rig.bone("glow", _glow((0.5, 0.9, 1.0), 150), 0, 0)
     rig.bone("gem", _gem(90), 0, 0, z=1)
-    d = spec["movements"][0]["duration"]
-    rig.movement(spec["movements"][0]["name"], d, True, {
+    d = item["movements"][0]["duration"]
+    rig.movement(item["movements"][0]["name"], d, True, {
         "gem": [(0, {"scaleX": 1.0, "y": 0}), (d / 4, {"scaleX": 0.15, "y": 4}), (d / 2, {"scaleX": 1.0, "y": 8}), (d * 0.75, {"scaleX": 0.15, "y": 4}), (d, {"scaleX": 1.0, "y": 0})],
         "glow": [(0, {"opacity": 150}), (d / 2, {"opacity": 255}), (d, {"opacity": 150})],
     })
     return rig
 
 
-def diamond_claim(spec):
-    rig = Rig(spec["name"], None)
+def diamond_claim(item):
+    rig = Rig(item["name"], None)
     rig.bone("glow", _glow((0.5, 0.9, 1.0), 200), 0, 0, opacity=0)
     for k in range(5):
         rig.bone("gem%d" % k, _gem(56), 0, 0, z=1, opacity=0)
-    d = spec["movements"][0]["duration"]
+    d = item["movements"][0]["duration"]
     keys = {"glow": [(0, {"opacity": 255, "scaleX": 0.3, "scaleY": 0.3}), (d * 0.5, {"opacity": 200, "scaleX": 1.2, "scaleY": 1.2}), (d, {"opacity": 0, "scaleX": 1.4, "scaleY": 1.4})]}
     for k in range(5):
         a = math.pi * (0.15 + 0.175 * k)
         keys["gem%d" % k] = [(0, {"x": 0, "y": 0, "opacity": 255, "scaleX": 0.4, "scaleY": 0.4}),
                              (d * 0.6, {"x": math.cos(a) * 80, "y": math.sin(a) * 110, "opacity": 255, "scaleX": 1.0, "scaleY": 1.0}),
                              (d, {"x": math.cos(a) * 95, "y": math.sin(a) * 130, "opacity": 0, "scaleX": 0.8, "scaleY": 0.8})]
-    rig.movement(spec["movements"][0]["name"], d, False, keys)
+    rig.movement(item["movements"][0]["name"], d, False, keys)
     return rig
 
 
-def soul_flash(spec):
-    rig = Rig(spec["name"], None)
+def soul_flash(item):
+    rig = Rig(item["name"], None)
     rig.bone("glow", _glow((0.75, 0.5, 1.0), 200), 0, 0)
     rig.bone("soul", _pic(100, 100, lambda ctx, w, h: icons.soul(ctx, w / 2, h / 2, w * 0.42)), 0, 0, z=1)
-    d = spec["movements"][0]["duration"]
-    rig.movement(spec["movements"][0]["name"], d, False, {
+    d = item["movements"][0]["duration"]
+    rig.movement(item["movements"][0]["name"], d, False, {
         "glow": [(0, {"scaleX": 0.2, "scaleY": 0.2, "opacity": 255}), (d * 0.5, {"scaleX": 1.2, "scaleY": 1.2, "opacity": 220}), (d, {"scaleX": 1.6, "scaleY": 1.6, "opacity": 0})],
         "soul": [(0, {"scaleX": 0.5, "scaleY": 0.5, "opacity": 255}), (d * 0.4, {"scaleX": 1.3, "scaleY": 1.3, "opacity": 255}), (d, {"scaleX": 1.0, "scaleY": 1.0, "y": 30, "opacity": 0})],
     })
     return rig
 
 
-def swipe_hint(spec, sign):
-    rig = Rig(spec["name"], None)
+def swipe_hint(item, sign):
+    rig = Rig(item["name"], None)
     trail = _pic(300, 60, lambda ctx, w, h: icons.swipe(ctx, w / 2, h / 2, h * 0.9, "left" if sign < 0 else "right"))
     rig.bone("trail", trail, 0, 40, opacity=0)
     rig.bone("hand", _hand_image(120, 170), 120 * -sign, -40, z=1)
-    d = spec["movements"][0]["duration"]
-    rig.movement(spec["movements"][0]["name"], d, False, {
+    d = item["movements"][0]["duration"]
+    rig.movement(item["movements"][0]["name"], d, False, {
         "hand": [(0, {"x": -120 * sign, "opacity": 0}), (d * 0.15, {"x": -120 * sign, "opacity": 255}), (d * 0.7, {"x": 120 * sign, "opacity": 255}), (d, {"x": 120 * sign, "opacity": 0})],
         "trail": [(0, {"opacity": 0}), (d * 0.3, {"opacity": 0}), (d * 0.7, {"opacity": 255}), (d, {"opacity": 0})],
     })
     return rig
 
 
-def level_up(spec):
-    rig = Rig(spec["name"], None)
+def level_up(item):
+    rig = Rig(item["name"], None)
     rig.bone("glow", _glow((1.0, 0.9, 0.4), 180), 0, 0, opacity=0)
     arrow = _pic(60, 70, lambda ctx, w, h: icons.arrow(ctx, w / 2, h / 2, w * 0.45, "up", COLOURS["green"]))
     for k in range(3):
@@ -261,7 +261,7 @@ def level_up(spec):
     star = _pic(40, 40, lambda ctx, w, h: icons.star(ctx, w / 2, h / 2, w * 0.45))
     for k in range(4):
         rig.bone("star%d" % k, star, 0, 0, z=2, opacity=0)
-    d = spec["movements"][0]["duration"]
+    d = item["movements"][0]["duration"]
     keys = {"glow": [(0, {"opacity": 0, "scaleX": 0.3, "scaleY": 0.3}), (d * 0.3, {"opacity": 255, "scaleX": 1.0, "scaleY": 1.0}), (d, {"opacity": 0, "scaleX": 1.3, "scaleY": 1.3})]}
     for k in range(3):
         t0 = k * 0.1
@@ -270,7 +270,7 @@ def level_up(spec):
         a = k * math.pi / 2 + math.pi / 4
         keys["star%d" % k] = [(0, {"x": 0, "y": 0, "opacity": 0, "rotation": 0}), (d * 0.3, {"x": math.cos(a) * 40, "y": math.sin(a) * 40, "opacity": 255, "rotation": 60}),
                               (d, {"x": math.cos(a) * 90, "y": math.sin(a) * 90, "opacity": 0, "rotation": 160})]
-    rig.movement(spec["movements"][0]["name"], d, False, keys)
+    rig.movement(item["movements"][0]["name"], d, False, keys)
     return rig
 
 
@@ -279,8 +279,8 @@ BUILD = {"monster": monster, "death": death, "needle": needle, "card": card, "di
          "swipe_right": lambda s: swipe_hint(s, 1), "level_up": level_up}
 
 
-def build(spec):
-    return BUILD[spec["kind"]](spec)
+def build(item):
+    return BUILD[item["kind"]](item)
 
 
 # --- posing (contact sheet, checks) -------------------------------------------

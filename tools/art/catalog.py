@@ -15,10 +15,10 @@ def _load(path):
         return json.load(f)
 
 
-def _numbers(entry):
-    if "numbers" in entry:
-        return list(entry["numbers"])
-    return list(range(entry["from"], entry["to"] + 1))
+def _numbers(item):
+    if "numbers" in item:
+        return list(item["numbers"])
+    return list(range(item["from"], item["to"] + 1))
 
 
 class Catalog:
@@ -38,9 +38,9 @@ class Catalog:
         self.cards = tables["monstercard"]
         self.mercenaries = chdata["taskSystem"]["names"]
         self.countries = _load(os.path.join(data_dir, "country.json"))["country"]
-        self.pictures = {}   # name -> spec (kind, folder, size, min, params)
+        self.pictures = {}   # name -> item (kind, folder, size, min, params)
         self.sheets = {}     # sheet name -> {stage, folder, frames}
-        self.armatures = {}  # armature name -> spec
+        self.armatures = {}  # armature name -> item
         self.sounds = {}     # base name -> {folder, kind, params}
         self.groups = {}     # "@name" -> frame names
         self.search_paths = []
@@ -73,6 +73,7 @@ class Catalog:
                           index=i, count=len(numbers), **extra)
         bg = n["backgrounds"]
         numbers = sorted(set(bg["numbers"]) | {int(z["background"]) for z in self.zones})
+        self.background_numbers = numbers
         for i in numbers:
             self._add(bg["pattern"] % i, "background", bg["folder"], bg["size"], theme=ZONE_THEMES[(i - 1) % len(ZONE_THEMES)], index=i)
         self._data_pictures()
@@ -173,14 +174,14 @@ class Catalog:
         return [frame]
 
     def _sheets(self):
-        for name, spec in self.names["sheets"].items():
+        for name, item in self.names["sheets"].items():
             if name == "about":
                 continue
             frames = []
-            for f in spec["frames"]:
+            for f in item["frames"]:
                 frames += self.expand(f)
-            self.sheets[name] = {"name": name, "stage": spec["stage"], "frames": frames,
-                                 "folder": spec.get("folder", "images/ui/plist")}
+            self.sheets[name] = {"name": name, "stage": item["stage"], "frames": frames,
+                                 "folder": item.get("folder", "images/ui/plist")}
         self.needed_after_login = []
         for f in self.names["needed_after_login"]:
             self.needed_after_login += self.expand(f)
@@ -217,6 +218,9 @@ class Catalog:
             self.sounds[s["strike"]["pattern"] % i] = {"name": s["strike"]["pattern"] % i, "folder": s["strike"]["folder"], "kind": "strike", "index": i}
         for name in s["music"]["names"]:
             self.sounds[name] = {"name": name, "folder": s["music"]["folder"], "kind": "music"}
+        zm = s["zone_music"]
+        for i in self.background_numbers:
+            self.sounds[zm["pattern"] % i] = {"name": zm["pattern"] % i, "folder": zm["folder"], "kind": "music", "index": i}
         for i in sorted({int(z[k]) for z in self.zones for k in ("bossId", "subBossId")}):
             self.sounds[s["boss"]["pattern"] % i] = {"name": s["boss"]["pattern"] % i, "folder": s["boss"]["folder"], "kind": "boss", "index": i}
 

@@ -11,6 +11,7 @@ import argparse
 import json
 import numbers
 import os
+import re
 import sys
 
 from PIL import Image
@@ -181,9 +182,11 @@ def not_blank(img):
     return max(h - l for l, h in zip(lo, hi)) > 24 or alpha.getextrema()[0] < alpha.getextrema()[1]
 
 
-def check_root(root, cat, fonts_path=None):
+def check_root(root, cat, fonts_path=None, source_root=None):
     errors = []
     res = Resolver(root, cat.search_paths)
+    if source_root:
+        errors += check_code_names(names_in_code(source_root), res)
     for name, paths in sorted(res.twice.items()):
         errors.append("%s is in more than one search folder: %s" % (name, ", ".join(paths)))
 
@@ -193,14 +196,14 @@ def check_root(root, cat, fonts_path=None):
             errors.append("missing: " + name)
         return path
 
-    for name, spec in sorted(cat.pictures.items()):
+    for name, item in sorted(cat.pictures.items()):
         path = need(name)
         if not path:
             continue
         try:
             with Image.open(path) as img:
                 w, h = img.size
-                mw, mh = spec["min"]
+                mw, mh = item["min"]
                 if w < mw or h < mh:
                     errors.append("%s is %dx%d, smaller than %dx%d" % (name, w, h, mw, mh))
                 if name.endswith(".jpg") and img.format != "JPEG" or name.endswith(".png") and img.format != "PNG":
@@ -211,11 +214,11 @@ def check_root(root, cat, fonts_path=None):
             errors.append("%s does not open: %s" % (name, e))
 
     owner = {}
-    for sname, spec in sorted(cat.sheets.items()):
+    for sname, item in sorted(cat.sheets.items()):
         doc, frames = load_sheet(need, sname + ".plist", errors)
         if doc is None:
             continue
-        for f in spec["frames"]:
+        for f in item["frames"]:
             if f not in frames:
                 errors.append("%s.plist lacks the frame %s" % (sname, f))
             if f in owner:
@@ -229,9 +232,9 @@ def check_root(root, cat, fonts_path=None):
         elif cat.sheets.get(owner.get(f), {}).get("stage") != "splash":
             errors.append("%s is needed from the splash on but lives in %s" % (f, owner.get(f)))
 
-    for aname, spec in sorted(cat.armatures.items()):
+    for aname, item in sorted(cat.armatures.items()):
         path = need(aname + ".ExportJson")
-        need(spec["files"] + "0.png")
+        need(item["files"] + "0.png")
         if not path:
             continue
         try:
@@ -241,7 +244,10 @@ def check_root(root, cat, fonts_path=None):
             errors.append("%s.ExportJson does not parse: %s" % (aname, e))
             continue
         frames = set()
-        for sheet_name in doc.get("sheets", []) if isinstance(doc, dict) else []:
+        sheets = doc.get("sheets") if isinstance(doc, dict) else None
+        for sheet_name in sheets if isinstance(sheets, list) else []:
+            if not isinstance(sheet_name, str):
+                continue
             sdoc, sframes = load_sheet(need, sheet_name, errors)
             frames |= sframes
             bad = [fr for fr in sframes if not fr.startswith(aname + "/")]
@@ -250,7 +256,7 @@ def check_root(root, cat, fonts_path=None):
         if isinstance(doc, dict) and doc.get("name") != aname:
             errors.append("%s.ExportJson names itself %r" % (aname, doc.get("name")))
         errors += check_armature(doc, frames, aname + ".ExportJson",
-                                 [{"name": m["name"], "loop": m["loop"]} for m in spec["movements"]])
+                                 [{"name": m["name"], "loop": m["loop"]} for m in item["movements"]])
 
     for sname in sorted(cat.sounds):
         path = need(sname + ".mp3")
@@ -274,6 +280,34 @@ def check_root(root, cat, fonts_path=None):
     return errors
 
 
+SKIP_DIRS = {"tests", "fuzz", "bench", "server", "datagen", "art", ".git"}
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)+\.(?:png|jpg|plist|ExportJson|mp3))"')
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+
+
+def names_in_code(source_root):
+    """Every fixed resource name in a string literal of the game's C++ sources
+    (names built with a format are covered by the catalogue's rules)."""
+    found = {}
+    for d, dirs, files in os.walk(source_root):
+        dirs[:] = sorted(x for x in dirs if x not in SKIP_DIRS and not x.startswith("build"))
+        for f in sorted(files):
+            if not f.endswith((".cpp", ".h")):
+                continue
+            path = os.path.join(d, f)
+            with open(path, encoding="utf-8", errors="replace") as fh:
+                code = COMMENT.sub("", fh.read())
+            for name in LITERAL.findall(code):
+                if "%" not in name and "/" not in name and not name.startswith("."):
+                    found.setdefault(name, os.path.relpath(path, source_root))
+    return found
+
+
+def check_code_names(found, res):
+    return ["%s names %s, which no resource has (add it to tools/art/names.json)" % (where, name)
+            for name, where in sorted(found.items()) if res.find(name) is None]
+
+
 def load_sheet(need, plist, errors):
     path = need(plist)
     if not path:
@@ -287,8 +321,11 @@ def load_sheet(need, plist, errors):
     tex_size = None
     tex = need(doc.get("texture", "")) if isinstance(doc, dict) and isinstance(doc.get("texture"), str) and doc["texture"] else None
     if tex:
-        with Image.open(tex) as img:
-            tex_size = img.size
+        try:
+            with Image.open(tex) as img:
+                tex_size = img.size
+        except OSError as e:
+            errors.append("%s: texture %s does not open: %s" % (plist, doc["texture"], e))
     errs = check_sheet(doc, tex_size, plist)
     errors += errs
     frames = set(doc.get("frames", {})) if isinstance(doc, dict) and isinstance(doc.get("frames"), dict) else set()
@@ -301,9 +338,14 @@ def main(argv=None):
     ap.add_argument("root")
     ap.add_argument("--data", default=os.path.join(here, "..", "..", "data"))
     ap.add_argument("--fonts", default=None, help="the font mapping to verify (config/fonts.json)")
+    ap.add_argument("--sources", default=None, help="the repository: every resource name its C++ code spells out must exist")
     args = ap.parse_args(argv)
-    cat = catalog.Catalog(args.data)
-    errors = check_root(args.root, cat, args.fonts)
+    try:
+        cat = catalog.Catalog(args.data)
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        print("check.py: cannot read the name list or the data files in %s: %r" % (args.data, e))
+        return 1
+    errors = check_root(args.root, cat, args.fonts, args.sources)
     for e in errors:
         print("check.py: " + e)
     n = len(cat.pictures) + len(cat.sheets) + len(cat.armatures) + len(cat.sounds)

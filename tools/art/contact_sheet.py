@@ -36,16 +36,16 @@ def fit(img, w, h):
 
 def entries(root, cat, only):
     out = []
-    for name, spec in cat.pictures.items():
-        if only and spec["kind"] not in only:
+    for name, item in cat.pictures.items():
+        if only and item["kind"] not in only:
             continue
-        out.append((spec["kind"], name, Image.open(os.path.join(root, spec["folder"], name)).convert("RGBA")))
+        out.append((item["kind"], name, Image.open(os.path.join(root, item["folder"], name)).convert("RGBA")))
     if not only or "armature" in only:
-        for name, spec in cat.armatures.items():
-            folder = os.path.join(root, spec["folder"])
+        for name, item in cat.armatures.items():
+            folder = os.path.join(root, item["folder"])
             with open(os.path.join(folder, name + ".ExportJson"), encoding="utf-8") as f:
                 doc = json.load(f)
-            with open(os.path.join(folder, spec["files"] + "0.plist"), encoding="utf-8") as f:
+            with open(os.path.join(folder, item["files"] + "0.plist"), encoding="utf-8") as f:
                 sh = json.load(f)
             tex = Image.open(os.path.join(folder, sh["texture"])).convert("RGBA")
             images = {fr: tex.crop((r["rect"][0], r["rect"][1], r["rect"][0] + r["rect"][2], r["rect"][1] + r["rect"][3]))
@@ -56,8 +56,8 @@ def entries(root, cat, only):
             for label, mov, t in poses:
                 out.append(("armature", "%s: %s" % (name, label), armature.render(doc, images, mov, t)))
     if only and "sheet" in only:
-        for name, spec in cat.sheets.items():
-            out.append(("sheet", name + ".png", Image.open(os.path.join(root, spec["folder"], name + ".png")).convert("RGBA")))
+        for name, item in cat.sheets.items():
+            out.append(("sheet", name + ".png", Image.open(os.path.join(root, item["folder"], name + ".png")).convert("RGBA")))
     return out
 
 

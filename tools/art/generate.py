@@ -53,8 +53,8 @@ def _write_text(path, s):
 
 
 def picture_task(name):
-    spec = _cat.pictures[name]
-    _save(pictures.draw(spec), _path(spec["folder"], name))
+    item = _cat.pictures[name]
+    _save(pictures.draw(item), _path(item["folder"], name))
     return name
 
 
@@ -63,8 +63,8 @@ def sheet_task(name):
     s = _cat.sheets[name]
     images = {}
     for frame in s["frames"]:
-        spec = _cat.pictures[frame]
-        images[frame] = Image.open(os.path.join(_out, spec["folder"], frame)).convert("RGBA")
+        item = _cat.pictures[frame]
+        images[frame] = Image.open(os.path.join(_out, item["folder"], frame)).convert("RGBA")
     texture, rects = sheet.pack(images)
     _save(texture, _path(s["folder"], name + ".png"))
     _write_text(_path(s["folder"], name + ".plist"), sheet.dumps(sheet.document(name + ".png", texture, rects)))
@@ -72,20 +72,20 @@ def sheet_task(name):
 
 
 def armature_task(name):
-    spec = _cat.armatures[name]
-    rig = armature.build(spec)
+    item = _cat.armatures[name]
+    rig = armature.build(item)
     texture, rects = sheet.pack(rig.images)
-    files = spec["files"]
-    _save(texture, _path(spec["folder"], files + "0.png"))
-    _write_text(_path(spec["folder"], files + "0.plist"), sheet.dumps(sheet.document(files + "0.png", texture, rects)))
-    _write_text(_path(spec["folder"], name + ".ExportJson"), json.dumps(rig.document(), indent=1) + "\n")
+    files = item["files"]
+    _save(texture, _path(item["folder"], files + "0.png"))
+    _write_text(_path(item["folder"], files + "0.plist"), sheet.dumps(sheet.document(files + "0.png", texture, rects)))
+    _write_text(_path(item["folder"], name + ".ExportJson"), json.dumps(rig.document(), indent=1) + "\n")
     return name
 
 
 def sound_task(name):
-    spec = _cat.sounds[name]
-    buf, rate = synth.sound(spec)
-    synth.encode(buf.pcm(), _path(spec["folder"], name + ".mp3"), rate)
+    item = _cat.sounds[name]
+    buf, rate = synth.sound(item)
+    synth.encode(buf.pcm(), _path(item["folder"], name + ".mp3"), rate)
     return name
 
 
@@ -102,13 +102,19 @@ def main(argv=None):
     args = ap.parse_args(argv)
     out = os.path.abspath(args.out)
     start = time.monotonic()
+    began = time.time()
+    if shutil.which("lame") is None:
+        sys.exit("generate.py: lame is not installed (scripts/install-deps installs it)")
+    try:
+        cat = catalog.Catalog(args.data)
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        sys.exit("generate.py: cannot read the name list or the data files in %s: %r" % (args.data, e))
     if os.path.isdir(out):
         if not os.path.exists(os.path.join(out, MARKER)) and os.listdir(out):
             sys.exit("generate.py: %s exists and was not written by this generator; not touching it" % out)
         shutil.rmtree(out)
     os.makedirs(out)
     _write_text(os.path.join(out, MARKER), "written by tools/art/generate.py\n")
-    cat = catalog.Catalog(args.data)
     ctx = multiprocessing.get_context("fork")
     with ctx.Pool(max(1, args.jobs), initializer=_init, initargs=(args.data, out)) as pool:
         # the slow ones first so the pool stays busy to the end
@@ -126,6 +132,8 @@ def main(argv=None):
             shutil.copyfile(os.path.join(args.data, f), os.path.join(data_out, f))
     _write_text(os.path.join(out, "search_paths.json"), json.dumps({"paths": cat.search_paths}, indent=1) + "\n")
     _write_text(os.path.join(out, STAMP), "done\n")
+    # dated when drawing began, so an input edited meanwhile makes the build draw again
+    os.utime(os.path.join(out, STAMP), (began, began))
     count = sum(len(fs) for _, _, fs in os.walk(out))
     size = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(out) for f in fs)
     print("generate.py: %d files, %.1f MB in %.1f s" % (count, size / 1e6, time.monotonic() - start))

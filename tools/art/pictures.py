@@ -74,9 +74,9 @@ def _decor(ctx, theme, w, h, seed, ground_y, scale=1.0):
             outline(ctx, 2)
 
 
-def background(spec):
-    w, h = spec["size"]
-    theme = spec["params"]["theme"]
+def background(item):
+    w, h = item["size"]
+    theme = item["params"]["theme"]
     t = THEMES[theme]
     c = Canvas(w, h)
     ctx = c.ctx
@@ -105,13 +105,13 @@ def background(spec):
     _hills(ctx, w, h, h * 0.55, h * 0.18, mix(t[2], t[1], 0.45), theme + "far")
     _hills(ctx, w, h, h * 0.68, h * 0.12, t[2], theme + "mid")
     _hills(ctx, w, h, h * 0.8, h * 0.06, t[3], theme + "near", 3)
-    _decor(ctx, theme, w, h, theme + str(spec["params"].get("index", 0)), h * 0.8)
+    _decor(ctx, theme, w, h, theme + str(item["params"].get("index", 0)), h * 0.8)
     return c.image()
 
 
-def zone(spec, scale=1.0):
-    w, h = spec["size"]
-    theme = spec["params"]["theme"]
+def zone(item, scale=1.0):
+    w, h = item["size"]
+    theme = item["params"]["theme"]
     t = THEMES[theme]
     c = Canvas(w, h)
     ctx = c.ctx
@@ -127,24 +127,24 @@ def zone(spec, scale=1.0):
     ctx.save()
     ellipse(ctx, cx, cy, w * 0.48, h * 0.3)
     ctx.clip()
-    r = rng("zone", spec["name"])
+    r = rng("zone", item["name"])
     for _ in range(14):
         ellipse(ctx, cx + (r.random() - 0.5) * w * 0.8, cy + (r.random() - 0.5) * h * 0.45, w * 0.03, h * 0.015)
         ctx.set_source_rgba(*darker(t[3], 0.25), 0.5)
         ctx.fill()
     ctx.restore()
-    _decor(ctx, theme, w * 0.28, h * 0.7, spec["name"] + "L", h * 0.42, scale)
+    _decor(ctx, theme, w * 0.28, h * 0.7, item["name"] + "L", h * 0.42, scale)
     ctx.save()
     ctx.translate(w * 0.72, 0)
-    _decor(ctx, theme, w * 0.28, h * 0.7, spec["name"] + "R", h * 0.42, scale)
+    _decor(ctx, theme, w * 0.28, h * 0.7, item["name"] + "R", h * 0.42, scale)
     ctx.restore()
     return c.image()
 
 
-def zone_mini(spec):
-    w, h = spec["size"]
-    theme = spec["params"]["theme"]
-    big = background({"size": [w * 3, h * 3], "params": {"theme": theme, "index": spec["params"]["index"]}})
+def zone_mini(item):
+    w, h = item["size"]
+    theme = item["params"]["theme"]
+    big = background({"size": [w * 3, h * 3], "params": {"theme": theme, "index": item["params"]["index"]}})
     big = big.resize((w, h), Image.LANCZOS)
     c = Canvas(w, h)
     ctx = c.ctx
@@ -161,9 +161,9 @@ def zone_mini(spec):
     return Image.alpha_composite(base, c.image())
 
 
-def panel(spec):
-    w, h = spec["size"]
-    style = spec["params"].get("style", "parchment")
+def panel(item):
+    w, h = item["size"]
+    style = item["params"].get("style", "parchment")
     c = Canvas(w, h)
     ctx = c.ctx
     base = {"parchment": PARCHMENT, "wood": WOOD, "dark": (0.22, 0.17, 0.24), "gold": mix(PARCHMENT, GOLD, 0.5),
@@ -182,7 +182,7 @@ def panel(spec):
         ctx.save()
         rrect(ctx, b, b, w - 2 * b, h - 2 * b, rad)
         ctx.clip()
-        r = rng("grain", spec["name"])
+        r = rng("grain", item["name"])
         for i in range(max(2, int(h / 14))):
             y = (i + 0.5) * h / max(2, int(h / 14)) + r.random() * 4
             ctx.move_to(0, y)
@@ -195,6 +195,17 @@ def panel(spec):
     if style in ("parchment", "gold", "grey") and min(w, h) > 60:
         rrect(ctx, b * 3.2, b * 3.2, w - 6.4 * b, h - 6.4 * b, max(2, rad - b * 2))
         outline(ctx, 2, darker(base, 0.3), 0.6)
+    if style in ("parchment", "gold") and min(w, h) >= 200:
+        # gilt corner pieces mark the big popups
+        k = min(w, h) * 0.09
+        for sx, sy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+            x = b * 3.2 + (w - 6.4 * b) * sx
+            y = b * 3.2 + (h - 6.4 * b) * sy
+            dx, dy = (1 if sx == 0 else -1), (1 if sy == 0 else -1)
+            polygon(ctx, [(x, y), (x + dx * k * 1.6, y), (x + dx * k * 0.5, y + dy * k * 0.5), (x, y + dy * k * 1.6)])
+            ctx.set_source(vgrad(y - k, y + k, lighter(GOLD, 0.3), darker(GOLD, 0.2)))
+            ctx.fill_preserve()
+            outline(ctx, 2, darker(GOLD, 0.5))
     if style == "dark":
         rrect(ctx, b * 2.5, b * 2.5, w - 5 * b, h - 5 * b, max(2, rad - b))
         outline(ctx, 1.5, GOLD, 0.6)
@@ -205,9 +216,9 @@ def panel(spec):
     return c.image()
 
 
-def slot(spec):
-    w, h = spec["size"]
-    style = spec["params"].get("style", "parchment")
+def slot(item):
+    w, h = item["size"]
+    style = item["params"].get("style", "parchment")
     base = {"parchment": PARCHMENT, "gold": mix(PARCHMENT, GOLD, 0.6), "stone": STONE}[style]
     c = Canvas(w, h)
     ctx = c.ctx
@@ -223,11 +234,11 @@ def slot(spec):
     return c.image()
 
 
-def ring(spec):
-    w, h = spec["size"]
+def ring(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
-    if spec["name"].startswith("sel_mask"):
+    if item["name"].startswith("sel_mask"):
         rrect(ctx, 2, 2, w - 4, h - 4, w * 0.2)
         ctx.set_source(rgrad(w / 2, h / 2, w * 0.6, (1, 1, 1), (1, 1, 0.8), 0.2, 0.6))
         ctx.fill_preserve()
@@ -241,11 +252,11 @@ def ring(spec):
     return c.image()
 
 
-def bar(spec):
-    w, h = spec["size"]
+def bar(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
-    if spec["params"]["part"] == "frame":
+    if item["params"]["part"] == "frame":
         rrect(ctx, 2, 2, w - 4, h - 4, h / 2 - 2)
         ctx.set_source(vgrad(0, h, (0.2, 0.15, 0.12), (0.35, 0.28, 0.22)))
         ctx.fill_preserve()
@@ -253,7 +264,7 @@ def bar(spec):
         rrect(ctx, 4, 4, w - 8, h - 8, h / 2 - 4)
         outline(ctx, 2, GOLD, 0.8)
     else:
-        col = COLOURS[spec["params"]["colour"]]
+        col = COLOURS[item["params"]["colour"]]
         rrect(ctx, 1, 1, w - 2, h - 2, h / 2 - 1)
         ctx.set_source(vgrad(0, h, lighter(col, 0.45), darker(col, 0.2)))
         ctx.fill()
@@ -263,9 +274,9 @@ def bar(spec):
     return c.image()
 
 
-def button(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def button(item):
+    w, h = item["size"]
+    p = item["params"]
     state = p.get("state", "normal")
     base = COLOURS[p.get("colour", "green")]
     if state == "disabled":
@@ -317,15 +328,15 @@ def button(spec):
     return c.image()
 
 
-def check(spec):
-    w, h = spec["size"]
+def check(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
     rrect(ctx, 6, 6, w - 12, h - 12, 10)
     ctx.set_source(vgrad(0, h, (1, 1, 0.95), (0.85, 0.8, 0.7)))
     ctx.fill_preserve()
     outline(ctx, 4)
-    if spec["params"]["state"] == "on":
+    if item["params"]["state"] == "on":
         ctx.move_to(w * 0.25, h * 0.5); ctx.line_to(w * 0.45, h * 0.72); ctx.line_to(w * 0.8, h * 0.25)
         outline(ctx, w * 0.16)
         ctx.move_to(w * 0.25, h * 0.5); ctx.line_to(w * 0.45, h * 0.72); ctx.line_to(w * 0.8, h * 0.25)
@@ -333,25 +344,25 @@ def check(spec):
     return c.image()
 
 
-def swatch(spec):
-    w, h = spec["size"]
+def swatch(item):
+    w, h = item["size"]
     c = Canvas(w, h)
-    col = tuple(v / 255 for v in spec["params"]["colour"])
+    col = tuple(v / 255 for v in item["params"]["colour"])
     ball(c.ctx, w / 2, h / 2, w * 0.42, col, 3.5)
     highlight(c.ctx, w * 0.38, h * 0.35, w * 0.12, h * 0.07, 0.6)
     return c.image()
 
 
-def icon_picture(spec):
-    w, h = spec["size"]
+def icon_picture(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     r = min(w, h) * 0.44
-    icons.icon(c.ctx, spec["params"]["icon"], w / 2, h / 2, r)
+    icons.icon(c.ctx, item["params"]["icon"], w / 2, h / 2, r)
     return c.image()
 
 
-def shadow(spec):
-    w, h = spec["size"]
+def shadow(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
     ctx.save()
@@ -393,9 +404,9 @@ def compose_monster(parts, scale):
     return out
 
 
-def card(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def card(item):
+    w, h = item["size"]
+    p = item["params"]
     c = Canvas(w, h)
     card_frame(c.ctx, w, h, p["gold"], p["boss"])
     ctx = c.ctx
@@ -419,8 +430,8 @@ def card(spec):
     return base
 
 
-def card_back(spec):
-    w, h = spec["size"]
+def card_back(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
     rrect(ctx, 4, 4, w - 8, h - 8, 14)
@@ -429,7 +440,7 @@ def card_back(spec):
     outline(ctx, 6)
     rrect(ctx, 16, 16, w - 32, h - 32, 10)
     outline(ctx, 3, GOLD)
-    if spec["name"].startswith("default"):
+    if item["name"].startswith("default"):
         icons.question(ctx, w / 2, h / 2, w * 0.3)
     else:
         star_path(ctx, w / 2, h / 2, w * 0.3, w * 0.12)
@@ -439,20 +450,20 @@ def card_back(spec):
     return c.image()
 
 
-def portrait(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def portrait(item):
+    w, h = item["size"]
+    p = item["params"]
     return creatures.portrait(w, h, p["seed"], p.get("gilded", False), "hero", p.get("index"))
 
 
-def ancient(spec):
-    w, h = spec["size"]
-    return creatures.portrait(w, h, spec["params"]["seed"], False, "ancient", spec["params"].get("index"))
+def ancient(item):
+    w, h = item["size"]
+    return creatures.portrait(w, h, item["params"]["seed"], False, "ancient", item["params"].get("index"))
 
 
-def figure(spec):
-    w, h = spec["size"]
-    return creatures.figure(w, h, spec["params"]["seed"])
+def figure(item):
+    w, h = item["size"]
+    return creatures.figure(w, h, item["params"]["seed"])
 
 
 UPGRADE_ICONS = {
@@ -476,9 +487,9 @@ def _tile(ctx, w, h, colour):
     ctx.fill()
 
 
-def upgrade(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def upgrade(item):
+    w, h = item["size"]
+    p = item["params"]
     c = Canvas(w, h)
     ctx = c.ctx
     fn = p["function"]
@@ -514,9 +525,9 @@ ACHIEVEMENT_ICONS = {
 TIERS = [(0.75, 0.5, 0.3), (0.78, 0.8, 0.85), GOLD, (0.55, 0.9, 1.0), (0.8, 0.5, 1.0)]
 
 
-def achievement(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def achievement(item):
+    w, h = item["size"]
+    p = item["params"]
     tail = p["key"].rsplit("_", 1)[-1]
     tier = (int(tail) - 1) % len(TIERS) if tail.isdigit() else 0
     c = Canvas(w, h)
@@ -543,10 +554,10 @@ def achievement(spec):
     return c.image()
 
 
-def relic(spec):
-    w, h = spec["size"]
+def relic(item):
+    w, h = item["size"]
     c = Canvas(w, h)
-    t = spec["params"]["relic"]
+    t = item["params"]["relic"]
     r = w * 0.42
     if t == "treasure":
         icons.chest(c.ctx, w / 2, h / 2 + 4, r)
@@ -587,9 +598,9 @@ FLAGS = {
 }
 
 
-def flag(spec):
-    w, h = spec["size"]
-    code = spec["params"]["code"]
+def flag(item):
+    w, h = item["size"]
+    code = item["params"]["code"]
     c = Canvas(w, h)
     ctx = c.ctx
     kind, cols = FLAGS.get(code, ("h", [tuple(int(v * 255) for v in hsv(rng("flag", code).random(), 0.6, 0.8)), Wt]))
@@ -667,11 +678,11 @@ def flag(spec):
     return c.image().convert("RGB")
 
 
-def logo(spec):
-    w, h = spec["size"]
+def logo(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
-    is_jpg = spec["params"].get("format") == "jpg"
+    is_jpg = item["params"].get("format") == "jpg"
     if is_jpg:
         ctx.rectangle(0, 0, w, h)
         ctx.set_source(vgrad(0, h, (0.35, 0.55, 0.9), (0.15, 0.25, 0.5)))
@@ -681,34 +692,34 @@ def logo(spec):
     ctx.fill_preserve()
     outline(ctx, 5)
     icons.sword(ctx, w * 0.14, h * 0.5, h * 0.3)
-    text(ctx, spec["params"]["caption"], w * 0.56, h * 0.5, h * 0.34, GOLD, INK, max_w=w * 0.66)
+    text(ctx, item["params"]["caption"], w * 0.56, h * 0.5, h * 0.34, GOLD, INK, max_w=w * 0.66)
     img = c.image()
     return img.convert("RGB") if is_jpg else img
 
 
-def badge(spec):
-    w, h = spec["size"]
+def badge(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     rrect(c.ctx, 3, 3, w - 6, h - 6, h * 0.3)
     fill_shaded(c.ctx, COLOURS["red"], 0, h)
     outline(c.ctx, 3)
-    text(c.ctx, spec["params"]["caption"], w / 2, h / 2, h * 0.5, WHITE, INK)
+    text(c.ctx, item["params"]["caption"], w / 2, h / 2, h * 0.5, WHITE, INK)
     return c.image()
 
 
-def caption(spec):
-    w, h = spec["size"]
+def caption(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
-    text(ctx, spec["params"]["caption"], w / 2, h / 2, h * 0.55, GOLD, INK, max_w=w * 0.9)
+    text(ctx, item["params"]["caption"], w / 2, h / 2, h * 0.55, GOLD, INK, max_w=w * 0.9)
     return c.image()
 
 
-def bubble(spec):
-    w, h = spec["size"]
+def bubble(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
-    left = spec["params"]["side"] == "left"
+    left = item["params"]["side"] == "left"
     rrect(ctx, 6, 6, w - 12, h - 36, 26)
     tx = w * (0.25 if left else 0.75)
     ctx.move_to(tx - 18, h - 32); ctx.line_to(tx + (-26 if left else 26), h - 4); ctx.line_to(tx + 18, h - 32)
@@ -721,10 +732,10 @@ def bubble(spec):
     return c.image()
 
 
-def scene(spec):
+def scene(item):
     """The login screen: the first zone's meadow with the castle the heroes leave from."""
-    w, h = spec["size"]
-    img = background({"size": spec["size"], "params": {"theme": "meadow", "index": 0}})
+    w, h = item["size"]
+    img = background({"size": item["size"], "params": {"theme": "meadow", "index": 0}})
     c = Canvas(w, h)
     ctx = c.ctx
     x0, base = w * 0.62, h * 0.62
@@ -752,10 +763,10 @@ def scene(spec):
     return img
 
 
-def spinner(spec):
-    w, h = spec["size"]
-    i = spec["params"]["index"]
-    n = spec["params"]["count"]
+def spinner(item):
+    w, h = item["size"]
+    i = item["params"]["index"]
+    n = item["params"]["count"]
     c = Canvas(w, h)
     ctx = c.ctx
     for k in range(n):
@@ -801,9 +812,9 @@ def hand_details(ctx, s):
     outline(ctx, max(1.5, s * 0.025))
 
 
-def hand(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def hand(item):
+    w, h = item["size"]
+    p = item["params"]
     i, n = p["index"], p["count"]
     ph = (i - 1) / max(1, n)
     c = Canvas(w, h)
@@ -836,46 +847,46 @@ def hand(spec):
     return c.image()
 
 
-def skill(spec):
-    w, h = spec["size"]
+def skill(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
-    i = spec["params"]["index"]
+    i = item["params"]["index"]
     colour = hsv((i - 1) / 9.0, 0.55, 0.85)
     ball(ctx, w / 2, h / 2, w * 0.44, colour, 3.5)
     icons.skill_icon(ctx, i, w / 2, h / 2, w * 0.3)
     return c.image()
 
 
-def randombox(spec):
-    w, h = spec["size"]
+def randombox(item):
+    w, h = item["size"]
     c = Canvas(w, h)
-    i = spec["params"]["index"]
+    i = item["params"]["index"]
     cols = [COLOURS["red"], COLOURS["blue"], COLOURS["green"], COLOURS["purple"]]
     icons.gift(c.ctx, w / 2, h * 0.55, min(w, h) * 0.42, cols[(i - 1) % 4], GOLD if i % 2 else WHITE)
     return c.image()
 
 
-def share_target(spec):
-    w, h = spec["size"]
+def share_target(item):
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
-    ball(ctx, w / 2, h / 2, w * 0.44, COLOURS["green"] if spec["params"]["index"] == 2 else COLOURS["orange"], 4)
-    icons.icon(ctx, "people" if spec["params"]["index"] == 2 else "message", w / 2, h / 2, w * 0.28)
+    ball(ctx, w / 2, h / 2, w * 0.44, COLOURS["green"] if item["params"]["index"] == 2 else COLOURS["orange"], 4)
+    icons.icon(ctx, "people" if item["params"]["index"] == 2 else "message", w / 2, h / 2, w * 0.28)
     return c.image()
 
 
 REWARD_ICONS = {1: "card", 2: "up_soul", 3: "coins", 5: "soul", 6: "diamond"}
 
 
-def reward(spec):
-    return icon_picture({"size": spec["size"], "params": {"icon": REWARD_ICONS.get(spec["params"]["index"], "star")}})
+def reward(item):
+    return icon_picture({"size": item["size"], "params": {"icon": REWARD_ICONS.get(item["params"]["index"], "star")}})
 
 
-def store_item(spec):
+def store_item(item):
     """What the store row sells: 2 hours of gold, 3 hero souls, 4 random gilds, 5 a reset
     of the skill cool-downs, 6 a monster-card pack, 7 heroes to level 150, 8 relic items."""
-    w, h = spec["size"]
+    w, h = item["size"]
     c = Canvas(w, h)
     ctx = c.ctx
     import cairo
@@ -885,7 +896,7 @@ def store_item(spec):
     circle(ctx, w / 2, h / 2, w * 0.48)
     ctx.set_source(g)
     ctx.fill()
-    t, r = spec["params"]["index"], w * 0.36
+    t, r = item["params"]["index"], w * 0.36
     if t == 2:
         icons.coins(ctx, w / 2, h / 2, r)
         icons.hourglass(ctx, w * 0.78, h * 0.25, r * 0.35)
@@ -919,9 +930,9 @@ HELP_SCENES = {
 }
 
 
-def help_page(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def help_page(item):
+    w, h = item["size"]
+    p = item["params"]
     c = Canvas(w, h)
     ctx = c.ctx
     rrect(ctx, 4, 4, w - 8, h - 8, 18)
@@ -952,9 +963,9 @@ def help_page(spec):
 TAB_ICONS = {1: "sword", 2: "trophy", 3: "shield", 4: "soul", 5: "people", 100: "stats"}
 
 
-def tab(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def tab(item):
+    w, h = item["size"]
+    p = item["params"]
     state = p["state"]
     base = {"normal": WOOD, "selected": mix(PARCHMENT, GOLD, 0.35), "pressed": darker(WOOD, 0.2)}[state]
     c = Canvas(w, h)
@@ -974,9 +985,9 @@ def tab(spec):
     return c.image()
 
 
-def effect(spec):
-    w, h = spec["size"]
-    p = spec["params"]
+def effect(item):
+    w, h = item["size"]
+    p = item["params"]
     i, n = p["index"], p["count"]
     ph = (i - 0.5) / n
     c = Canvas(w, h)
@@ -1070,8 +1081,8 @@ DRAW = {
 }
 
 
-def draw(spec):
-    img = DRAW[spec["kind"]](spec)
-    if img.size != tuple(spec["size"]):
-        raise ValueError("%s drawn at %s, expected %s" % (spec["name"], img.size, spec["size"]))
+def draw(item):
+    img = DRAW[item["kind"]](item)
+    if img.size != tuple(item["size"]):
+        raise ValueError("%s drawn at %s, expected %s" % (item["name"], img.size, item["size"]))
     return img

@@ -191,7 +191,7 @@ MINOR = [0, 2, 3, 5, 7, 8, 10]
 def music(name, index=0):
     boss = name.startswith("bossMusic")
     r = rng("music", name)
-    tempo = {"loginBackground": 96, "background_1": 112, "flybox": 140, "SklillEffect": 132}.get(name, 120 + (index % 4) * 6)
+    tempo = {"loginBackground": 96, "background_1": 112, "flybox": 140, "SklillEffect": 132}.get(name, 104 + (index % 5) * 6)
     beat = 60.0 / tempo
     bars = 4
     total = bars * 4 * beat
@@ -232,12 +232,12 @@ def music(name, index=0):
     return b
 
 
-def sound(spec):
-    kind = spec["kind"]
+def sound(item):
+    kind = item["kind"]
     if kind == "effect":
-        return effect(spec["name"]), 64
+        return effect(item["name"]), 64
     if kind == "die":
-        return death_sound(spec["index"]), 64
+        return death_sound(item["index"]), 64
     if kind == "strike":
-        return strike_sound(spec["index"]), 64
-    return music(spec["name"], spec.get("index", 0)), 64
+        return strike_sound(item["index"]), 64
+    return music(item["name"], item.get("index", 0)), 64

@@ -87,6 +87,28 @@ class ArmatureCheck(unittest.TestCase):
                     self.assertTrue(any(want in e for e in errors), errors)
 
 
+class CodeNames(unittest.TestCase):
+    def test_literals_in_game_code_are_found(self):
+        with tempfile.TemporaryDirectory() as src:
+            os.makedirs(os.path.join(src, "battle"))
+            os.makedirs(os.path.join(src, "tests"))
+            with open(os.path.join(src, "battle", "Scene.cpp"), "w") as f:
+                f.write('auto a = "shadow.png"; // "commented.png"\n'
+                        'auto b = fmt("%s_boss.png", n); /* "blocked.mp3" */ auto c = "hit.mp3";\n'
+                        'auto d = "Card.ExportJson"; auto e = "images/ui/x.png"; auto g = ".png";\n')
+            with open(os.path.join(src, "tests", "FakeTest.cpp"), "w") as f:
+                f.write('auto t = "only_in_a_test.png";\n')
+            self.assertEqual(check.names_in_code(src),
+                             {"shadow.png": "battle/Scene.cpp", "hit.mp3": "battle/Scene.cpp", "Card.ExportJson": "battle/Scene.cpp"})
+
+    def test_unknown_name_is_reported(self):
+        class Known:
+            def find(self, name):
+                return "/x/" + name if name == "shadow.png" else None
+        errors = check.check_code_names({"shadow.png": "a.cpp", "shdow.png": "b.cpp"}, Known())
+        self.assertEqual(errors, ["b.cpp names shdow.png, which no resource has (add it to tools/art/names.json)"])
+
+
 class GeneratedTree(unittest.TestCase):
     """A copy of the generated tree (links, and real copies of what is damaged)."""
 
@@ -152,6 +174,6 @@ if __name__ == "__main__":
         DATA = args[i + 1]
         del args[i:i + 2]
     if args and not args[0].startswith("-"):
-        ROOT = args.pop(0)
+        ROOT = os.path.abspath(args.pop(0))
     GeneratedTree = unittest.skipIf(ROOT is None, "needs a generated resource root")(GeneratedTree)
     unittest.main(argv=[sys.argv[0]] + args)
