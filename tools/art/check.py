@@ -280,7 +280,8 @@ def check_root(root, cat, fonts_path=None, source_root=None):
     return errors
 
 
-SKIP_DIRS = {"tests", "fuzz", "bench", "server", "datagen", "art", ".git"}
+# tools/demo draws its own pictures in code (DemoPictures).
+SKIP_DIRS = {"tests", "fuzz", "bench", "server", "datagen", "art", "demo", ".git"}
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)+\.(?:png|jpg|plist|ExportJson|mp3))"')
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 
