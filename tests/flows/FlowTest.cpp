@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "server/ServerOptions.h"
 #include "services/bridge/AuthSupport.h"
 #include "services/screens/BattleStandIn.h"
+#include "services/screens/CrashReport.h"
 #include "services/screens/ExitGameLayer.h"
 #include "services/screens/GameApplication.h"
 #include "services/screens/LoginPage.h"
@@ -142,6 +144,7 @@ protected:
 TEST_F(FlowTest, FirstRunWritesTheDefaultsAndReachesTheLoginPage) {
     launch();
     EXPECT_NE(running<StartMenu>(), nullptr);
+    EXPECT_FALSE(CrashReport::isInstalled()) << "the SDK did not ask for crash reports";
     vg::UserDefault& settings = vg::UserDefault::getInstance();
     EXPECT_TRUE(settings.getBoolForKey("IsPlayedFirstGame"));
     for (const char* key : {"ShowGoldTexts", "ShowDamageTexts", "UseAutoNext", "ShowHeroDPS"}) {
@@ -301,6 +304,20 @@ INSTANTIATE_TEST_SUITE_P(Codes, SdkTable,
                          ::testing::Values(SdkCase{"Success", "0", true, false}, SdkCase{"Quit", "6", false, true},
                                            SdkCase{"Cancelled", "3", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowTest, AnSdkThatWantsCrashReportsGetsTheHookAndHearsOfTheLastCrash) {
+    GameSession::Options o = options();
+    o.crashReports = true;
+    // The marker an earlier crash left.
+    std::ofstream(vg::FileUtils::getInstance().getWritablePath() + "native-crash.marker") << "11\n";
+    launch(o);
+    EXPECT_TRUE(CrashReport::isInstalled());
+    session_->sdk()->waitUntilIdle(std::chrono::milliseconds(500));
+    int reports = 0;
+    for (const auto& call : session_->sdk()->calls()) reports += call.method == "onNativeCrashed";
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(std::filesystem::exists(vg::FileUtils::getInstance().getWritablePath() + "native-crash.marker"));
+}
 
 TEST_F(FlowTest, TheBackKeyOpensOneExitDialogThatPausesTheGame) {
     launch();
