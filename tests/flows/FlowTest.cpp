@@ -319,6 +319,30 @@ TEST_F(FlowTest, AnSdkThatWantsCrashReportsGetsTheHookAndHearsOfTheLastCrash) {
     EXPECT_FALSE(std::filesystem::exists(vg::FileUtils::getInstance().getWritablePath() + "native-crash.marker"));
 }
 
+TEST_F(FlowTest, AReplyToAReplacedPageReachesNobody) {
+    FaultInjector::Rule slow;
+    slow.kind = FaultInjector::Kind::Delay;
+    slow.path = "register.php";
+    slow.ms = 1500;
+    server_->faults().add(slow);
+    launch();
+    LoginPage* login = reachLoginPage();
+    ASSERT_NE(login, nullptr);
+    login->registerProcessCallback();
+    ASSERT_TRUE(pumpUntil([&] { return running<RegisterPage>() != nullptr; }, 5));
+    RegisterPage* page = running<RegisterPage>();
+    page->fieldWithTag(0)->setString("gone-player");
+    page->fieldWithTag(1)->setString("pass-word");
+    page->fieldWithTag(2)->setString("pass-word");
+    page->registerProcessCallback();
+    page->loginProcessCallback();  // back to the login page while the request is out
+    ASSERT_TRUE(pumpUntil([&] { return running<LoginPage>() != nullptr; }, 5));
+    // The answer comes well after the page has gone.
+    pumpUntil([] { return false; }, 2.0);
+    EXPECT_NE(running<LoginPage>(), nullptr) << "the late success starts no loading";
+    EXPECT_EQ(running<LoginPage>()->openAlertCount(), 0u);
+}
+
 TEST_F(FlowTest, TheBackKeyOpensOneExitDialogThatPausesTheGame) {
     launch();
     LoginPage* page = reachLoginPage();
