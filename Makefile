@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 # Development settings (server address, signing salt, purchase keys).
 export SWIPEQUEST_SETTINGS ?= $(CURDIR)/config/development.json
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-asan bench format clean
 
 deps:
 	./scripts/install-deps
@@ -25,12 +25,23 @@ test: build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSWIPEQUEST_SANITIZE=ON -DSWIPEQUEST_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSWIPEQUEST_SANITIZE=ON -DSWIPEQUEST_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/swipequest-bench-*; do echo "== $$b"; $$b; done
+
+# clang-format (.clang-format) over the C++ files changed since FORMAT_BASE,
+# or over FILES; untouched files keep their layout.
+FORMAT_BASE ?= main
+format: deps
+	@files="$(FILES)"; \
+	if [ -z "$$files" ]; then \
+	  files=$$( { git diff --name-only --diff-filter=AMR $(FORMAT_BASE) -- '*.cpp' '*.h'; \
+	              git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u); \
+	fi; \
+	for f in $$files; do [ -f "$$f" ] && echo "format: $$f" && clang-format -i "$$f"; done; true
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

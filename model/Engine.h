@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/IGamePlay.h"
+#include "model/TradeBook.h"
 #include "model/TradeOrder.h"
 #include "model/base/SpecialCalc.h"
 #include "model/base/clickerNum.h"
@@ -320,7 +321,7 @@ public:
     // again.
     void tradeDiamond(const std::string& tradeNo, int itemId, float price);
     // Pending trades, oldest first (saved as "unfinishTrade").
-    const std::vector<TradeOrder>& getPendingTrades() const { return pendingTrades; }
+    const std::vector<TradeOrder>& getPendingTrades() const { return trades.pending(); }
     // The pending trades of a loaded save replace the list and are sent
     // again with their numbers (the server answers a known number with its
     // first result).
@@ -369,7 +370,7 @@ public:
     // Seconds an unanswered trade waits before it is sent again, and how
     // often that is done in one run.
     static constexpr float kTradeResendDelay = 30.0f;
-    static constexpr int kTradeResendLimit = 3;
+    static constexpr int kTradeResendLimit = TradeBook::kResendLimit;
 
     // ---- Server relays ---------------------------------------------------
     // Requests.
@@ -734,9 +735,12 @@ private:
     mutable std::vector<AchievementFacts> achievementFacts;
 
     // ---- Saving and loading ----------------------------------------------
-    // The values of one save, each as its save text.
-    struct SaveTexts;
-    SaveTexts makeSaveTexts() const;
+    // The saved record's values (their names, kinds and order); one save's
+    // values as their save texts, in that order; one value read back.
+    struct RunField;
+    static const std::vector<RunField>& runFields();
+    std::vector<std::string> makeSaveTexts() const;
+    void readRunValue(const RunField& field, const vg::Dictionary* record);
     // A local file's record when the file passes its check, decodes,
     // parses and holds a usable record; null otherwise.
     vg::RefPtr<vg::Dictionary> readLocalRecord(bool backup) const;
@@ -759,13 +763,7 @@ private:
 
     // ---- Diamond trades --------------------------------------------------
     // How a trade left the pending list.
-    enum class Settled { Confirmed, Refused, Dropped };
-    // A request whose reply may call RemoveProgressLayer: a trade (its
-    // number) or a message or barrage post.
-    struct AwaitedReply {
-        bool trade = false;
-        std::string tradeNo;
-    };
+    using Settled = TradeBook::Settled;
     // The confirmation under way, from updateUIByItemid to CompleteTrade.
     struct TradeReply {
         bool open = false;
@@ -780,11 +778,8 @@ private:
         ~TimerOwner();
     };
 
-    TradeOrder* pendingTrade(const std::string& tradeNo);
     void sendTrade(const TradeOrder& trade);
-    std::string takeTradeReply();
     const TradeOrder* answeredTrade(const std::string& tradeNo);
-    void takePostReply();
     void settleTrade(const std::string& tradeNo, Settled how);
     void resendLater(const std::string& tradeNo);
     // A local file's record when the file passes its check, decodes and
@@ -799,22 +794,16 @@ private:
     void showAlert(const std::string& text);
     void busyOff();
 
-    std::vector<TradeOrder> pendingTrades;
+    // Pending trades, replies to come, confirmed numbers, re-sends.
+    TradeBook trades;
     std::string currentTradeNo;
     int currentTradeItem = 0;
     float currentTradePrice = 0.0f;
     bool purchaseInProgress = false;
     bool payInfoLoaded = false;
-    // The replies still to come, in sending order: the shared HTTP client
-    // answers in that order. A trade answer is matched by its number; only
-    // the failures that carry none (and the posts' answers) go by order.
-    std::deque<AwaitedReply> awaitedReplies;
     TradeReply tradeReply;
     // The next CompleteTrade ends a refusal (not a reply failing its check).
     bool refusalReply = false;
-    // Numbers the server confirmed in this run.
-    std::unordered_set<std::string> confirmedTrades;
-    std::unordered_map<std::string, int> tradeResends;
 
     // ---- Server relays ---------------------------------------------------
     std::string messageBoardText;

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "model/Engine.h"
-#include "model/base/TypeConverter.h"
+#include "model/base/RecordAccess.h"
 #include "platform/Array.h"
 #include "platform/Dictionary.h"
 #include "platform/Random.h"
 #include "platform/RapidJson.h"
 #include "platform/String.h"
+
+using namespace recordAccess;
 
 namespace {
 
@@ -27,24 +29,10 @@ vg::RefPtr<vg::Dictionary> tableOrEmpty(vg::Dictionary* table) {
     return table ? vg::RefPtr<vg::Dictionary>(table) : vg::makeRef<vg::Dictionary>();
 }
 
-std::string textOf(const vg::Dictionary& record, const char* key) {
-    return TypeConverter::getInstance()->getStringValue(record.objectForKey(key));
-}
-
-int intOf(const vg::Dictionary& record, const char* key) {
-    return TypeConverter::getInstance()->getIntValue(record.objectForKey(key));
-}
-
-bool holds(const vg::Dictionary& record, const char* key) { return record.objectForKey(key) != nullptr; }
-
-void setText(vg::Dictionary& record, const char* key, const std::string& text) {
-    record.setObject(vg::String::create(text), key);
-}
-
 // A rarity's weight; malformed or negative chances weigh nothing.
 int chanceOf(const vg::Dictionary* rarities, int id) {
     const auto* rarity = dynamic_cast<const vg::Dictionary*>(rarities->objectForKey(std::to_string(id)));
-    return rarity ? std::max(0, intOf(*rarity, "chance")) : 0;
+    return rarity ? std::max(0, intOf(rarity, "chance")) : 0;
 }
 
 std::vector<std::string> splitIds(const std::string& text) {
@@ -105,7 +93,7 @@ int taskLogic::getMercenaryCount() const {
     int count = 0;
     for (const auto& item : taskList->items()) {
         const auto* record = dynamic_cast<const vg::Dictionary*>(item.get());
-        if (record && holds(*record, "nameId")) ++count;
+        if (record && holds(record, "nameId")) ++count;
     }
     return count;
 }
@@ -122,14 +110,14 @@ std::string taskLogic::rarityForRoll(int roll) const {
 
 vg::Dictionary* taskLogic::addOneMercenary() {
     auto record = vg::makeRef<vg::Dictionary>();
-    setText(*record, "nameId", std::to_string(vg::Random::below(10) + 1));
-    setText(*record, "effectId", std::to_string(vg::Random::below(5) + 1));
+    setText(record.get(), "nameId", std::to_string(vg::Random::below(10) + 1));
+    setText(record.get(), "effectId", std::to_string(vg::Random::below(5) + 1));
     std::string rarity = "1";
     if (rarityChanceSum > 0) {
         const int roll = static_cast<int>(vg::Random::below(static_cast<std::uint32_t>(rarityChanceSum))) + 1;
         rarity = rarityForRoll(roll);
     }
-    setText(*record, "raritiesId", rarity);
+    setText(record.get(), "raritiesId", rarity);
     taskList->addObject(record.get());
     return record.get();
 }
@@ -149,7 +137,7 @@ void taskLogic::deleteOneMercenary(vg::Ref* record) {
 void taskLogic::removeOffers() {
     for (std::size_t i = taskList->count(); i-- > 0;) {
         const auto* record = dynamic_cast<const vg::Dictionary*>(taskList->objectAtIndex(i));
-        if (record && holds(*record, "msgData")) taskList->removeObjectAtIndex(i);
+        if (record && holds(record, "msgData")) taskList->removeObjectAtIndex(i);
     }
 }
 
@@ -179,7 +167,7 @@ void taskLogic::productTaskMsgData() {
         joined += std::to_string(id);
     }
     auto offer = vg::makeRef<vg::Dictionary>();
-    setText(*offer, "msgData", joined);
+    setText(offer.get(), "msgData", joined);
     taskList->addObject(offer.get());
 }
 
@@ -187,8 +175,8 @@ vg::Array* taskLogic::getMsgData() const {
     vg::Array* result = vg::Array::create();
     for (const auto& item : taskList->items()) {
         const auto* record = dynamic_cast<const vg::Dictionary*>(item.get());
-        if (!record || !holds(*record, "msgData")) continue;
-        for (const std::string& id : splitIds(textOf(*record, "msgData"))) {
+        if (!record || !holds(record, "msgData")) continue;
+        for (const std::string& id : splitIds(textOf(record, "msgData"))) {
             if (vg::Ref* task = taskMsg->objectForKey(id)) result->addObject(task);
         }
         break;
@@ -205,13 +193,13 @@ std::string taskLogic::getTaskJsonString() const {
     for (const auto& item : taskList->items()) {
         writer.StartObject();
         if (const auto* record = dynamic_cast<const vg::Dictionary*>(item.get())) {
-            if (holds(*record, "nameId")) {
-                for (const char* key : {"nameId", "effectId", "raritiesId"}) writeMember(writer, key, textOf(*record, key));
+            if (holds(record, "nameId")) {
+                for (const char* key : {"nameId", "effectId", "raritiesId"}) writeMember(writer, key, textOf(record, key));
                 for (const char* key : {"taskId", "time", "rewardGold"}) {
-                    if (holds(*record, key)) writeMember(writer, key, textOf(*record, key));
+                    if (holds(record, key)) writeMember(writer, key, textOf(record, key));
                 }
-            } else if (holds(*record, "msgData")) {
-                writeMember(writer, "msgData", textOf(*record, "msgData"));
+            } else if (holds(record, "msgData")) {
+                writeMember(writer, "msgData", textOf(record, "msgData"));
             }
         }
         writer.EndObject();
@@ -236,22 +224,22 @@ void taskLogic::setTaskDataByJsonString(vg::Array* taskKey) {
     for (const auto& item : taskKey->items()) {
         const auto* entry = dynamic_cast<const vg::Dictionary*>(item.get());
         if (!entry) continue;
-        if (holds(*entry, "msgData")) {
+        if (holds(entry, "msgData")) {
             auto offer = vg::makeRef<vg::Dictionary>();
-            setText(*offer, "msgData", textOf(*entry, "msgData"));
+            setText(offer.get(), "msgData", textOf(entry, "msgData"));
             taskList->addObject(offer.get());
-        } else if (holds(*entry, "deleteNum")) {
-            deleteNum = intOf(*entry, "deleteNum");
-        } else if (holds(*entry, "nameId")) {
+        } else if (holds(entry, "deleteNum")) {
+            deleteNum = intOf(entry, "deleteNum");
+        } else if (holds(entry, "nameId")) {
             auto mercenary = vg::makeRef<vg::Dictionary>();
-            for (const char* key : {"nameId", "effectId", "raritiesId"}) setText(*mercenary, key, textOf(*entry, key));
-            if (holds(*entry, "taskId")) setText(*mercenary, "taskId", textOf(*entry, "taskId"));
-            if (holds(*entry, "time")) {
+            for (const char* key : {"nameId", "effectId", "raritiesId"}) setText(mercenary.get(), key, textOf(entry, key));
+            if (holds(entry, "taskId")) setText(mercenary.get(), "taskId", textOf(entry, "taskId"));
+            if (holds(entry, "time")) {
                 // Texts that are not numbers read as 0 seconds left.
-                const long long left = static_cast<long long>(intOf(*entry, "time")) - away;
-                setText(*mercenary, "time", std::to_string(std::max(0LL, left)));
+                const long long left = static_cast<long long>(intOf(entry, "time")) - away;
+                setText(mercenary.get(), "time", std::to_string(std::max(0LL, left)));
             }
-            if (holds(*entry, "rewardGold")) setText(*mercenary, "rewardGold", textOf(*entry, "rewardGold"));
+            if (holds(entry, "rewardGold")) setText(mercenary.get(), "rewardGold", textOf(entry, "rewardGold"));
             taskList->addObject(mercenary.get());
         }
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/base/SaveFieldNames.h"
 #include "platform/Md5.h"
 #include "platform/RapidJson.h"
 #include "server/JsonWriter.h"
@@ -23,18 +24,6 @@
 namespace {
 
 using Reply = GameEndpoints::Reply;
-
-// Keys of a downloaded saved game, in the order of the local save text;
-// "offlinetime" and the account values are written in between.
-const char* const kRecordHead[] = {
-    "currentDps", "currentDamage", "currentLevel", "currentGold", "totalClick", "mostClickPerSec",
-    "totalMonsterKill", "totalBossKill", "treasureChests", "totalGold", "totalHeroLevels", "upgradePurchased",
-    "highestZone", "criticalClickChance", "criticalClickMultiplier", "totalCriticalClicks",
-    "mostTotalCriticalClicksPerSec", "worldAscensions", "goldSacrificedInWA", "dpsSacrificedinWA",
-    "goldGainedLast60Sec", "timePlaySinceFirstClick", "timePlaySinceLastAscension", "heroSouls", "achievements",
-    "ascendCount", "heroData", "zoneList", "upgradeData", "skillData", "ancientData", "bossData", "cardData",
-    "treasureGilded",
-};
 
 // Texts the client shows to the player as they are.
 const char kTextLogInAgain[] = "Please log in again";
@@ -338,7 +327,7 @@ Reply GameEndpoints::getData(const FormFields& fields, const FaultInjector::Plan
 
     JsonWriter record;
     record.beginArray().beginObject();
-    for (const char* key : kRecordHead) record.member(key, savedText(key));
+    for (const char* key : saveFieldNames::kRecordHead) record.member(key, savedText(key));
     record.member("offlinetime", std::max<std::int64_t>(0, now() - load.savedAt))
         .member("currentStep", savedText("currentStep"))
         .member("dpsCoefficient", savedText("dpsCoefficient"))

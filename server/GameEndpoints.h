@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "model/base/SaveFieldNames.h"
 #include "server/FaultInjector.h"
 #include "server/FormFields.h"
-#include "services/net/IGameServer.h"
 
 class PasswordHasher;
 class PayConfig;
@@ -40,7 +40,7 @@ public:
     Reply handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan);
 
     // The 36 save values, in the order the save request posts and signs them.
-    static constexpr const auto& kSaveKeys = IGameServer::kSaveValueNames;
+    static constexpr const auto& kSaveKeys = saveFieldNames::kSaveValueNames;
 
 private:
     using Handler = Reply (GameEndpoints::*)(const FormFields&, const FaultInjector::Plan&);

@@ -7,7 +7,8 @@
 #include <random>
 #include <utility>
 
-#include "model/BigText.h"
+#include "model/base/BigNumbers.h"
+#include "model/base/RecordAccess.h"
 #include "model/FileOperation.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
@@ -30,51 +31,10 @@
 #include "tools/SimAccount.h"
 #include "tools/SimServerLink.h"
 
+using namespace bigNumbers;
+using namespace recordAccess;
+
 namespace {
-
-// ---- Record access -------------------------------------------------------
-
-vg::Ref* valueOf(const vg::Dictionary* record, const char* key) {
-    return record ? record->objectForKey(key) : nullptr;
-}
-
-clickerNum bigOf(const vg::Dictionary* record, const char* key) {
-    vg::Ref* value = valueOf(record, key);
-    if (auto* text = dynamic_cast<const BigText*>(value)) return text->value();
-    if (auto* text = dynamic_cast<const vg::String*>(value)) return SpecialCalc::toClickerNum(text->getString());
-    return SpecialCalc::toClickerNum(TypeConverter::getInstance()->getDoubleValue(value));
-}
-
-int intOf(const vg::Dictionary* record, const char* key) {
-    return TypeConverter::getInstance()->getIntValue(valueOf(record, key));
-}
-
-double numberOf(const vg::Dictionary* record, const char* key) {
-    return TypeConverter::getInstance()->getDoubleValue(valueOf(record, key));
-}
-
-bool flagOf(const vg::Dictionary* record, const char* key) {
-    return TypeConverter::getInstance()->getBoolValue(valueOf(record, key));
-}
-
-std::string textOf(const vg::Dictionary* record, const char* key) {
-    return TypeConverter::getInstance()->getStringValue(valueOf(record, key));
-}
-
-vg::Dictionary* dictAt(const vg::Array* array, std::size_t index) {
-    return array && index < array->count() ? dynamic_cast<vg::Dictionary*>(array->objectAtIndex(index)) : nullptr;
-}
-
-// ---- Numbers -------------------------------------------------------------
-
-clickerNum big(double value) { return SpecialCalc::toClickerNum(value); }
-clickerNum add(clickerNum a, clickerNum b) { return SpecialCalc::addTwoNum(a, b); }
-clickerNum sub(clickerNum a, clickerNum b) { return SpecialCalc::subTwoNum(a, b); }
-clickerNum mul(clickerNum a, double b) { return SpecialCalc::multTwoNum(a, b); }
-clickerNum div(clickerNum a, clickerNum b) { return SpecialCalc::divTwoNum(a, b); }
-bool less(clickerNum a, clickerNum b) { return SpecialCalc::compareTwoNum(a, b) < 0; }
-bool positive(clickerNum a) { return SpecialCalc::compareTwoNum(a, 0.0) > 0; }
-double ratio(clickerNum a, clickerNum b) { return positive(b) ? SpecialCalc::toDouble(div(a, b)) : 0.0; }
 
 constexpr double kTicksPerSecond = 10.0;
 constexpr long kMaxPurchasesPerSecond = 1000;

@@ -28,8 +28,10 @@ TypeConverter* TypeConverter::getInstance() {
     return &instance;
 }
 
+long TypeConverter::leadingLong(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
 int TypeConverter::leadingInt(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
+    const long value = leadingLong(text);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);

@@ -45,6 +45,8 @@ public:
     // The leading decimal integer of a text as atoi reads it, saturated to
     // the int range instead of overflowing; 0 when there are no digits.
     static int leadingInt(const std::string& text);
+    // The same as a long, as atol reads it, saturated; 0 when there are no digits.
+    static long leadingLong(const std::string& text);
     // The leading number of a text as atof/strtod read it; 0.0 when none.
     static double leadingDouble(const std::string& text);
     // A text's bool reading: false for "", "0" and "false", true otherwise.

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "model/base/SaveFieldNames.h"
+
 // The game server as the game model sees it: the requests the model sends.
 // ServerConnect implements it; the model owns one bound to itself and
 // hears the replies through its own handlers. Tests use recording fakes.
@@ -11,18 +13,10 @@ class IGameServer {
 public:
     // The values of a server save, in the order the save posts them
     // ("currentDps" ... "dpsCoefficient"), as the model writes them.
-    static constexpr std::size_t kSaveValueCount = 36;
+    static constexpr std::size_t kSaveValueCount = saveFieldNames::kSaveValueCount;
     using SaveValues = std::array<std::string, kSaveValueCount>;
     // Their field names, which the server's save record uses too.
-    static constexpr const char* kSaveValueNames[kSaveValueCount] = {
-        "currentDps", "currentDamage", "currentLevel", "currentGold", "totalClick", "mostClickPerSec",
-        "totalMonsterKill", "totalBossKill", "treasureChests", "totalGold", "totalHeroLevels", "upgradePurchased",
-        "highestZone", "criticalClickChance", "criticalClickMultiplier", "totalCriticalClicks",
-        "mostTotalCriticalClicksPerSec", "worldAscensions", "goldSacrificedInWA", "dpsSacrificedinWA",
-        "goldGainedLast60Sec", "timePlaySinceFirstClick", "timePlaySinceLastAscension", "heroSouls", "ascendCount",
-        "heroData", "achievements", "zoneList", "upgradeData", "skillData", "ancientData", "bossData", "cardData",
-        "treasureGilded", "currentStep", "dpsCoefficient",
-    };
+    static constexpr const auto& kSaveValueNames = saveFieldNames::kSaveValueNames;
 
     virtual ~IGameServer() = default;
 

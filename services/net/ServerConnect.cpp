@@ -63,13 +63,24 @@ std::string typedText(const rapidjson::Document& document, const char* name, con
     return GetJsonDocumentValue::getInstance()->getJsonDocumentStringValue(document, name, defaultValue)->getString();
 }
 
-// The body's leading decimal integer as atol reads it, saturated; 0 when none.
-long leadingLong(const std::string& body) {
-    errno = 0;
-    const long value = std::strtol(body.c_str(), nullptr, 10);
-    if (errno == ERANGE) return value < 0 ? LONG_MIN : LONG_MAX;
-    return value;
+// The preamble of every reply to the engine: the owner is still there and
+// the reply is a JSON object. `failed` hears a reply that is none (and not
+// a vanished owner).
+template <typename Failed>
+bool replyFor(IServerConnectEngine* engine, const vg::HttpResponse& response, rapidjson::Document& document,
+              Failed failed) {
+    if (!engine) return false;
+    if (response.ok() && parseObject(response.body, document)) return true;
+    failed(*engine);
+    return false;
 }
+
+bool replyFor(IServerConnectEngine* engine, const vg::HttpResponse& response, rapidjson::Document& document) {
+    return replyFor(engine, response, document, [](IServerConnectEngine&) {});
+}
+
+// A message or barrage that did not go out.
+void postFailed(IServerConnectEngine& engine) { engine.failedSaveMsgData(text("Engine_cpp_50")); }
 
 // How the trade reply shows a new balance: 2 flies diamonds to the counter
 // and alerts, 1 alerts, 0 is silent.
@@ -413,9 +424,8 @@ void ServerConnect::onHttpGetDataConnectComplete(const vg::HttpResponse& respons
 
 void ServerConnect::onHttpGetRewardConnectComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine || !response.ok()) return;
     rapidjson::Document document;
-    if (!parseObject(response.body, document)) return;
+    if (!replyFor(engine, response, document)) return;
     const std::optional<std::string> errorcode = directText(document, "errorcode", false);
     if (!errorcode || TypeConverter::leadingInt(*errorcode) != 0) return;
     engine->getRewardFromServer(response.body, directText(document, "chkToken", true).value_or(""));
@@ -423,18 +433,17 @@ void ServerConnect::onHttpGetRewardConnectComplete(const vg::HttpResponse& respo
 
 void ServerConnect::onHttpGetPayInfoConnectComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine || !response.ok()) return;
     // A page that is no configuration (a proxy's, say) must not mark the
     // prices as loaded: the scene asks again later.
     rapidjson::Document document;
-    if (!parseObject(response.body, document)) return;
+    if (!replyFor(engine, response, document)) return;
     engine->setPayInfo(response.body);
 }
 
 void ServerConnect::onHttpRequestServerTimeComplete(const vg::HttpResponse& response) {
     IServerConnectApplication* const application = application_;
     if (!application) return;
-    application->UpdateServerTime(response.ok() ? leadingLong(response.body) : 0);
+    application->UpdateServerTime(response.ok() ? TypeConverter::leadingLong(response.body) : 0);
 }
 
 void ServerConnect::onHttpSaveDataConnectComplete(const vg::HttpResponse& response) {
@@ -506,14 +515,10 @@ void ServerConnect::onHttpGetDiamondStateConnectComplete(const vg::HttpResponse&
 
 void ServerConnect::onHttpSaveRankDataConnectComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
     // Every failure, a missing answer included, takes the busy indicator
     // down through the failure call.
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document)) {
-        engine->failedOpenRaningLayer();
-        return;
-    }
+    if (!replyFor(engine, response, document, [](IServerConnectEngine& e) { e.failedOpenRaningLayer(); })) return;
     // A missing or non-text code reads as 0.
     const std::string errorcode = typedText(document, "errorcode", "error");
     const std::string errorstr = typedText(document, "errorstr", "error");
@@ -527,11 +532,10 @@ void ServerConnect::onHttpSaveRankDataConnectComplete(const vg::HttpResponse& re
 
 void ServerConnect::onHttpSaveNickDataConnectComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
     // The nickname dialog must close whatever the outcome.
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document)) {
-        engine->failedSaveNickData(text("Engine_cpp_54"));
+    if (!replyFor(engine, response, document,
+                  [](IServerConnectEngine& e) { e.failedSaveNickData(text("Engine_cpp_54")); })) {
         return;
     }
     const int errorcode = typedInt(document, "errorcode", 0);
@@ -547,10 +551,11 @@ void ServerConnect::onHttpSaveNickDataConnectComplete(const vg::HttpResponse& re
 
 void ServerConnect::onHttpRequestMessageComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
+    const auto failed = [](IServerConnectEngine& e) { e.requestMsgFailed(); };
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document) || typedInt(document, "errorcode", 0) != 0) {
-        engine->requestMsgFailed();
+    if (!replyFor(engine, response, document, failed)) return;
+    if (typedInt(document, "errorcode", 0) != 0) {
+        failed(*engine);
         return;
     }
     engine->getMessageData(response.body);
@@ -559,12 +564,8 @@ void ServerConnect::onHttpRequestMessageComplete(const vg::HttpResponse& respons
 
 void ServerConnect::onHttpSaveMessageComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document)) {
-        engine->failedSaveMsgData(text("Engine_cpp_50"));
-        return;
-    }
+    if (!replyFor(engine, response, document, postFailed)) return;
     const int errorcode = typedInt(document, "errorcode", 0);
     if (errorcode == 0) {
         // The server charged the post and reports the new balance; without
@@ -583,12 +584,8 @@ void ServerConnect::onHttpSaveMessageComplete(const vg::HttpResponse& response) 
 
 void ServerConnect::onHttpSaveBarrageComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine) return;
     rapidjson::Document document;
-    if (!response.ok() || !parseObject(response.body, document)) {
-        engine->failedSaveMsgData(text("Engine_cpp_50"));
-        return;
-    }
+    if (!replyFor(engine, response, document, postFailed)) return;
     const int errorcode = typedInt(document, "errorcode", 0);
     if (errorcode == 0) {
         engine->SaveBarrageResult();
@@ -601,8 +598,7 @@ void ServerConnect::onHttpSaveBarrageComplete(const vg::HttpResponse& response) 
 
 void ServerConnect::onHttpRequestBarrageComplete(const vg::HttpResponse& response) {
     IServerConnectEngine* const engine = engine_;
-    if (!engine || !response.ok()) return;
     rapidjson::Document document;
-    if (!parseObject(response.body, document) || typedInt(document, "errorcode", 0) != 0) return;
+    if (!replyFor(engine, response, document) || typedInt(document, "errorcode", 0) != 0) return;
     engine->getBarrageData(response.body);
 }

@@ -267,11 +267,12 @@ def check_root(root, cat, fonts_path=None, source_root=None):
         try:
             with open(fonts_path, encoding="utf-8") as f:
                 fonts = json.load(f)
-            if isinstance(fonts, dict) and isinstance(fonts.get("fonts"), dict):
-                fonts = fonts["fonts"]  # the window backend's format keeps the faces under "fonts"
         except (OSError, ValueError) as e:
             fonts = {}
             errors.append("%s does not parse: %s" % (fonts_path, e))
+        # The engine's mapping keeps the fonts under "fonts".
+        if isinstance(fonts.get("fonts"), dict):
+            fonts = fonts["fonts"]
         for font, want in cat.names["fonts"].items():
             got = fonts.get(font)
             path = got.get("path") if isinstance(got, dict) else got
@@ -280,7 +281,7 @@ def check_root(root, cat, fonts_path=None, source_root=None):
     return errors
 
 
-# tools/demo draws its own pictures in code (DemoPictures).
+# The demo draws its own pictures in code.
 SKIP_DIRS = {"tests", "fuzz", "bench", "server", "datagen", "art", "demo", ".git"}
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)+\.(?:png|jpg|plist|ExportJson|mp3))"')
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)

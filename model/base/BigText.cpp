@@ -1,4 +1,4 @@
-#include "model/BigText.h"
+#include "model/base/BigText.h"
 
 #include "model/base/SpecialCalc.h"
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/TradeOrder.h"
+
+// The bookkeeping of the diamond trades: the trades pending until the
+// server settles them, the replies still to come (in sending order: the
+// shared HTTP client answers in that order), the numbers the server
+// confirmed in this run and how often each pending trade was sent again.
+// It only keeps the books; the model sends, shows and saves.
+class TradeBook {
+public:
+    // How often one pending trade is sent again in one run.
+    static constexpr int kResendLimit = 3;
+    enum class Settled { Confirmed, Refused, Dropped };
+
+    // ---- Pending trades, oldest first ----------------------------------
+    const std::vector<TradeOrder>& pending() const { return pending_; }
+    const TradeOrder* pendingTrade(const std::string& tradeNo) const;
+    // A number the server confirmed in this run: it answers again with its
+    // first result, so it must not be sent again.
+    bool isConfirmed(const std::string& tradeNo) const { return confirmed_.count(tradeNo) != 0; }
+    // Adds the trade unless its number is pending already.
+    void addPending(const TradeOrder& trade);
+    // The trades of a save that become pending (numbered, neither confirmed
+    // nor pending yet), in order: they are to be sent again.
+    std::vector<TradeOrder> restore(std::vector<TradeOrder> trades);
+    // No longer pending, its re-sends forgotten; a confirmed number is kept.
+    // The settled trade's item, or nothing when it was not pending.
+    std::optional<int> settle(const std::string& tradeNo, Settled how);
+
+    // ---- Replies to come -------------------------------------------------
+    void awaitTrade(const std::string& tradeNo) { awaited_.push_back({true, tradeNo}); }
+    // A message or barrage post, whose failure answers like a trade's.
+    void awaitPost() { awaited_.push_back({false, {}}); }
+    bool awaitsTrade() const;
+    // The number of the oldest trade awaited, taken off; empty when none.
+    std::string takeTradeReply();
+    // A trade answer names its trade: it answers the oldest request for
+    // that number, which is taken off. The pending trade of that number, or
+    // null (an answer for no request, or for a trade no longer pending).
+    const TradeOrder* answeredTrade(const std::string& tradeNo);
+    // The oldest post awaited is taken off.
+    void takePostReply();
+    // The oldest reply of all did not come and is taken off: its trade
+    // number, or empty for a post (or when nothing was awaited).
+    std::string takeUnanswered();
+
+    // ---- Re-sends --------------------------------------------------------
+    // Counts one more re-send of a pending trade; false when it is not
+    // pending or was sent again kResendLimit times already.
+    bool countResend(const std::string& tradeNo);
+
+private:
+    struct Awaited {
+        bool trade = false;
+        std::string tradeNo;
+    };
+
+    std::vector<TradeOrder> pending_;
+    std::deque<Awaited> awaited_;
+    std::unordered_set<std::string> confirmed_;
+    std::unordered_map<std::string, int> resends_;
+};
