@@ -98,11 +98,16 @@ TEST_F(AbuseTest, BodiesArrivingAtOnceShareOneMemoryBudget) {
     ASSERT_TRUE(first.send(start + std::string(1400000, 'a')));
     RawConnection second(server_->port());
     second.send(start + std::string(1400000, 'a'));
-    EXPECT_TRUE(second.closedWithin(milliseconds(2000)));
-    EXPECT_FALSE(first.closedWithin(milliseconds(200)));
-    // Once the first is whole and answered, its share is free again.
-    ASSERT_TRUE(first.send(std::string(100000, 'a')));
-    EXPECT_NE(first.receiveAnswer(milliseconds(2000)).find("HTTP/1.1 200"), std::string::npos);
+    // Only one of the two fits; which one the server read first is up to the
+    // scheduler, so the other is the one cut off.
+    const bool secondCut = second.closedWithin(milliseconds(2000));
+    RawConnection& kept = secondCut ? first : second;
+    RawConnection& cut = secondCut ? second : first;
+    EXPECT_TRUE(cut.closedWithin(milliseconds(2000)));
+    EXPECT_FALSE(kept.closedWithin(milliseconds(200)));
+    // Once the kept one is whole and answered, its share is free again.
+    ASSERT_TRUE(kept.send(std::string(100000, 'a')));
+    EXPECT_NE(kept.receiveAnswer(milliseconds(2000)).find("HTTP/1.1 200"), std::string::npos);
     RawConnection third(server_->port());
     ASSERT_TRUE(third.send(start + std::string(1500000, 'a')));
     EXPECT_NE(third.receiveAnswer(milliseconds(2000)).find("HTTP/1.1 200"), std::string::npos);
