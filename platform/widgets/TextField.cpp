@@ -8,7 +8,8 @@ namespace vg {
 namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";
-const char kMaskDot[] = "\xE2\x80\xA2";  // U+2022
+// U+25CF: both game fonts have it (the CJK one has no U+2022).
+const char kMaskDot[] = "\xE2\x97\x8F";
 
 // Malformed bytes become U+FFFD; whole characters are copied as they are.
 std::string validUtf8(const std::string& text) {

@@ -147,7 +147,7 @@ TEST_F(TextFieldTest, MaskedTextPlaceholderAndMeasuredWidth) {
 
     password->setString("pw汉");
     EXPECT_EQ(password->getString(), "pw汉");
-    EXPECT_EQ(password->getDisplayedString(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+    EXPECT_EQ(password->getDisplayedString(), "\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F");
     EXPECT_EQ(password->getCharCount(), 3u);
     EXPECT_FLOAT_EQ(password->getContentSize().width, 72) << "three dots at 1.0 x 24";
 }
