@@ -1,0 +1,7 @@
+#include "platform/device/WebOpener.h"
+
+namespace vg {
+
+WebOpener::~WebOpener() = default;
+
+}  // namespace vg

@@ -1,0 +1,7 @@
+#include "platform/media/AudioBackend.h"
+
+namespace vg {
+
+AudioBackend::~AudioBackend() = default;
+
+}  // namespace vg
