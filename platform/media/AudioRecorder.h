@@ -11,8 +11,10 @@
 namespace vg {
 
 // The headless sound device: plays nothing and records every call, so tests
-// can read what the game asked for. Effects stay active until stopped (a
-// one-shot never ends by itself here) unless a test calls finishEffect.
+// can read what the game asked for. Effects stay active until stopped or a
+// test calls finishEffect; like a mixer's channels, at most kMaxLiveEffects
+// are live (the oldest one-shot ends first), and the call log keeps the
+// newest kMaxCalls, so a long headless run stays small.
 class AudioRecorder : public AudioBackend {
 public:
     struct Call {
@@ -26,6 +28,8 @@ public:
         float pitch = 1, pan = 0, gain = 1;
     };
     enum class State { Playing, Paused, Stopped };
+    static constexpr std::size_t kMaxLiveEffects = 256;
+    static constexpr std::size_t kMaxCalls = 100000;
 
     bool preloadEffect(const std::string& path) override;
     void unloadEffect(const std::string& path) override;
@@ -54,9 +58,13 @@ public:
     void finishEffect(unsigned id);
 
 private:
+    template <class... Args>
+    void record(Args&&... args);
+
     std::vector<Call> calls_;
     std::set<std::string> preloaded_;
     std::map<unsigned, State> effects_;
+    std::map<unsigned, bool> loops_;  // live id -> looping
     std::string musicPath_;
     bool musicLoop_ = false;
     bool musicPaused_ = false;

@@ -12,8 +12,7 @@ IMEDispatcher& IMEDispatcher::getInstance() {
 }
 
 void IMEDispatcher::hookInput() {
-    if (hooked_) return;
-    hooked_ = true;
+    // Installed at every attach: a headless driver's end clears them.
     auto& input = Director::getInstance().getEventDispatcher();
     input.setTextInputHandler([this](const std::string& text) { dispatchInsertText(text); });
     input.setTextDeleteHandler([this] { dispatchDeleteBackward(); });

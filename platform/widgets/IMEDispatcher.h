@@ -39,7 +39,6 @@ private:
 
     std::vector<IMEDelegate*> delegates_;
     IMEDelegate* attached_ = nullptr;
-    bool hooked_ = false;
     int notifying_ = 0;
 };
 

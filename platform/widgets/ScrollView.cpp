@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Director.h"
+#include "platform/menu/Menu.h"
 #include "platform/render/DrawList.h"
 #include "platform/scene/DrawContext.h"
 
@@ -226,12 +227,18 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
     if (!touchMoved_) {
         if (axisMask(local - touchStart_).length() < kMoveThreshold) return;
         touchMoved_ = true;
+        cancelMenusIn(container_.get());
     }
     velocity_ = axisMask(local - lastTouch_);
     lastTouch_ = local;
     Vec2 target = dragStartOffset_ + axisMask(local - touchStart_);
     if (!bounceable_) target = clamp(target);
     if (target != getContentOffset()) applyOffset(target);
+}
+
+void ScrollView::cancelMenusIn(Node* node) {
+    if (auto* menu = dynamic_cast<Menu*>(node)) menu->cancelActivation();
+    for (const auto& child : node->getChildren()) cancelMenusIn(child.get());
 }
 
 void ScrollView::onTouchEnded(Touch* touch, Event*) {

@@ -19,7 +19,9 @@ namespace vg {
 // end is still the dragged one. The view claims touches inside its
 // rectangle only (while visible and touch-enabled) and never swallows, so
 // buttons in its cells still hear them. A finger that moves less than
-// kMoveThreshold is a tap, not a drag. Main thread only.
+// kMoveThreshold is a tap, not a drag; once it is a drag, the menus in the
+// content (which see the touch first and must not swallow it) are told to
+// cancel their activation. Main thread only.
 class ScrollView : public Layer {
 public:
     enum class Direction { None, Horizontal, Vertical, Both };
@@ -106,6 +108,8 @@ private:
         float duration = 0, elapsed = 0;
     };
     void startGlide(const Vec2& to, float seconds);
+    // A drag is no tap: buttons in the content must not fire when it ends.
+    static void cancelMenusIn(Node* node);
     Vec2 axisMask(const Vec2& v) const;
 
     Size viewSize_;

@@ -7,6 +7,7 @@
 #include "platform/media/AudioEngine.h"
 #include "platform/media/sdl/SdlAudio.h"
 #include "support/ArmatureFiles.h"
+#include "tests/platform/TempPictures.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
         files.write("broken.wav", "RIFF????WAVEjunk");
     }
     void TearDown() override { vg::AudioEngine::getInstance().setBackend(nullptr); }
-    testsupport::TempSearchDir files;
+    TempPictures files;
 };
 
 TEST_F(SdlAudioTest, PlaysPausesAndStopsEffectsOnTheMixer) {

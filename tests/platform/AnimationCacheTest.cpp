@@ -8,12 +8,13 @@
 #include "platform/render/TextureCache.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "support/ArmatureFiles.h"
+#include "tests/platform/TempPictures.h"
 
 namespace {
 
 TEST(AnimationCache, KeepsNamedAnimationsBuiltFromTheFramesThatExist) {
-    testsupport::TempSearchDir files;
-    files.write("progressbar.png", testsupport::pngHeader(96, 32));
+    TempPictures files;
+    files.write("progressbar.png", TempPictures::png(96, 32));
     files.write("progressbar.plist",
                 testsupport::sheetJson("progressbar", {"loading_bar1.png", "loading_bar2.png", "loading_bar4.png"}));
     auto& frames = vg::SpriteFrameCache::getInstance();

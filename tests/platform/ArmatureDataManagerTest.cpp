@@ -7,6 +7,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/skeleton/ArmatureDataManager.h"
 #include "support/ArmatureFiles.h"
+#include "tests/platform/TempPictures.h"
 #include "support/MainThreadDrain.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     }
     static vg::ArmatureDataManager& manager() { return vg::ArmatureDataManager::getInstance(); }
 
-    testsupport::TempSearchDir files;
+    TempPictures files;
     std::vector<std::string> added, removed;
 };
 

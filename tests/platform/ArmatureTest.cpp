@@ -8,7 +8,8 @@
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/ArmatureDataManager.h"
 #include "support/ArmatureFiles.h"
-#include "support/RunningScene.h"
+#include "tests/platform/TempPictures.h"
+#include "tests/platform/SceneFixture.h"
 
 namespace {
 
@@ -20,10 +21,11 @@ struct Seen {
     double at;
 };
 
-class ArmatureTest : public ::testing::Test {
+class ArmatureTest : public SceneFixture {
 protected:
     void SetUp() override {
-        files.write("Fish0.png", testsupport::pngHeader(64, 32));
+        SceneFixture::SetUp();
+        files.write("Fish0.png", TempPictures::png(64, 32));
         files.write("Fish0.plist", testsupport::sheetJson("Fish0", {"Fish/b0.png", "Fish/b1.png"}));
         files.write("Fish.ExportJson", testsupport::armatureJson(
                                            "Fish", {{"wait", 1.0, true}, {"click1", 0.5, false}, {"click2", 0.3, false}}));
@@ -40,19 +42,18 @@ protected:
                 seen.push_back({type, movement, clock});
                 if (onEvent) onEvent(a, type);
             });
-        scene.scene()->addChild(armature);
+        scene_->addChild(armature);
         return armature;
     }
     void frames(int n) {
         // The clock reads the end of the frame being run.
         for (int i = 0; i < n; ++i) {
             clock += 1.0 / 60;
-            scene.step();
+            driver_.step();
         }
     }
 
-    testsupport::TempSearchDir files;
-    testsupport::RunningScene scene;
+    TempPictures files;
     std::vector<Seen> seen;
     double clock = 0;
     std::function<void(vg::Armature*, MovementEventType)> onEvent;
@@ -132,10 +133,10 @@ TEST_F(ArmatureTest, HandlersMayReplayOrRemoveAndRemovalMidMovementIsSafe) {
     };
     fish->getAnimation()->play("click1", 1);  // looping: never completes
     frames(60);
-    EXPECT_EQ(fish->getParent(), scene.scene());
+    EXPECT_EQ(fish->getParent(), scene_);
     fish->getAnimation()->play("click1", 0);
     frames(60);
-    EXPECT_EQ(scene.scene()->getChildrenCount(), 0u) << "removed from inside its own handler";
+    EXPECT_EQ(scene_->getChildrenCount(), 0u) << "removed from inside its own handler";
 
     // Removed mid-movement, and its data dropped while another plays.
     seen.clear();
@@ -154,12 +155,12 @@ TEST_F(ArmatureTest, HandlersMayReplayOrRemoveAndRemovalMidMovementIsSafe) {
 TEST_F(ArmatureTest, UnknownArmaturesAreEmptyNotNull) {
     vg::Armature* ghost = vg::Armature::create("Nobody");
     ASSERT_NE(ghost, nullptr);
-    scene.scene()->addChild(ghost);
+    scene_->addChild(ghost);
     EXPECT_EQ(ghost->getName(), "Nobody");
     EXPECT_FALSE(ghost->getAnimation()->playWithIndex(0, -1));
     EXPECT_FALSE(ghost->getAnimation()->play("wait"));
     EXPECT_EQ(ghost->getAnimation()->getMovementCount(), 0u);
-    scene.step();
+    driver_.step();
     EXPECT_EQ(ghost->getContentSize(), vg::Size(0, 0));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/media/AudioEngine.h"
 #include "platform/media/AudioRecorder.h"
 #include "support/ArmatureFiles.h"
+#include "tests/platform/TempPictures.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
     void TearDown() override { audio().setBackend(nullptr); }
     static vg::AudioEngine& audio() { return vg::AudioEngine::getInstance(); }
 
-    testsupport::TempSearchDir files;
+    TempPictures files;
     std::shared_ptr<vg::AudioRecorder> recorder;
 };
 
@@ -39,7 +40,7 @@ TEST_F(AudioEngineTest, EffectsGetDistinctIdsAndMissingFilesGetZero) {
     EXPECT_EQ(audio().playEffect(""), 0u);
     EXPECT_FALSE(audio().preloadEffect("missing.mp3"));
     ASSERT_EQ(recorder->calls().size(), 2u) << "nothing reaches the device for a missing file";
-    EXPECT_EQ(recorder->calls()[0].path, files.path() + "hit.mp3");
+    EXPECT_EQ(recorder->calls()[0].path, files.dir() + "hit.mp3");
     EXPECT_FALSE(recorder->calls()[0].loop);
     EXPECT_TRUE(recorder->calls()[1].loop);
 }
@@ -108,10 +109,10 @@ TEST_F(AudioEngineTest, AllEffectsPauseResumeAndStopTogether) {
 
 TEST_F(AudioEngineTest, OneBackgroundMusicReplacedPausedResumedAndStopped) {
     EXPECT_TRUE(audio().playBackgroundMusic("background_1.mp3"));
-    EXPECT_EQ(recorder->musicPath(), files.path() + "background_1.mp3");
+    EXPECT_EQ(recorder->musicPath(), files.dir() + "background_1.mp3");
     EXPECT_TRUE(recorder->musicLoops());
     EXPECT_TRUE(audio().playBackgroundMusic("bossMusic_2.mp3", true));
-    EXPECT_EQ(recorder->musicPath(), files.path() + "bossMusic_2.mp3");
+    EXPECT_EQ(recorder->musicPath(), files.dir() + "bossMusic_2.mp3");
     audio().pauseBackgroundMusic();
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
     audio().resumeBackgroundMusic();
@@ -125,6 +126,19 @@ TEST_F(AudioEngineTest, OneBackgroundMusicReplacedPausedResumedAndStopped) {
     audio().pauseBackgroundMusic();
     audio().stopBackgroundMusic();
     EXPECT_EQ(recorder->calls().size(), before) << "no music, nothing to pause or stop";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioEngineTest, ALongHeadlessRunKeepsFewLiveEffectsAndLoopsSurvive) {
+    unsigned loop = audio().playEffect("waring.mp3", true);
+    unsigned first = audio().playEffect("hit.mp3");
+    for (std::size_t i = 0; i < vg::AudioRecorder::kMaxLiveEffects + 10; ++i) audio().playEffect("hit.mp3");
+    EXPECT_FALSE(audio().isEffectActive(first)) << "the oldest one-shot ended";
+    EXPECT_TRUE(audio().isEffectActive(loop)) << "a looping effect plays until stopped";
+    EXPECT_EQ(recorder->effectState(loop), State::Playing);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/widgets/ScrollView.h"
-#include "support/RunningScene.h"
+#include "tests/platform/SceneFixture.h"
 
 namespace {
 
@@ -17,17 +17,17 @@ struct Recorder : vg::ScrollViewDelegate {
 };
 
 // A 200 x 300 vertical view at (100, 100) over 200 x 1000 of content.
-class ScrollViewTest : public ::testing::Test {
+class ScrollViewTest : public SceneFixture {
 protected:
     void SetUp() override {
+        SceneFixture::SetUp();
         view = vg::RefPtr<ScrollView>(ScrollView::create(vg::Size(200, 300)));
         view->setContentSize(vg::Size(200, 1000));
         view->setDirection(ScrollView::Direction::Vertical);
         view->setPosition(100, 100);
         view->setDelegate(&recorder);
-        scene.scene()->addChild(view.get());
+        scene_->addChild(view.get());
     }
-    testsupport::RunningScene scene;
     vg::RefPtr<ScrollView> view;
     Recorder recorder;
 };
@@ -46,20 +46,20 @@ TEST_F(ScrollViewTest, LimitsAndClampedOffsetsWithoutBounce) {
     }
     // Dragging down past the top stays at the limit.
     view->setContentOffset(Vec2(0, -700));
-    scene.drag({200, 200}, {200, 100}, 5);
+    driver_.swipe({200, 200}, {200, 100}, 5);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -700));
-    scene.step(1.0 / 60, 60);
+    driver_.advance(1.0);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -700));
 }
 
 TEST_F(ScrollViewTest, WithBounceADragPassesTheLimitAndSpringsBackAnimated) {
     view->setContentOffset(Vec2(0, 0));
-    scene.drag({200, 150}, {200, 250}, 5);  // pulls the content up past its end
+    driver_.swipe({200, 150}, {200, 250}, 5);  // pulls the content up past its end
     EXPECT_FLOAT_EQ(view->getContentOffset().y, 100) << "read at touch end: still past the end";
-    scene.step();
+    driver_.step();
     float first = view->getContentOffset().y;
     EXPECT_GT(first, 0) << "not back at once";
-    scene.step(1.0 / 60, 120);
+    driver_.advance(2.0);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
     EXPECT_FALSE(view->isDecelerating());
     EXPECT_FALSE(view->isAnimating());
@@ -67,27 +67,27 @@ TEST_F(ScrollViewTest, WithBounceADragPassesTheLimitAndSpringsBackAnimated) {
 
 TEST_F(ScrollViewTest, AnimatedAndTimedOffsetsArriveWhenTheirTimeIsUp) {
     view->setContentOffsetInDuration(Vec2(0, -600), 0.3f);
-    scene.step(0.1);
+    driver_.step(0.1);
     float mid = view->getContentOffset().y;
     EXPECT_LT(mid, 0);
     EXPECT_GT(mid, -600);
-    scene.step(0.1, 2);
+    driver_.advance(0.2, 0.1);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -600));
     view->setContentOffset(Vec2(0, -100), true);
-    scene.step(ScrollView::kSpringDuration + 0.01);
+    driver_.step(ScrollView::kSpringDuration + 0.01);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -100));
 }
 
 TEST_F(ScrollViewTest, AFlingDeceleratesUntilStopped) {
     view->setContentOffset(Vec2(0, -700));
-    scene.drag({200, 150}, {200, 250}, 4);  // 25 points a frame
+    driver_.swipe({200, 150}, {200, 250}, 4);  // 25 points a frame
     float atRelease = view->getContentOffset().y;
-    scene.step();
+    driver_.step();
     float after = view->getContentOffset().y;
     EXPECT_GT(after, atRelease) << "keeps gliding";
     EXPECT_TRUE(view->isDecelerating());
     view->stopDeceleration();
-    scene.step(1.0 / 60, 10);
+    driver_.advance(10.0 / 60);
     EXPECT_EQ(view->getContentOffset().y, after) << "stopped where it was";
 }
 
@@ -96,44 +96,44 @@ TEST_F(ScrollViewTest, ClaimsOnlyTouchesInsideItsViewAndNeverSwallows) {
     auto* listener = vg::TouchOneByOneListener::create();
     listener->onTouchBegan = [&](vg::Touch*, vg::Event*) { ++behind; return true; };
     auto* back = vg::Node::create();
-    scene.scene()->addChild(back, -1);
+    scene_->addChild(back, -1);
     vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, back);
 
     struct Case { Vec2 point; bool claimed; };
     const Case cases[] = {{{150, 150}, true}, {{100, 100}, true}, {{99, 150}, false}, {{150, 401}, false}};
     for (const auto& c : cases) {
         behind = 0;
-        scene.down(c.point);
+        driver_.touchBegan(0, c.point);
         EXPECT_EQ(view->isDragging(), c.claimed) << c.point.x << "," << c.point.y;
         EXPECT_EQ(behind, 1) << "the touch always goes on";
-        scene.up(c.point);
+        driver_.touchEnded(0, c.point);
     }
     view->setTouchEnabled(false);
-    scene.down({150, 150});
+    driver_.touchBegan(0, {150, 150});
     EXPECT_FALSE(view->isDragging());
-    scene.up({150, 150});
+    driver_.touchEnded(0, {150, 150});
     view->setTouchEnabled(true);
     view->setVisible(false);
-    scene.down({150, 150});
+    driver_.touchBegan(0, {150, 150});
     EXPECT_FALSE(view->isDragging());
-    scene.up({150, 150});
+    driver_.touchEnded(0, {150, 150});
 }
 
 TEST_F(ScrollViewTest, SmallMovesAreATapAndShortContentHangsFromTheTop) {
     view->setContentOffset(Vec2(0, -300));
-    scene.down({200, 200});
-    scene.move({200, 200 + ScrollView::kMoveThreshold - 1});
+    driver_.touchBegan(0, {200, 200});
+    driver_.touchMoved(0, {200, 200 + ScrollView::kMoveThreshold - 1});
     EXPECT_FALSE(view->isTouchMoved());
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -300));
-    scene.move({200, 220});
+    driver_.touchMoved(0, {200, 220});
     EXPECT_TRUE(view->isTouchMoved());
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -280));
-    scene.up({200, 220});
+    driver_.touchEnded(0, {200, 220});
 
     view->setContentSize(vg::Size(200, 100));
     EXPECT_EQ(view->minContainerOffset(), Vec2(0, 200));
     EXPECT_EQ(view->maxContainerOffset(), Vec2(0, 200));
-    scene.step(1.0 / 60, 120);
+    driver_.advance(2.0);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 200)) << "springs to the top";
 }
 

@@ -3,8 +3,10 @@
 #include <set>
 #include <vector>
 
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuItem.h"
 #include "platform/widgets/TableView.h"
-#include "support/RunningScene.h"
+#include "tests/platform/SceneFixture.h"
 
 namespace {
 
@@ -51,16 +53,16 @@ std::set<std::size_t> live(const TableView& table, std::size_t upTo) {
 }
 
 // A 200 x 300 table at (100, 100): six 50-point rows show at a time.
-class TableViewTest : public ::testing::Test {
+class TableViewTest : public SceneFixture {
 protected:
     void SetUp() override {
+        SceneFixture::SetUp();
         table = vg::RefPtr<TableView>(TableView::create(&rows, vg::Size(200, 300)));
         table->setDelegate(&rows);
         table->setPosition(100, 100);
-        scene.scene()->addChild(table.get());
+        scene_->addChild(table.get());
         table->reloadData();
     }
-    testsupport::RunningScene scene;
     Rows rows;
     vg::RefPtr<TableView> table;
 };
@@ -125,21 +127,21 @@ TEST_F(TableViewTest, OtherFillOrdersAndShortLists) {
 
 TEST_F(TableViewTest, TapTouchesTheCellButADragDoesNot) {
     // Row 0 covers y 350..400 on screen, row 1 300..350.
-    scene.tap({200, 375});
-    scene.tap({200, 330});
+    driver_.tap({200, 375});
+    driver_.tap({200, 330});
     EXPECT_EQ(rows.touched, (std::vector<std::size_t>{0, 1}));
 
-    scene.down({200, 330});
-    scene.move({200, 330 + vg::ScrollView::kMoveThreshold - 2});
-    scene.up({200, 330 + vg::ScrollView::kMoveThreshold - 2});
+    driver_.touchBegan(0, {200, 330});
+    driver_.touchMoved(0, {200, 330 + vg::ScrollView::kMoveThreshold - 2});
+    driver_.touchEnded(0, {200, 330 + vg::ScrollView::kMoveThreshold - 2});
     EXPECT_EQ(rows.touched.size(), 3u) << "below the move threshold it is still a tap";
 
     rows.touched.clear();
-    scene.drag({200, 330}, {200, 430}, 5);
+    driver_.swipe({200, 330}, {200, 430}, 5);
     EXPECT_TRUE(rows.touched.empty());
-    scene.step(1.0 / 60, 120);
+    driver_.advance(2.0);
 
-    scene.tap({200, 90});  // below the view: not the table's
+    driver_.tap({200, 90});  // below the view: not the table's
     EXPECT_TRUE(rows.touched.empty());
 }
 
@@ -155,9 +157,46 @@ TEST_F(TableViewTest, UpdatingOneCellAndReloadingFromATapAreSafe) {
 
     rows.reloadOnTouch = true;
     rows.count = 4;
-    scene.tap({200, 375});
+    driver_.tap({200, 375});
     EXPECT_EQ(rows.touched, std::vector<std::size_t>{0});
     EXPECT_EQ(live(*table, 500), (std::set<std::size_t>{0, 1, 2, 3}));
+}
+
+// Buy buttons in the rows: a menu per cell that lets touches through.
+struct ButtonRows : Rows {
+    std::vector<std::size_t> pressed;
+    TableViewCell* tableCellAtIndex(TableView* table, std::size_t idx) override {
+        TableViewCell* cell = Rows::tableCellAtIndex(table, idx);
+        cell->removeAllChildren();
+        auto* item = vg::MenuItem::create([this, idx](vg::Ref*) { pressed.push_back(idx); });
+        item->setContentSize(vg::Size(60, 40));
+        auto* menu = vg::Menu::create({item});
+        menu->getTouchListener()->setSwallowTouches(false);
+        menu->setPosition(150, 25);
+        cell->addChild(menu);
+        return cell;
+    }
+};
+
+class TableViewButtons : public SceneFixture {};
+
+TEST_F(TableViewButtons, AButtonInACellFiresOnATapButNotAtTheEndOfADrag) {
+    ButtonRows rows;
+    vg::RefPtr<TableView> table(TableView::create(&rows, vg::Size(200, 300)));
+    table->setDelegate(&rows);
+    table->setPosition(100, 100);
+    scene_->addChild(table.get());
+    table->reloadData();
+    driver_.step();
+    // Row 1's button is centred at (100 + 150, 300 + 25).
+    driver_.tap({250, 325});
+    EXPECT_EQ(rows.pressed, std::vector<std::size_t>{1});
+    EXPECT_EQ(rows.touched, std::vector<std::size_t>{1}) << "the table hears the tap too";
+
+    Vec2 before = table->getContentOffset();
+    driver_.swipe({250, 325}, {250, 340}, 3);  // ends over the same button
+    EXPECT_EQ(rows.pressed.size(), 1u) << "a drag is no press";
+    EXPECT_NE(table->getContentOffset(), before) << "the drag scrolled the table";
 }
 
 }  // namespace

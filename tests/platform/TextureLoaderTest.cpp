@@ -7,6 +7,7 @@
 #include "platform/render/TextureCache.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "support/ArmatureFiles.h"
+#include "tests/platform/TempPictures.h"
 #include "support/MainThreadDrain.h"
 
 namespace {
@@ -21,14 +22,14 @@ protected:
         vg::SpriteFrameCache::getInstance().removeAll();
         vg::TextureCache::getInstance().removeAllTextures();
     }
-    testsupport::TempSearchDir files;
+    TempPictures files;
 };
 
 TEST_F(TextureLoaderTest, EveryRequestCompletesOnceFailuresToo) {
     const std::vector<std::string> sheets = {"map_1", "store", "ui_3", "ui_1", "ui_2", "ui_action1"};
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         if (i == 2) files.write(sheets[i] + ".png", "not a picture");
-        else if (i != 4) files.write(sheets[i] + ".png", testsupport::pngHeader(100 + i, 50));
+        else if (i != 4) files.write(sheets[i] + ".png", TempPictures::png(100 + i, 50));
     }
     auto& loader = vg::TextureLoader::getInstance();
     std::vector<std::pair<std::string, vg::Texture2D*>> done;
@@ -61,7 +62,7 @@ TEST_F(TextureLoaderTest, EveryRequestCompletesOnceFailuresToo) {
 }
 
 TEST_F(TextureLoaderTest, SheetsOnLoadedTexturesComeAndGoByNameAndUnusedTexturesAreFreed) {
-    files.write("store.png", testsupport::pngHeader(64, 32));
+    files.write("store.png", TempPictures::png(64, 32));
     files.write("store.plist", testsupport::sheetJson("store", {"store_buy_2.png", "store_buy_3.png"}));
     bool loaded = false;
     vg::TextureLoader::getInstance().addImageAsync("store.png", [&](vg::Texture2D*) { loaded = true; });

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AutoreleasePool.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/device/ScriptedWebOpener.h"
 #include "platform/device/UrlAllowList.h"
@@ -51,6 +52,7 @@ protected:
         host().setOpener(nullptr);
         host().setAllowedHosts({});
         vg::MainThreadQueue::getInstance().runPending();
+        vg::AutoreleasePool::getInstance().clear();
     }
     static vg::WebPageHost& host() { return vg::WebPageHost::getInstance(); }
     std::shared_ptr<vg::ScriptedWebOpener> opener;

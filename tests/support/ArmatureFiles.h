@@ -1,55 +1,10 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/FileUtils.h"
-
 namespace testsupport {
-
-// A fresh folder put first on the search paths for one test or benchmark;
-// the old search paths come back and the folder goes on destruction.
-class TempSearchDir {
-public:
-    TempSearchDir() : saved_(vg::FileUtils::getInstance().getSearchPaths()) {
-        char pattern[] = "/tmp/swipequest-res-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path_ = made ? std::string(made) + "/" : std::string();
-        vg::FileUtils::getInstance().addSearchPath(path_, true);
-    }
-    ~TempSearchDir() {
-        vg::FileUtils::getInstance().setSearchPaths(saved_);
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempSearchDir(const TempSearchDir&) = delete;
-    TempSearchDir& operator=(const TempSearchDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string write(const std::string& name, const std::string& contents) const {
-        std::string full = path_ + name;
-        std::ofstream(full, std::ios::binary | std::ios::trunc) << contents;
-        return full;
-    }
-
-private:
-    std::vector<std::string> saved_;
-    std::string path_;
-};
-
-// The first bytes of a PNG of w x h pixels: enough for a picture's size
-// (the headless backend reads only the header).
-inline std::string pngHeader(unsigned w, unsigned h) {
-    auto be32 = [](unsigned v) {
-        return std::string{char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
-           std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
-}
 
 // A sheet "NAME.plist" over "NAME.png" with square frames of `side` pixels
 // in one row.
