@@ -149,8 +149,8 @@ bool GamePlay::init() {
 void GamePlay::DownloadedAllServerInfos(int failed) {
     RemoveProgressLayer();
     if (failed != 0) {
-        vg::RefPtr<GamePlay> self(this);
-        services_->openRetry(this, uiScale, [self] { self->regetSavedGame(); });
+        // The box is our child, so it never outlives us.
+        services_->openRetry(this, uiScale, [this] { regetSavedGame(); });
         return;
     }
     const std::string& status = engine->loginStatus;

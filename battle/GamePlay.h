@@ -65,6 +65,8 @@ public:
     void onSdkAuthResult(int code, vg::Dictionary* result);
     void onBackKey();
     void regetSavedGame();
+    // The saved game arrived and the HUD is built.
+    bool hasSavedGame() const { return built_; }
 
     // ---- Ticks and refreshes ---------------------------------------------
     void UpdateStatusTimer(float dt);
