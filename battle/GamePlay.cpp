@@ -156,6 +156,7 @@ void GamePlay::DownloadedAllServerInfos(int failed) {
     const std::string& status = engine->loginStatus;
     if (engine->newAccount && !status.empty() && statusAt(status, 4) != '0') {
         // The intro plays first; touches wait for it (the new-account flag).
+        GameStartAction();
         runAction(vg::Sequence::create({vg::DelayTime::create(10.3f), vg::CallFunc::create([this] {
                                             build();
                                             engine->newAccount = false;
@@ -225,6 +226,7 @@ void GamePlay::UpdateMonsterInfos() {
     monsterBaseSize = numberOf(monster, "baseSize");
     if (monsterBaseSize <= 0) monsterBaseSize = 1;
     tenfoldGoldMonster = flagOf(monster, "10xmonsterGold");
+    checkIsTakeCard(monsterFileName);
 }
 
 void GamePlay::loadStaticItems() {
@@ -346,7 +348,8 @@ void GamePlay::loadStaticItems() {
 
     monsterPoint = monsterLayer->getCentrePoint();
     jumpDiamondTarget = vg::Vec2(0.5f * w, 0.7f * h);
-    if (engine->getCurrenStep() == 0) engine->setCurrenStep(1);
+    GuideActionPlay(monsterPoint);
+    initFurniture();
 }
 
 void GamePlay::createItemsAtLevel() {
@@ -474,6 +477,7 @@ void GamePlay::UpdateLevelInfos() {
         if (zoneBackground == 5) zoneBackground = 10;
     }
     battlestyle::setPicture(sceneBackground, vg::formatText("background_%d.png", zoneBackground));
+    enterBarrageZone();
 }
 
 void GamePlay::showLifeLabels() {
@@ -643,11 +647,3 @@ IGamePlay::Point GamePlay::getPanelBtnPos(int tag) const {
     return {at.x, at.y};
 }
 
-void GamePlay::playHeroMultipeLevelEffect(const std::string& heroName, int multiple) {
-    ShowAlertMessage(vg::formatText("%s x%d", heroName, multiple));
-}
-
-void GamePlay::GetOfflineGold(clickerNum gold, int /*secondsAway*/) {
-    // Until the offline-gold popup lands the gold is paid at once.
-    if (bigNumbers::positive(gold)) UpdateTotalGold(gold);
-}

@@ -19,7 +19,12 @@
 #include "platform/math/Vec2.h"
 #include "platform/scene/Layer.h"
 
+class BarrageShow;
+class CardDrops;
 class ILeftPanel;
+class IntroScript;
+class PopupStandIn;
+class SceneButtons;
 class LevelLayer;
 class MonsterLayer;
 class SpecialCalc;
@@ -122,10 +127,6 @@ public:
     void debugTimeStart(const std::string&) override {}
     void debugTimeStop(const std::string&) override {}
     void playHeroMultipeLevelEffect(const std::string& heroName, int multiple) override;
-    void checkDiamondReminderLayer(int, int) override {}
-    void ShowDropRelicItem(bool, bool) override {}
-    bool checkAllCardIsFull() override { return false; }
-    int PopUpServerNotice() override { return 0; }
     void GetOfflineGold(clickerNum gold, int secondsAway) override;
     int getComboCount() const override { return comboCount; }
     void setComboCount(int count) override { comboCount = count; }
@@ -251,6 +252,92 @@ public:
     vg::Node* treasureBoxButton = nullptr;
     vg::Vec2 monsterPoint, diamondCounterPoint, jumpDiamondTarget;
     vg::RefPtr<vg::String> bossFailText;
+
+    // ---- Scene furniture --------------------------------------------------
+    // The bar and its openers, card drops, the red bag and diamonds, soul
+    // and relic drops, the barrage, the intro and the guides
+    // (GamePlayOpeners.cpp, GamePlayDrops.cpp, GamePlayBarrage.cpp,
+    // GamePlayIntro.cpp). Popups of later issues open as PopupStandIn.
+    void initFurniture();
+    void initInterFaceButtons();
+    void defaultBtnCallback();
+    PopupStandIn* openStandIn(const std::string& kind, bool modal);
+    PopupStandIn* standIn(const std::string& kind) const;
+    void UpdateTodayShareTag() override;
+    void openNickNameLayer();
+    void RequestServerOpenRanking();
+    void openRankingLayer() override;
+    void openMessageLayer() override;
+    void closeSendMsgLayer() override;
+    void OpenStroeDiamond();
+    void openStore();
+    void GetOfflineDiamond(int n);
+    void CheckPopUpReviewLayer();
+    void ReviewAddDiamond();
+    int PopUpServerNotice() override;
+    void GameCheckTradeOrder() override;
+    void setTradeRetryCount(int count) override { tradeRetryCount = count; }
+    bool furnitureTouchBegan(vg::Vec2 point);
+    void furnitureTouchEnded(vg::Vec2 point);
+    void furnitureSecond();
+
+    void recordDropFilename(const std::string& filename, int monstersPerZone);
+    void dropCurrentCard();
+    void checkIsTakeCard(const std::string& filename);
+    void changeMonsterLife(int stars);
+    int getCardCount() const;
+    bool checkAllCardIsFull() override;
+    void randomItems();
+    void redBagAction() override;
+    void randomGilded(int n);
+    int getRedBagDiamondBase() const override { return redBagDiamondBase; }
+    void redBagSetDescText(const std::string& text) override;
+    void checkBossDiamond();
+    void checkDiamondReminderLayer(int zone, int next) override;
+    void playJumpDiamondAction(vg::Vec2 from, vg::Vec2 to);
+    void jumpDiamondCallBack();
+    void playGetDiamondAction(Point from, Point to, int amount) override;
+    Point getDiamondCounterPoint() const override { return {diamondCounterPoint.x, diamondCounterPoint.y}; }
+    void playMonsterHeroSoulDrop(vg::Vec2 point, int souls, float fontSize);
+    void playHeroLevelHeroSouls(Point start, int souls) override;
+    void ShowDropRelicItem(bool show, bool alert) override;
+
+    void updateBarrageBtnState();
+    void enterBarrageZone();
+    void updateBarrageData() override;
+    void playBarrageText() override;
+    bool isBarragePlayPending() const override { return barragePlayPending; }
+    void setBarragePlayPending(bool pending) override { barragePlayPending = pending; }
+    void saveBarrageResult() override;
+    bool calcaluteCoolTime();
+    void updateBarrageVisbile(bool show);
+
+    void GameStartAction();
+    void GuideActionPlay(vg::Vec2 point);
+    void removeGuidePlay();
+    void ResetGameGuide1();
+    void ResetGameGuide2();
+    void forceOpenAncinetLayer();
+
+    std::shared_ptr<SceneButtons> sceneButtons;
+    std::shared_ptr<CardDrops> cardDrops;
+    std::shared_ptr<BarrageShow> barrage;
+    std::shared_ptr<IntroScript> intro;
+    bool shareHidden = false, reviewPromptDone = false;
+    int tradeRetryCount = 0;
+    std::string sendMsgText;
+    int redBagDiamondBase = 0;
+    std::string redBagDiamondTrade;
+    int bossDiamondAmount = 0;
+    vg::RefPtr<vg::Sprite> jumpDiamond;
+    bool jumpDiamondArmed = false;
+    vg::RefPtr<vg::Node> diamondEffect;
+    vg::Label* diamondEffectLabel = nullptr;
+    vg::RefPtr<vg::Node> soulFlash;
+    vg::Node* relicDropMenu = nullptr;
+    int barrageZone = 0, barrageListZone = 0, barrageCoolDown = 0;
+    bool barragePlayPending = false, barrageCoolDownRunning = false;
+    vg::RefPtr<vg::Node> guideLayer;
 
 private:
     explicit GamePlay(Wiring wiring);

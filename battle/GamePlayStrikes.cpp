@@ -62,7 +62,9 @@ bool GamePlay::onTouchBegan(vg::Touch* touch, vg::Event* /*event*/) {
         redBagTips->setVisible(false);
         if (vg::Node* tips = redBag->getChildByName("tips")) tips->removeFromParent();
         battlestyle::setPicture(redBag, "red_bag2.png");
+        randomItems();
     }
+    furnitureTouchBegan(point);
     for (const auto& coin : coinSprites) {
         if (coin->isVisible() && inside(coin.get(), point)) {
             coin->stopAllActions();
@@ -113,9 +115,7 @@ void GamePlay::onTouchMoved(vg::Touch* touch, vg::Event* /*event*/) {
     swipeLastX = x;
 }
 
-void GamePlay::onTouchEnded(vg::Touch* /*touch*/, vg::Event* /*event*/) {
-    // Dropped cards and jumping diamonds land with their issue.
-}
+void GamePlay::onTouchEnded(vg::Touch* touch, vg::Event* /*event*/) { furnitureTouchEnded(touch->getLocation()); }
 
 void GamePlay::DoOneClickMonster(vg::Vec2 /*point*/, bool counted, int strikeKind) {
     hitSinceTick = true;
@@ -229,6 +229,7 @@ void GamePlay::UpdateMonsterLifeTimer(float percentage, clickerNum damage, bool 
         hpLabel->setString(vg::formatText("%s HP", bigText(life, true)));
     }
     if (died || (skillStates[4] > 0 && !dps)) dropCoins(dps);
+    if (died || (skillStates[4] > 0 && !dps)) dropCurrentCard();
     // Last: the kill may end in the next monster at once (no death armature).
     if (died && monsterLayer) monsterLayer->KillMonster();
 }

@@ -111,6 +111,7 @@ void GamePlay::UpdateOneSecondStatusTimer(float /*dt*/) {
     bossDiamondIcon->setVisible((highestZone == 49 && currentZone == 50) || (highestZone == 99 && currentZone == 100) ||
                                 (highestZone == 149 && currentZone == 150));
     if (leftPanel) leftPanel->updateRecordPanel();
+    furnitureSecond();
 
     engine->setClickCount(hitsThisSecond, critsThisSecond);
     if (engine->getRichedAchievementArray()) checkAchievAlerts();

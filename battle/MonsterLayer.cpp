@@ -51,8 +51,9 @@ void MonsterLayer::UpdateMonster() {
     const std::string deathName = vg::formatText("die%d", scene_->monsterDieImage);
     const std::string name =
         scene_->randomMonsterMode ? RandomMonsterId(scene_->monsterId) : scene_->monsterFileName;
-    // The card-drop roll comes with the monster cards.
     UpdateNormalMonster(name);
+    if (scene_->monsterId != 30 && !scene_->checkAllCardIsFull() && ConfigData::getInstance()->isOpenMonsterCard())
+        scene_->recordDropFilename(name, scene_->zoneMonsterCount);
     UpdateDiedMonster(deathName);
     monster_->setVisible(true);
     dying_ = false;
