@@ -58,6 +58,7 @@ public:
     static GamePlay* create(Wiring wiring);
     ~GamePlay() override;
     const char* className() const override { return "GamePlay"; }
+    void onExit() override;
 
     // ---- Lifecycle and data arrival -------------------------------------
     void DownloadedAllServerInfos(int failed) override;

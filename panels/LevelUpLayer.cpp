@@ -2,6 +2,7 @@
 
 #include "battle/GamePlay.h"
 #include "platform/Director.h"
+#include "platform/TextFormat.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/ArmatureDataManager.h"
 
@@ -23,7 +24,8 @@ bool LevelUpLayer::initWithSuperScene(GamePlay* scene, vg::Node* page, std::func
 void LevelUpLayer::AddLevelUp(const std::string& name) {
     if (armature_) armature_->removeFromParent();
     vg::ArmatureDataManager& armatures = vg::ArmatureDataManager::getInstance();
-    if (!armatures.getArmatureData(name)) armatures.addArmatureFileInfo(name + "0.png", name + "0.plist", name + ".ExportJson");
+    if (!armatures.getArmatureData(name)) armatures.addArmatureFileInfo(vg::formatText("%s0.png", name), vg::formatText("%s0.plist", name),
+                                                         vg::formatText("%s.ExportJson", name));
     armature_ = vg::Armature::create(name);
     armature_->setAnchorPoint(vg::Vec2(0.5f, 0.5f));
     armature_->setPosition(0, 0);
