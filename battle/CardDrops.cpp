@@ -6,6 +6,7 @@
 #include "model/base/RecordAccess.h"
 #include "platform/Array.h"
 #include "platform/Random.h"
+#include "platform/TextFormat.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/JumpTo.h"
@@ -242,7 +243,7 @@ void CardDrops::CardRotationCallBack(vg::Sprite* card) {
     const std::string name = getCardFilename(table, dropCardId_);
     const vg::Dictionary* record = cardWithId(table, dropCardId_);
     const bool boss = record && intOf(record, "boss") == 1;
-    setPicture(card, name + (boss ? "_boss.png" : ".png"));
+    setPicture(card, vg::formatText(boss ? "%s_boss.png" : "%s.png", name));
     const int copies = rollCopies();
     const vg::Size size = card->getContentSize();
     vg::Label* count = vg::Label::createWithTTF("x" + std::to_string(copies), "W12_0.ttc", 30);
