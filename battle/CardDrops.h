@@ -64,6 +64,11 @@ public:
     // ---- The drop --------------------------------------------------------
     // The roll when a new monster shows (only on the frontier zone).
     void recordDropFilename(const std::string& filename, int currentZone, int unlockedZoneCount);
+    // A drop of that card, as a won roll would leave it (scripted sessions).
+    void forceDrop(int cardId) {
+        dropCardId_ = cardId;
+        cardDropPending_ = cardId != 0;
+    }
     // The kill (or a click under skill 4): the pending card falls.
     void dropCurrentCard();
     void playMonsterCardAction(vg::Vec2 from, vg::Vec2 to);
