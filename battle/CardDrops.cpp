@@ -1,5 +1,7 @@
 #include "battle/CardDrops.h"
 
+#include "battle/BattleStyle.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +20,6 @@
 #include "platform/actions/Spawn.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
-#include "platform/scene/SpriteFrameCache.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/ArmatureAnimation.h"
 #include "platform/skeleton/ArmatureDataManager.h"
@@ -44,14 +45,6 @@ const vg::Dictionary* cardNamed(const vg::Array* cards, const std::string& filen
 
 const vg::Dictionary* cardWithId(const vg::Array* cards, int id) {
     return cardWhere(cards, [&](const vg::Dictionary* card) { return intOf(card, "id") == id; });
-}
-
-void setPicture(vg::Sprite* sprite, const std::string& name) {
-    if (vg::SpriteFrame* frame = vg::SpriteFrameCache::getInstance().getSpriteFrameByName(name)) {
-        sprite->setSpriteFrame(frame);
-    } else {
-        sprite->setTexture(name);
-    }
 }
 
 vg::Armature* cardArmature() {
@@ -218,7 +211,7 @@ void CardDrops::MonsterCardRotation(vg::Vec2 point) {
     if (!wiring_.scene) return;
     if (point == vg::Vec2()) point = vg::Vec2(0.6f * wiring_.visible.width, 0.5f * wiring_.visible.height);
     vg::Sprite* card = vg::Sprite::create();
-    setPicture(card, "rotationCard.png");
+    battlestyle::setPicture(card, "rotationCard.png");
     card->setPosition(point);
     rotationCardWidth_ = card->getContentSize().width;
     card->setScale(0.3f);
@@ -243,7 +236,7 @@ void CardDrops::CardRotationCallBack(vg::Sprite* card) {
     const std::string name = getCardFilename(table, dropCardId_);
     const vg::Dictionary* record = cardWithId(table, dropCardId_);
     const bool boss = record && intOf(record, "boss") == 1;
-    setPicture(card, vg::formatText(boss ? "%s_boss.png" : "%s.png", name));
+    battlestyle::setPicture(card, vg::formatText(boss ? "%s_boss.png" : "%s.png", name));
     const int copies = rollCopies();
     const vg::Size size = card->getContentSize();
     vg::Label* count = vg::Label::createWithTTF("x" + std::to_string(copies), "W12_0.ttc", 30);

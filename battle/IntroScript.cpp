@@ -1,5 +1,7 @@
 #include "battle/IntroScript.h"
 
+#include "battle/BattleStyle.h"
+
 #include "platform/actions/BezierTo.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
@@ -10,18 +12,11 @@
 #include "platform/actions/Spawn.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
-#include "platform/scene/SpriteFrameCache.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/ArmatureAnimation.h"
 #include "platform/skeleton/ArmatureDataManager.h"
 
 namespace {
-
-vg::Sprite* picture(const std::string& name) {
-    if (vg::SpriteFrameCache::getInstance().getSpriteFrameByName(name))
-        return vg::Sprite::createWithSpriteFrameName(name);
-    return vg::Sprite::create(name);
-}
 
 template <class T>
 void removeNode(T*& node) {
@@ -51,7 +46,7 @@ IntroScript::~IntroScript() {
 std::string IntroScript::text(const std::string& key) const { return wiring_.text ? wiring_.text(key) : key; }
 
 vg::Sprite* IntroScript::bubble(const char* name, const std::string& key, vg::Label*& label) {
-    vg::Sprite* made = picture(name);
+    vg::Sprite* made = battlestyle::sprite(name);
     made->setAnchorPoint(vg::Vec2(0.5f, 0.0f));
     made->setScale(wiring_.uiScale);
     made->setVisible(false);
@@ -96,14 +91,14 @@ void IntroScript::start() {
     armatures.addArmatureFileInfo("Lift_1.ExportJson");
     armatures.addArmatureFileInfo("Right_1.ExportJson");
 
-    left_ = picture("xiaoHong_1.png");
+    left_ = battlestyle::sprite("xiaoHong_1.png");
     left_->setScale(0.3f * s);
     left_->setPosition(0.1f * w, -0.5f * left_->getContentSize().height);
     wiring_.scene->addChild(left_, 1);
     leftBubble_ = bubble("leftTalk.png", "GamePlayScene_cpp_22", leftText_);
     leftBubble_->setPosition(0.5f * w, 0.33f * h + 0.5f * left_->getContentSize().height);
 
-    right_ = picture("leftHandHit_1.png");
+    right_ = battlestyle::sprite("leftHandHit_1.png");
     right_->setScale(0.3f * s);
     right_->setPosition(w + right_->getContentSize().width, -0.5f * right_->getContentSize().height);
     wiring_.scene->addChild(right_, 0);

@@ -1,5 +1,7 @@
 #include "battle/SceneButtons.h"
 
+#include "battle/BattleStyle.h"
+
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/MoveTo.h"
 #include "platform/actions/RotateBy.h"
@@ -8,7 +10,6 @@
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
-#include "platform/scene/SpriteFrameCache.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ constexpr Look kLooks[SceneButtons::kButtonCount] = {
 };
 
 vg::Sprite* badge() {
-    vg::Sprite* made = vg::SpriteFrameCache::getInstance().getSpriteFrameByName("remind.png")
-                           ? vg::Sprite::createWithSpriteFrameName("remind.png")
-                           : vg::Sprite::create("remind.png");
+    vg::Sprite* made = battlestyle::sprite("remind.png");
     made->setAnchorPoint(vg::Vec2(1, 1));
     made->setScale(0.6f);
     return made;
