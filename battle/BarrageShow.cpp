@@ -88,24 +88,23 @@ void BarrageShow::updateWordsColor(vg::Label* label, int colour) {
     const vg::Color4B white(255, 255, 255, 255);
     const vg::Color4B black(0, 0, 0, 255);
     switch (colour) {
-    case 10:
-        label->setTextColor(vg::Color4B(5, 5, 5, 255));
-        label->enableOutline(white, 2);
-        break;
-    case 11:
-        label->setTextColor(vg::Color4B(255, 0, 18, 255));
-        label->enableOutline(black, 2);
-        break;
-    case 12:
-        label->setTextColor(vg::Color4B(24, 31, 207, 255));
-        label->enableOutline(white, 2);
-        break;
-    case 13:
-        label->setTextColor(vg::Color4B(230, 110, 23, 255));
-        label->enableOutline(white, 2);
-        break;
-    default:
-        break;
+        case 10:
+            label->setTextColor(vg::Color4B(5, 5, 5, 255));
+            label->enableOutline(white, 2);
+            break;
+        case 11:
+            label->setTextColor(vg::Color4B(255, 0, 18, 255));
+            label->enableOutline(black, 2);
+            break;
+        case 12:
+            label->setTextColor(vg::Color4B(24, 31, 207, 255));
+            label->enableOutline(white, 2);
+            break;
+        case 13:
+            label->setTextColor(vg::Color4B(230, 110, 23, 255));
+            label->enableOutline(white, 2);
+            break;
+        default: break;
     }
 }
 

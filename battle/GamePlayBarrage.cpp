@@ -57,7 +57,9 @@ void GamePlay::saveBarrageResult() {
     barrageCoolDownRunning = calcaluteCoolTime();
 }
 
-bool GamePlay::calcaluteCoolTime() { return ::barrageCoolDown(engine->getUserId(), Engine::GetTodayDate(), barrageCoolDown); }
+bool GamePlay::calcaluteCoolTime() {
+    return ::barrageCoolDown(engine->getUserId(), Engine::GetTodayDate(), barrageCoolDown);
+}
 
 void GamePlay::updateBarrageVisbile(bool show) {
     hideBarrageImage = show;

@@ -12,8 +12,8 @@
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
 #include "model/base/RecordAccess.h"
-#include "platform/TextFormat.h"
 #include "platform/Random.h"
+#include "platform/TextFormat.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/FadeIn.h"
@@ -88,35 +88,29 @@ bool GamePlay::checkAllCardIsFull() {
 void GamePlay::randomItems() {
     const RedBagPrize::Prize prize = RedBagPrize::forRoll(vg::Random::below(RedBagPrize::kRollRange));
     const vg::Size bag = redBag->getContentSize();
-    vg::Label* desc = battlestyle::boxedLabel("", 40, vg::Size(0.6f * bag.width, 0.2f * bag.height),
-                                              vg::Color4B(61, 26, 0, 255));
+    vg::Label* desc =
+        battlestyle::boxedLabel("", 40, vg::Size(0.6f * bag.width, 0.2f * bag.height), vg::Color4B(61, 26, 0, 255));
     desc->setName("descLabel");
     desc->setPosition(0.5f * bag.width, 0.85f * bag.height);
     redBag->addChild(desc);
 
     int shown = prize.amount;
     switch (prize.kind) {
-    case RedBagPrize::Kind::Gold:
-        UpdateTotalGold(engine->getInAppGold(3600.0 * prize.amount));
-        break;
-    case RedBagPrize::Kind::Cards:
-        engine->RewardMonsterCard(prize.amount);
-        break;
-    case RedBagPrize::Kind::Gilds:
-        randomGilded(prize.amount);
-        break;
-    case RedBagPrize::Kind::Souls:
-        shown = engine->getInAppHeroSouls();
-        UpdateHeroSouls(shown);
-        break;
-    case RedBagPrize::Kind::Diamonds:
-        // Written, and the bag closed, once the server confirms the trade.
-        redBagDiamondBase = engine->getTotalDiamond();
-        totalDiamonds = redBagDiamondBase;
-        CreateProgressLayer();
-        redBagDiamondTrade = Engine::GetTime();
-        engine->tradeDiamond(redBagDiamondTrade, RedBagPrize::kDiamondItem, 0);
-        return;
+        case RedBagPrize::Kind::Gold: UpdateTotalGold(engine->getInAppGold(3600.0 * prize.amount)); break;
+        case RedBagPrize::Kind::Cards: engine->RewardMonsterCard(prize.amount); break;
+        case RedBagPrize::Kind::Gilds: randomGilded(prize.amount); break;
+        case RedBagPrize::Kind::Souls:
+            shown = engine->getInAppHeroSouls();
+            UpdateHeroSouls(shown);
+            break;
+        case RedBagPrize::Kind::Diamonds:
+            // Written, and the bag closed, once the server confirms the trade.
+            redBagDiamondBase = engine->getTotalDiamond();
+            totalDiamonds = redBagDiamondBase;
+            CreateProgressLayer();
+            redBagDiamondTrade = Engine::GetTime();
+            engine->tradeDiamond(redBagDiamondTrade, RedBagPrize::kDiamondItem, 0);
+            return;
     }
     redBagAction();
     desc->setString(vg::formatText(text(prize.textKey), shown));
@@ -145,9 +139,8 @@ void GamePlay::randomGilded(int n) {
 // ---- Boss diamonds and the diamond effect -----------------------------------------
 
 void GamePlay::checkBossDiamond() {
-    const int item = ZoneMilestones::catchUpItem(highestZone, [this](int id) {
-        return engine->CheckIsItemId(vg::formatText(",%d,", id));
-    });
+    const int item = ZoneMilestones::catchUpItem(
+        highestZone, [this](int id) { return engine->CheckIsItemId(vg::formatText(",%d,", id)); });
     if (item == 0) return;
     CreateProgressLayer();
     engine->tradeDiamond(Engine::GetTime(), item, 0);
@@ -220,8 +213,7 @@ void GamePlay::playGetDiamondAction(Point from, Point to, int amount) {
         vg::DelayTime::create(2.0f),
         vg::CallFunc::create([words] { words->setVisible(false); }),
         // A 0.3 s move at speed 1.2.
-        vg::Spawn::create({vg::MoveTo::create(0.25f, vg::Vec2(to.x, to.y)),
-                           vg::ScaleTo::create(0.3f, 0.5f)}),
+        vg::Spawn::create({vg::MoveTo::create(0.25f, vg::Vec2(to.x, to.y)), vg::ScaleTo::create(0.3f, 0.5f)}),
         vg::DelayTime::create(0.5f),
         vg::Hide::create(),
     }));
@@ -230,7 +222,8 @@ void GamePlay::playGetDiamondAction(Point from, Point to, int amount) {
 // ---- Hero souls and relics ---------------------------------------------------------
 
 void GamePlay::playMonsterHeroSoulDrop(vg::Vec2 point, int souls, float fontSize) {
-    vg::Label* label = outlined(vg::formatText(text("GamePlayScene_cpp_13"), souls), fontSize, vg::Color4B(0, 251, 100, 255));
+    vg::Label* label =
+        outlined(vg::formatText(text("GamePlayScene_cpp_13"), souls), fontSize, vg::Color4B(0, 251, 100, 255));
     label->setPosition(point);
     label->setScale(uiScale);
     addChild(label, 8);
@@ -261,7 +254,8 @@ void GamePlay::playMonsterHeroSoulDrop(vg::Vec2 point, int souls, float fontSize
 }
 
 void GamePlay::playHeroLevelHeroSouls(Point start, int souls) {
-    vg::Label* label = outlined(vg::formatText(text("GamePlayScene_cpp_20"), souls), 36, vg::Color4B(255, 238, 191, 255));
+    vg::Label* label =
+        outlined(vg::formatText(text("GamePlayScene_cpp_20"), souls), 36, vg::Color4B(255, 238, 191, 255));
     label->setPosition(start.x, start.y);
     label->setOpacity(0);
     addChild(label, 11);
@@ -282,7 +276,8 @@ void GamePlay::playHeroMultipeLevelEffect(const std::string& heroName, int multi
     label->setOpacity(0);
     addChild(label, 11);
     label->runAction(vg::Sequence::create({
-        vg::Spawn::create({vg::FadeIn::create(0.08f), vg::MoveBy::create(0.2f, vg::Vec2(0, 0.04f * visibleSize.height))}),
+        vg::Spawn::create(
+            {vg::FadeIn::create(0.08f), vg::MoveBy::create(0.2f, vg::Vec2(0, 0.04f * visibleSize.height))}),
         vg::MoveBy::create(0.2f, vg::Vec2(0, 0.06f * visibleSize.height)),
         vg::DelayTime::create(1.0f),
         vg::FadeOut::create(0.3f),

@@ -5,13 +5,13 @@
 #include "battle/ILeftPanel.h"
 #include "battle/IntroScript.h"
 #include "battle/PopupStandIn.h"
+#include "platform/TextFormat.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/RepeatForever.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
-#include "platform/TextFormat.h"
 
 void GamePlay::GameStartAction() {
     IntroScript::Wiring wiring;
@@ -30,14 +30,16 @@ void GamePlay::GuideActionPlay(vg::Vec2 point) {
     hand->setScale(uiScale);
     hand->setAnchorPoint(vg::Vec2(0.5f, 0));
     hand->setPosition(point.x, point.y - 80);
-    vg::Label* caption = battlestyle::label(battlestyle::text("GamePlayScene_cpp_10"), 30, vg::Color4B(255, 255, 255, 255));
+    vg::Label* caption =
+        battlestyle::label(battlestyle::text("GamePlayScene_cpp_10"), 30, vg::Color4B(255, 255, 255, 255));
     caption->setPosition(160, 30);
     hand->addChild(caption);
     addChild(hand, 10, "Guide");
     vg::Animation* frames = vg::Animation::create();
     vg::SpriteFrameCache& cache = vg::SpriteFrameCache::getInstance();
     for (int i = 1; i <= 16; ++i)
-        if (vg::SpriteFrame* frame = cache.getSpriteFrameByName(vg::formatText("hit_%d.png", i))) frames->addSpriteFrame(frame);
+        if (vg::SpriteFrame* frame = cache.getSpriteFrameByName(vg::formatText("hit_%d.png", i)))
+            frames->addSpriteFrame(frame);
     frames->setDelayPerUnit(0.05f);
     if (!frames->getFrames().empty()) hand->runAction(vg::RepeatForever::create(vg::Animate::create(frames)));
 }

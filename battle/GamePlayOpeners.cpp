@@ -193,8 +193,8 @@ void GamePlay::CheckPopUpReviewLayer() {
 }
 
 void GamePlay::ReviewAddDiamond() {
-    runAction(vg::Sequence::create(
-        {vg::DelayTime::create(60.0f), vg::CallFunc::create([this] { engine->tradeDiamond(Engine::GetTime(), 54, 0); })}));
+    runAction(vg::Sequence::create({vg::DelayTime::create(60.0f),
+                                    vg::CallFunc::create([this] { engine->tradeDiamond(Engine::GetTime(), 54, 0); })}));
 }
 
 int GamePlay::PopUpServerNotice() {
@@ -259,8 +259,9 @@ void GamePlay::furnitureSecond() {
     // failed its check, given up): the bag closes and counts again.
     if (!redBagDiamondTrade.empty()) {
         const auto& pending = engine->getPendingTrades();
-        const bool waiting = std::any_of(pending.begin(), pending.end(),
-                                         [this](const TradeOrder& trade) { return trade.tradeNo == redBagDiamondTrade; });
+        const bool waiting = std::any_of(pending.begin(), pending.end(), [this](const TradeOrder& trade) {
+            return trade.tradeNo == redBagDiamondTrade;
+        });
         if (!waiting) {
             RemoveProgressLayer();
             redBagAction();

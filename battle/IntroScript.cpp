@@ -108,8 +108,8 @@ void IntroScript::start() {
     at(0.5f, [this, w, h, s] {
         left_->runAction(vg::Spawn::create(
             {vg::MoveTo::create(0.1f, vg::Vec2(0.5f * w, 0.33f * h)), vg::ScaleTo::create(0.1f, 0.9f * s)}));
-        right_->runAction(vg::Spawn::create(
-            {vg::MoveTo::create(0.1f, vg::Vec2(0.7f * w, 0.45f * h)), vg::ScaleTo::create(0.1f, s)}));
+        right_->runAction(
+            vg::Spawn::create({vg::MoveTo::create(0.1f, vg::Vec2(0.7f * w, 0.45f * h)), vg::ScaleTo::create(0.1f, s)}));
     });
     at(0.6f, [this] { leftBubble_->setVisible(true); });
     at(2.1f, [this] {

@@ -18,9 +18,12 @@ struct Look {
     const char* pressed;
 };
 constexpr Look kLooks[SceneButtons::kButtonCount] = {
-    {"setting_button.png", "setting_button_click.png"}, {"share_button.png", "share_button_click.png"},
-    {"ranking_button.png", "ranking_button_click.png"}, {"handBook_button.png", "handBook_button_click.png"},
-    {"message_button.png", "message_button_click.png"}, {"gilded_button.png", "gilded_button.png"},
+    {"setting_button.png", "setting_button_click.png"},
+    {"share_button.png", "share_button_click.png"},
+    {"ranking_button.png", "ranking_button_click.png"},
+    {"handBook_button.png", "handBook_button_click.png"},
+    {"message_button.png", "message_button_click.png"},
+    {"gilded_button.png", "gilded_button.png"},
     {"tableviewUp.png", "tableviewUp.png"},
 };
 
@@ -37,16 +40,16 @@ bool onBar(int button) { return button <= SceneButtons::Messages; }
 
 float SceneButtons::column(Button button, bool shareHidden, bool cardBook) {
     switch (button) {
-    case Settings: return 0.82f;
-    case Share: return 0.74f;
-    case Ranking: return shareHidden ? 0.74f : 0.66f;
-    case CardBook: return shareHidden ? 0.66f : 0.58f;
-    case Messages:
-        if (shareHidden) return cardBook ? 0.58f : 0.66f;
-        return cardBook ? 0.5f : 0.58f;
-    case Barrage:
-    case Fold:
-    default: return 0.94f;
+        case Settings: return 0.82f;
+        case Share: return 0.74f;
+        case Ranking: return shareHidden ? 0.74f : 0.66f;
+        case CardBook: return shareHidden ? 0.66f : 0.58f;
+        case Messages:
+            if (shareHidden) return cardBook ? 0.58f : 0.66f;
+            return cardBook ? 0.5f : 0.58f;
+        case Barrage:
+        case Fold:
+        default: return 0.94f;
     }
 }
 
@@ -55,8 +58,8 @@ SceneButtons::SceneButtons(Wiring wiring) : wiring_(std::move(wiring)) {
     std::vector<vg::MenuItem*> items;
     for (int i = 0; i < kButtonCount; ++i) {
         const auto which = static_cast<Button>(i);
-        vg::MenuItemImage* item = vg::MenuItemImage::create(kLooks[i].normal, kLooks[i].pressed,
-                                                            [this, which](vg::Ref*) { tapped(which); });
+        vg::MenuItemImage* item =
+            vg::MenuItemImage::create(kLooks[i].normal, kLooks[i].pressed, [this, which](vg::Ref*) { tapped(which); });
         item->setScale(wiring_.uiScale);
         const float y = which == Barrage ? 0.2f : which == Fold ? 0.955f : 0.94f;
         item->setPosition(column(which, wiring_.shareHidden, wiring_.cardBook) * w, y * h);

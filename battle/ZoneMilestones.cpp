@@ -16,10 +16,10 @@ std::optional<ZoneMilestones::Grant> ZoneMilestones::bossGrant(int zone) {
     const int opened = zone + 1;
     Grant grant;
     switch (opened) {
-    case 51: grant = {21, 50}; break;
-    case 101: grant = {22, 100}; break;
-    case 151: grant = {23, 150}; break;
-    default: return std::nullopt;
+        case 51: grant = {21, 50}; break;
+        case 101: grant = {22, 100}; break;
+        case 151: grant = {23, 150}; break;
+        default: return std::nullopt;
     }
     vg::UserDefault& settings = vg::UserDefault::getInstance();
     if (settings.getIntegerForKey("isOpenHighestZone", 0) == opened) return std::nullopt;

@@ -16,8 +16,8 @@ namespace {
 std::string replyWith(int count) {
     std::string text = "{\"barrage\":[";
     for (int i = 1; i <= count; ++i)
-        text += std::string(i > 1 ? "," : "") + "{\"memo\":\"m" + std::to_string(i) + "\",\"mcolor\":" +
-                std::to_string(10 + i % 4) + "}";
+        text += std::string(i > 1 ? "," : "") + "{\"memo\":\"m" + std::to_string(i) +
+                "\",\"mcolor\":" + std::to_string(10 + i % 4) + "}";
     return text + "]}";
 }
 
@@ -53,7 +53,7 @@ TEST_F(BarrageShowTest, EightyEntriesKeepTheLastFiftyAndEveryFlightLeavesTheList
     EXPECT_FLOAT_EQ(second->getPositionY(), 0.35f * 640);
     EXPECT_FLOAT_EQ(eighth->getPositionY(), 0.25f * 640);  // index 7: track 0 again
     driver_.advance(0.4);
-    EXPECT_LT(first->getPositionX(), 960.0f);   // no delay
+    EXPECT_LT(first->getPositionX(), 960.0f);         // no delay
     EXPECT_FLOAT_EQ(second->getPositionX(), 960.0f);  // waits 0.5 s
     driver_.advance(3.0);
     EXPECT_FLOAT_EQ(eighth->getPositionX(), 960.0f);  // waits 3.5 s
@@ -102,7 +102,7 @@ TEST_F(BarrageShowTest, ColourCodesFollowTheTable) {
         float outline;
     };
     const Case cases[] = {
-        {10, {5, 5, 5, 255}, 2},      {11, {255, 0, 18, 255}, 2}, {12, {24, 31, 207, 255}, 2},
+        {10, {5, 5, 5, 255}, 2},      {11, {255, 0, 18, 255}, 2},   {12, {24, 31, 207, 255}, 2},
         {13, {230, 110, 23, 255}, 2}, {9, {255, 255, 255, 255}, 0}, {14, {255, 255, 255, 255}, 0},
     };
     for (const Case& c : cases) {

@@ -34,7 +34,7 @@ vg::RefPtr<vg::Array> cardTable(const std::vector<std::pair<std::string, int>>& 
 }
 
 TEST(CardTableTest, StarsFollowTheTriangularNumbers) {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {5, 2}, {6, 3},
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1},  {2, 1},  {3, 2},  {5, 2}, {6, 3},
                                          {9, 3}, {10, 4}, {14, 4}, {15, 5}, {-3, 0}};
     for (const auto& [copies, stars] : cases) EXPECT_EQ(CardDrops::stars(copies), stars) << copies;
     const std::pair<int, int> life[] = {{1, 95}, {2, 85}, {3, 70}, {4, 50}, {5, 25}, {0, -1}, {6, -1}};
@@ -123,8 +123,8 @@ TEST_F(CardDropsTest, TheRollTakesPlaceOnTheFrontierWithOneChanceInTenThousandPe
         bool pending;
     };
     const Case cases[] = {
-        {5, 5, 0, "slime", true},       {5, 5, 1, "slime", false},     {150, 150, 1, "slime", true},
-        {150, 150, 2, "slime", false},  {4, 5, 0, "slime", false},     {5, 5, 0, "nocard", false},
+        {5, 5, 0, "slime", true},      {5, 5, 1, "slime", false}, {150, 150, 1, "slime", true},
+        {150, 150, 2, "slime", false}, {4, 5, 0, "slime", false}, {5, 5, 0, "nocard", false},
         {5, 5, 0, "bat", true},  // 14 copies: not full yet
     };
     for (const Case& c : cases) {

@@ -140,7 +140,8 @@ TEST_F(FurnitureTest, OwnedCardsPreDamageANewMonsterByStars) {
 TEST_F(FurnitureTest, TheRedBagPaysByItsRollAndADiamondPrizeWaitsForTheServer) {
     ASSERT_NE(start(), nullptr);
     play_->redBag->setVisible(true);
-    const double gold = SpecialCalc::toDouble(play_->pendingGold) + SpecialCalc::toDouble(play_->engine->getCurrentGold());
+    const double gold =
+        SpecialCalc::toDouble(play_->pendingGold) + SpecialCalc::toDouble(play_->engine->getCurrentGold());
     scriptRandom({39999999});
     play_->randomItems();
     auto* desc = dynamic_cast<vg::Label*>(play_->redBag->getChildByName("descLabel"));

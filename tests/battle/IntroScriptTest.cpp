@@ -43,9 +43,8 @@ TEST_F(IntroScriptTest, TheTalkRunsOnItsTimesAndTheBattleFollowsAfterTenPointThr
         bool visible;
     };
     const Beat beats[] = {
-        {0.3, "GamePlayScene_cpp_22", false}, {0.7, "GamePlayScene_cpp_22", true},
-        {2.2, "GamePlayScene_cpp_25", true},  {2.2, "GamePlayScene_cpp_22", false},
-        {3.7, "GamePlayScene_cpp_23", true},  {3.7, "GamePlayScene_cpp_25", false},
+        {0.3, "GamePlayScene_cpp_22", false}, {0.7, "GamePlayScene_cpp_22", true}, {2.2, "GamePlayScene_cpp_25", true},
+        {2.2, "GamePlayScene_cpp_22", false}, {3.7, "GamePlayScene_cpp_23", true}, {3.7, "GamePlayScene_cpp_25", false},
         {6.2, "GamePlayScene_cpp_24", true},  {9.2, "GamePlayScene_cpp_26", true},
     };
     double now = 0;
