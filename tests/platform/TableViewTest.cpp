@@ -115,7 +115,9 @@ TEST_F(TableViewTest, OtherFillOrdersAndShortLists) {
         table->reloadData();
         EXPECT_EQ(table->getContentOffset(), c.offset);
         EXPECT_EQ(live(*table, 500), c.live);
-        if (c.count > 1) EXPECT_EQ(table->cellAtIndex(1) ? table->cellAtIndex(1)->getPosition() : table->offsetFromIndex(1), c.cell1);
+        if (c.count > 1) {
+            EXPECT_EQ(table->cellAtIndex(1) ? table->cellAtIndex(1)->getPosition() : table->offsetFromIndex(1), c.cell1);
+        }
     }
     // Horizontal: 200-point-wide cells, a 200-wide view: one column at a time.
     rows.count = 10;

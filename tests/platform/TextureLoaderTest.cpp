@@ -44,7 +44,9 @@ TEST_F(TextureLoaderTest, EveryRequestCompletesOnceFailuresToo) {
     for (const auto& [name, texture] : done) {
         bool bad = name == "ui_3" || name == "ui_2" || name == "nameless";
         EXPECT_EQ(texture == nullptr, bad) << name;
-        if (texture) EXPECT_EQ(vg::TextureCache::getInstance().getTextureForKey(texture->getKey()), texture);
+        if (texture) {
+            EXPECT_EQ(vg::TextureCache::getInstance().getTextureForKey(texture->getKey()), texture);
+        }
     }
     vg::Texture2D* map = vg::TextureCache::getInstance().getTextureForKey("map_1.png");
     ASSERT_NE(map, nullptr);

@@ -147,7 +147,9 @@ TEST_F(WebPageTest, AWebViewReportsItsOutcomeAndMayBeRemovedByTheHandler) {
         vg::MainThreadQueue::getInstance().runPending();
         EXPECT_EQ(outcome, c.finished ? "finished" : "failed") << c.url;
         EXPECT_EQ(panel->getChildrenCount(), c.finished ? 1u : 0u);
-        if (c.finished) EXPECT_TRUE(view->isVisible());
+        if (c.finished) {
+            EXPECT_TRUE(view->isVisible());
+        }
     }
 }
 
