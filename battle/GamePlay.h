@@ -30,6 +30,7 @@ class MonsterLayer;
 class SpecialCalc;
 namespace vg {
 class Event;
+class Armature;
 class KeyListener;
 class Label;
 class ProgressBar;
@@ -83,6 +84,8 @@ public:
     void UpdateLeftPanel(bool achievements) override;
     void updateAncientEffect();
     void UpdateAncientLevelUp();
+    void playBloodAction();
+    void isPlayBloodAction();
     bool StartUpdateAncientLevelUp() override;
 
     // ---- Swipes, hits and combo ------------------------------------------
@@ -249,7 +252,7 @@ public:
     vg::Sprite *primalSoulSprite = nullptr, *hitHintLeft = nullptr, *hitHintRight = nullptr;
     vg::Sprite *bossDiamondIcon = nullptr, *redBag = nullptr;
     vg::Label* redBagTips = nullptr;
-    vg::Node* idleHint = nullptr;
+    vg::Armature* idleHint = nullptr;
     vg::Node* treasureBoxButton = nullptr;
     vg::Vec2 monsterPoint, diamondCounterPoint, jumpDiamondTarget;
     vg::RefPtr<vg::String> bossFailText;
