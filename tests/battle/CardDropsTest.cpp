@@ -9,6 +9,7 @@
 #include "battle/CardDrops.h"
 #include "model/base/RecordAccess.h"
 #include "platform/Array.h"
+#include "platform/AutoreleasePool.h"
 #include "platform/Director.h"
 #include "platform/JsonConverter.h"
 #include "platform/Random.h"
@@ -33,7 +34,13 @@ vg::RefPtr<vg::Array> cardTable(const std::vector<std::pair<std::string, int>>& 
     return table;
 }
 
-TEST(CardTableTest, StarsFollowTheTriangularNumbers) {
+// The tables are autoreleased; no frame drains the pool here.
+class CardTableTest : public ::testing::Test {
+protected:
+    void TearDown() override { vg::AutoreleasePool::getInstance().clear(); }
+};
+
+TEST_F(CardTableTest, StarsFollowTheTriangularNumbers) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 1},  {2, 1},  {3, 2},  {5, 2}, {6, 3},
                                          {9, 3}, {10, 4}, {14, 4}, {15, 5}, {-3, 0}};
     for (const auto& [copies, stars] : cases) EXPECT_EQ(CardDrops::stars(copies), stars) << copies;
@@ -41,7 +48,7 @@ TEST(CardTableTest, StarsFollowTheTriangularNumbers) {
     for (const auto& [stars, percent] : life) EXPECT_EQ(CardDrops::lifePercentForStars(stars), percent);
 }
 
-TEST(CardTableTest, LookupsSumsAndTheFullBook) {
+TEST_F(CardTableTest, LookupsSumsAndTheFullBook) {
     auto table = cardTable({{"slime", 15}, {"bat", 3}, {"bat", 7}, {"rat", -2}});
     EXPECT_EQ(CardDrops::getDropCardId(table.get(), "bat"), 2);
     EXPECT_EQ(CardDrops::getDropCardId(table.get(), "none"), 0);
@@ -59,7 +66,7 @@ TEST(CardTableTest, LookupsSumsAndTheFullBook) {
     EXPECT_FALSE(CardDrops::checkAllCardIsFull(nullptr));
 }
 
-TEST(CardTableTest, OwnedCardsPreDamageOnlyTheirKindOfZone) {
+TEST_F(CardTableTest, OwnedCardsPreDamageOnlyTheirKindOfZone) {
     // Cards 1, 2 normal; 3 the boss card of the same monster.
     auto table = cardTable({{"ogre", 6}, {"imp", 1}, {"ogre", 15}}, 3);
     EXPECT_EQ(CardDrops::lifeBonusStars(table.get(), "ogre", false), std::vector<int>{3});
@@ -86,6 +93,7 @@ protected:
     void TearDown() override {
         drops_.reset();
         vg::Random::setSourceForTesting({});
+        vg::AutoreleasePool::getInstance().clear();
     }
     void makeDrops() {
         CardDrops::Wiring wiring;

@@ -25,7 +25,8 @@ protected:
         intro_ = std::make_unique<IntroScript>(wiring);
     }
     bool shown(const std::string& key) const {
-        const vg::NodeRecord* record = driver_.dump().findByText("<" + key + ">");
+        const vg::SceneDump dump = driver_.dump();
+        const vg::NodeRecord* record = dump.findByText("<" + key + ">");
         return record && record->visible;
     }
 

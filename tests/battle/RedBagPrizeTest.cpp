@@ -7,6 +7,7 @@
 #include "battle/RedBagPrize.h"
 #include "battle/ZoneMilestones.h"
 #include "platform/Array.h"
+#include "platform/AutoreleasePool.h"
 #include "platform/Dictionary.h"
 #include "platform/JsonConverter.h"
 #include "platform/Random.h"
@@ -50,7 +51,10 @@ protected:
             return r;
         });
     }
-    void TearDown() override { vg::Random::setSourceForTesting({}); }
+    void TearDown() override {
+        vg::Random::setSourceForTesting({});
+        vg::AutoreleasePool::getInstance().clear();
+    }
     static vg::RefPtr<vg::Array> heroes(int count) {
         auto list = vg::makeRef<vg::Array>();
         for (int i = 0; i < count; ++i)
