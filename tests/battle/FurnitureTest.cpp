@@ -185,6 +185,38 @@ TEST_F(FurnitureTest, AFailedRedBagDiamondPrizeClosesTheBagAndTheCountdownGoesOn
     EXPECT_FALSE(play_->redBag->isVisible());
 }
 
+TEST_F(FurnitureTest, TheRedBagCountdownRunsOnlyWhileCountingAndDrawsTwoToFourHours) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_GE(play_->redBagCountdown, 7200);
+    EXPECT_LT(play_->redBagCountdown, 14400);
+    play_->redBagEnabled = true;
+    play_->redBagCountdown = 3;
+    play_->redBagReady = false;  // a bag on screen: nothing counts
+    advance(5.0);
+    EXPECT_EQ(play_->redBagElapsed, 0);
+    play_->redBagReady = true;
+    scriptRandom({7199});
+    advance(3.05);
+    EXPECT_TRUE(play_->redBagDue);
+    EXPECT_EQ(play_->redBagElapsed, 0);
+    EXPECT_EQ(play_->redBagCountdown, 14399);
+}
+
+TEST_F(FurnitureTest, AnUnconfirmedPurchaseIsSentThreeTimesThenGivenUp) {
+    ASSERT_NE(start(), nullptr);
+    play_->engine->tradeDiamond(Engine::GetTime(), 54, 0);
+    const std::string tradeNo = play_->engine->getCurrentTradeNo();
+    ASSERT_FALSE(tradeNo.empty());
+    for (int sent = 1; sent <= 3; ++sent) {
+        play_->GameCheckTradeOrder();
+        advance(5.1);
+        EXPECT_EQ(play_->tradeRetryCount, sent);
+    }
+    play_->GameCheckTradeOrder();
+    EXPECT_FALSE(pendingItem(54));
+    EXPECT_FALSE(services_->busy);
+}
+
 TEST_F(FurnitureTest, BossDiamondsOnZonesFiftyHundredAndHundredFiftyOnce) {
     ASSERT_NE(start(), nullptr);
     struct Case {
