@@ -345,6 +345,9 @@ void GamePlay::ShowNextMonster() {
         zoneKills = 0;
         if (primalSoulsLabel->isVisible()) {
             primalSoulsLabel->setVisible(false);
+            playMonsterHeroSoulDrop(primalSoulsLabel->getPosition() -
+                                        vg::Vec2(0.5f * primalSoulsLabel->getContentSize().width, 0),
+                                    primalBossSouls, 28);
             if (primalBossSouls > 0) {
                 ShowAlertMessage(vg::formatText(text("GamePlayScene_cpp_11"), primalBossSouls));
                 UpdateGameInfosFromEngineData();

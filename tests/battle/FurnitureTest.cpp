@@ -295,6 +295,29 @@ TEST_F(FurnitureTest, ANewAccountSeesTheIntroAndTheSwipeHandThenTheGuides) {
     EXPECT_EQ(play_->engine->getCurrenStep(), 200001);
 }
 
+TEST_F(FurnitureTest, SoulsFlyToTheAncientsTabAndTheRelicChestWaitsForATap) {
+    ASSERT_NE(start(), nullptr);
+    play_->playMonsterHeroSoulDrop(vg::Vec2(300, 300), 7, 28);
+    play_->playMonsterHeroSoulDrop(vg::Vec2(320, 300), 2, 28);
+    advance(1.8);
+    ASSERT_NE(play_->soulFlash, nullptr);  // both share one flash
+    EXPECT_TRUE(play_->soulFlash->isVisible());
+
+    play_->ShowDropRelicItem(false, false);  // made hidden before any show
+    ASSERT_NE(play_->relicDropMenu, nullptr);
+    EXPECT_FALSE(play_->relicDropMenu->isVisible());
+    play_->ShowDropRelicItem(true, true);
+    EXPECT_TRUE(play_->relicDropMenu->isVisible());
+    const vg::Vec2 chest = play_->relicDropMenu->getPosition();
+    ModalGate::Hold popup = play_->closeTouchGate();
+    driver_.tap(chest);
+    EXPECT_EQ(play_->standIn("BuyRelicItemLayer"), nullptr);  // a popup holds the touch input
+    popup.release();
+    driver_.tap(chest);
+    EXPECT_NE(play_->standIn("BuyRelicItemLayer"), nullptr);
+    EXPECT_FALSE(play_->relicDropMenu->isVisible());
+}
+
 TEST_F(FurnitureTest, TheServerNoticeOpensOnceAndNeverCarriesTheToken) {
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(play_->PopUpServerNotice(), 0);
