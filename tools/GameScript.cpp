@@ -6,6 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#include "battle/BarrageShow.h"
+#include "battle/CardDrops.h"
+#include "battle/GamePlay.h"
+#include "model/base/RecordAccess.h"
 #include "platform/Director.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/input/InputEvent.h"
@@ -20,6 +24,38 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 void frame() { vg::Director::getInstance().stepFrame(kFrame); }
+
+// The battle scene's rare moments on demand, for screenshots.
+bool showOnBattle(const std::string& what) {
+    vg::Scene* scene = vg::Director::getInstance().getRunningScene();
+    GamePlay* play = nullptr;
+    if (scene)
+        for (const auto& child : scene->getChildren())
+            if ((play = dynamic_cast<GamePlay*>(child.get()))) break;
+    if (!play || !play->engine) return false;
+    if (what == "card-drop") {
+        if (!play->cardDrops) return false;
+        vg::Dictionary* card = recordAccess::dictAt(play->engine->getMonsterCardInfo(), 0);
+        play->cardDrops->forceDrop(recordAccess::intOf(card, "id"));
+        play->dropCurrentCard();
+    } else if (what == "red-bag") {
+        // The next monster is the red bag's.
+        play->redBagDue = true;
+    } else if (what == "barrage") {
+        if (!play->barrage) return false;
+        static const char* const kWords[] = {"Zone five!", "Keep swiping", "Boss soon", "Gold gold gold",
+                                             "Hello heroes", "So many coins", "Where is the cake?"};
+        std::string reply = "{\"barrage\":[";
+        for (int i = 0; i < 14; ++i)
+            reply += std::string(i ? "," : "") + "{\"memo\":\"" + kWords[i % 7] + "\",\"mcolor\":" +
+                     std::to_string(10 + i % 4) + "}";
+        play->barrage->updateBarrageData(reply + "]}");
+        play->barrage->playBarrageText();
+    } else {
+        play->GameStartAction();
+    }
+    return true;
+}
 
 vg::SceneDump dumpNow() { return vg::SceneDump::of(vg::Director::getInstance().getRunningScene()); }
 
@@ -93,6 +129,9 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
         } else if (step.verb == "key") {
             step.text = rest;
             ok = rest == "back" || rest == "backspace" || rest == "enter";
+        } else if (step.verb == "show") {
+            step.text = rest;
+            ok = rest == "card-drop" || rest == "red-bag" || rest == "barrage" || rest == "intro";
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();
         } else {
@@ -218,7 +257,12 @@ bool GameScript::run(const Hooks& hooks, std::string& error) const {
                 return false;
             }
         } else if (step.verb == "dump") {
-            if (hooks.print) hooks.print(dumpNow().toText());
+            if (hooks.print) hooks.print(dumpNow().toText());        } else if (step.verb == "show") {
+            if (!showOnBattle(step.text)) {
+                error = where + "no battle scene to show " + step.text + " on";
+                return false;
+            }
+            frame();
         }
     }
     return true;

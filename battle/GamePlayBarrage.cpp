@@ -1,0 +1,67 @@
+// The barrage of a barrage zone: the list per zone, its replay and the
+// player's own barrage.
+#include "battle/BarrageShow.h"
+#include "battle/BattleStyle.h"
+#include "battle/GamePlay.h"
+#include "battle/PopupStandIn.h"
+#include "battle/SceneButtons.h"
+#include "platform/Random.h"
+#include "platform/menu/MenuItemImage.h"
+
+void GamePlay::updateBarrageBtnState() {
+    if (!sceneButtons) return;
+    vg::MenuItemImage* button = sceneButtons->button(SceneButtons::Barrage);
+    button->setVisible(false);
+    if (BarrageShow::isBarrageZone(currentZone)) {
+        barrageZone = currentZone;
+        button->setVisible(true);
+    }
+}
+
+void GamePlay::enterBarrageZone() {
+    updateBarrageBtnState();
+    if (!barrage) return;
+    barrage->removeBarrageLabels();
+    if (!BarrageShow::isBarrageZone(currentZone)) return;
+    if (barrageListZone != currentZone) {
+        barragePlayPending = true;
+        barrageListZone = currentZone;
+        engine->requestBarrageData(currentZone);
+    } else {
+        barrage->playBarrageText();
+    }
+}
+
+void GamePlay::updateBarrageData() {
+    if (barrage) barrage->updateBarrageData(engine->getBarrageText());
+}
+
+void GamePlay::playBarrageText() {
+    // A list that arrives after the player left its zone waits for the return.
+    if (barrage && BarrageShow::isBarrageZone(currentZone) && barrageListZone == currentZone)
+        barrage->playBarrageText();
+}
+
+void GamePlay::saveBarrageResult() {
+    ShowAlertMessage(battlestyle::text("PopUpSendMsgLayer_4"));
+    PopupStandIn* compose = standIn("PopUpSendMsgLayer");
+    if (!compose || !barrage) return;
+    const std::string words = sendMsgText;
+    const int colour = 10;
+    if (barrageListZone == barrageZone) {
+        barrage->appendEntry({words, colour});
+    } else {
+        barrage->labelAction(words, colour, static_cast<int>(vg::Random::below(7)));
+    }
+    compose->close();
+    barrageCoolDownRunning = calcaluteCoolTime();
+}
+
+bool GamePlay::calcaluteCoolTime() {
+    return ::barrageCoolDown(engine->getUserId(), Engine::GetTodayDate(), barrageCoolDown);
+}
+
+void GamePlay::updateBarrageVisbile(bool show) {
+    hideBarrageImage = show;
+    if (barrage) barrage->updateBarrageVisbile(show);
+}

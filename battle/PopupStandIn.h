@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/ModalGate.h"
+#include "platform/scene/Node.h"
+
+// What the scene opens until the real popup of that kind exists: a node on
+// the scene at z-order 10 named after the popup's class, which keeps the
+// side effects the scene relies on (the touch input held off while a modal
+// one is open; its closing hook, which clears the scene's pointer and flags).
+class PopupStandIn : public vg::Node {
+public:
+    static PopupStandIn* open(vg::Node* scene, const std::string& kind, ModalGate::Hold hold = {},
+                              std::function<void()> closed = nullptr);
+    const char* className() const override { return "PopupStandIn"; }
+
+    const std::string& kind() const { return getName(); }
+    // The values the scene handed in (amounts, texts, the address), in order.
+    void note(const std::string& value) { notes_.push_back(value); }
+    const std::vector<std::string>& notes() const { return notes_; }
+    bool isOpen() const { return getParent() != nullptr; }
+    // Releases the hold, runs the closing hook once, leaves the scene.
+    void close();
+
+private:
+    ModalGate::Hold hold_;
+    std::function<void()> closed_;
+    std::vector<std::string> notes_;
+};

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "battle/BarrageShow.h"
+#include "battle/BattleFixture.h"
+#include "battle/CardDrops.h"
+#include "battle/IntroScript.h"
+#include "battle/PopupStandIn.h"
+#include "battle/SceneButtons.h"
+#include "model/base/BigNumbers.h"
+#include "model/base/RecordAccess.h"
+#include "platform/UserDefault.h"
+#include "platform/input/TouchOneByOneListener.h"
+#include "platform/menu/MenuItemImage.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/Sprite.h"
+#include "platform/skeleton/Armature.h"
+
+using namespace bigNumbers;
+using namespace recordAccess;
+
+namespace {
+
+class FurnitureTest : public BattleFixture {
+protected:
+    bool touchEnabled() const { return play_->touchListener->isEnabled(); }
+    bool pendingItem(int item) const {
+        const auto& pending = play_->engine->getPendingTrades();
+        return std::any_of(pending.begin(), pending.end(), [item](const TradeOrder& t) { return t.itemId == item; });
+    }
+    vg::Dictionary* cardOfMonster() const {
+        for (const auto& item : play_->engine->getMonsterCardInfo()->items()) {
+            vg::Dictionary* card = asDict(item.get());
+            if (textOf(card, "filename") == play_->monsterFileName && intOf(card, "boss") == 0) return card;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(FurnitureTest, EveryBarButtonReachesItsStandInWhichHoldsTheTouchInput) {
+    ASSERT_NE(start(), nullptr);
+    struct Case {
+        SceneButtons::Button button;
+        const char* standIn;
+    };
+    const Case cases[] = {{SceneButtons::Settings, "SettingsLayer"},
+                          {SceneButtons::Ranking, "nicknameLayer"},  // no nickname yet
+                          {SceneButtons::CardBook, "MonsterCardLayer"},
+                          {SceneButtons::Barrage, "PopUpSendMsgLayer"}};
+    for (const Case& c : cases) {
+        vg::MenuItemImage* button = play_->sceneButtons->button(c.button);
+        button->setVisible(true);
+        driver_.tap(button->getPosition());
+        PopupStandIn* popup = play_->standIn(c.standIn);
+        ASSERT_NE(popup, nullptr) << c.standIn;
+        EXPECT_FALSE(touchEnabled()) << c.standIn;
+        popup->close();
+        EXPECT_TRUE(touchEnabled()) << c.standIn;
+    }
+    // The messages button asks the model; its reply opens the board.
+    driver_.tap(play_->sceneButtons->button(SceneButtons::Messages)->getPosition());
+    EXPECT_TRUE(services_->busy);
+    play_->openMessageLayer();
+    EXPECT_FALSE(services_->busy);
+    EXPECT_NE(play_->standIn("messageLayer"), nullptr);
+}
+
+TEST_F(FurnitureTest, OfflineGoldIsPaidThenTheReviewPromptFollowsOnce) {
+    ASSERT_NE(start(), nullptr);
+    const double before = SpecialCalc::toDouble(play_->engine->getCurrentGold());
+    play_->GetOfflineGold(big(0), 60);
+    EXPECT_EQ(play_->standIn("OfflineGoldLayer"), nullptr);
+    play_->GetOfflineGold(big(500), 3700);
+    PopupStandIn* popup = play_->standIn("OfflineGoldLayer");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(play_->offlineGoldOpen);
+    EXPECT_FALSE(touchEnabled());
+    EXPECT_DOUBLE_EQ(SpecialCalc::toDouble(play_->engine->getCurrentGold()), before + 500);
+    play_->GetOfflineGold(big(20), 10);  // reuses the open popup and pays again
+    EXPECT_EQ(play_->standIn("OfflineGoldLayer"), popup);
+    EXPECT_EQ(popup->notes().size(), 2u);
+
+    popup->close();
+    EXPECT_FALSE(play_->offlineGoldOpen);
+    ASSERT_NE(play_->standIn("ReviewLayer"), nullptr);
+    play_->standIn("ReviewLayer")->close();
+    play_->CheckPopUpReviewLayer();
+    EXPECT_EQ(play_->standIn("ReviewLayer"), nullptr);
+}
+
+TEST_F(FurnitureTest, TheReviewPromptWaitsADayAfterTheLastOne) {
+    ASSERT_NE(start(), nullptr);
+    const std::string key = "reviewTime" + std::to_string(play_->engine->getUserId());
+    const double now = Engine::makeTimeValue();
+    vg::UserDefault::getInstance().setDoubleForKey(key, now - 86000);
+    play_->CheckPopUpReviewLayer();
+    EXPECT_EQ(play_->standIn("ReviewLayer"), nullptr);
+    vg::UserDefault::getInstance().setDoubleForKey(key, now - 86402);
+    play_->CheckPopUpReviewLayer();
+    EXPECT_NE(play_->standIn("ReviewLayer"), nullptr);
+}
+
+TEST_F(FurnitureTest, AForcedCardDropIsTakenByATapOrAfterTenSeconds) {
+    ASSERT_NE(start(), nullptr);
+    vg::Dictionary* card = cardOfMonster();
+    ASSERT_NE(card, nullptr);
+    for (bool tap : {true, false}) {
+        const int before = intOf(card, "cardNumber");
+        scriptRandom({0, 9999});  // the roll, then one copy
+        play_->cardDrops->recordDropFilename(play_->monsterFileName, play_->currentZone, play_->unlockedZoneCount);
+        ASSERT_TRUE(play_->cardDrops->cardDropPending());
+        play_->dropCurrentCard();
+        advance(0.6);
+        ASSERT_NE(play_->cardDrops->droppedCard(), nullptr);
+        if (tap) {
+            driver_.tap(play_->cardDrops->droppedCard()->getPosition());
+        } else {
+            advance(10.0);
+        }
+        EXPECT_EQ(play_->cardDrops->droppedCard(), nullptr);
+        advance(0.7);
+        EXPECT_EQ(intOf(card, "cardNumber"), before + 1) << (tap ? "tap" : "timeout");
+    }
+}
+
+TEST_F(FurnitureTest, OwnedCardsPreDamageANewMonsterByStars) {
+    ASSERT_NE(start(), nullptr);
+    const std::pair<int, float> cases[] = {{0, 100}, {1, 95}, {3, 85}, {6, 70}, {10, 50}, {15, 25}};
+    for (const auto& [copies, percent] : cases) {
+        // Every normal card: the zone's next monster is picked at random.
+        for (const auto& item : play_->engine->getMonsterCardInfo()->items())
+            setText(asDict(item.get()), "cardNumber", std::to_string(copies));
+        play_->UpdateLevelInfos();
+        EXPECT_FLOAT_EQ(life(), percent) << copies;
+    }
+}
+
+TEST_F(FurnitureTest, TheRedBagPaysByItsRollAndADiamondPrizeWaitsForTheServer) {
+    ASSERT_NE(start(), nullptr);
+    play_->redBag->setVisible(true);
+    const double gold =
+        SpecialCalc::toDouble(play_->pendingGold) + SpecialCalc::toDouble(play_->engine->getCurrentGold());
+    scriptRandom({39999999});
+    play_->randomItems();
+    auto* desc = dynamic_cast<vg::Label*>(play_->redBag->getChildByName("descLabel"));
+    ASSERT_NE(desc, nullptr);
+    EXPECT_FALSE(desc->getString().empty());
+    EXPECT_GE(SpecialCalc::toDouble(play_->pendingGold) + SpecialCalc::toDouble(play_->engine->getCurrentGold()), gold);
+    play_->redBagReady = false;
+    advance(4.1);
+    EXPECT_TRUE(play_->redBagReady);
+    EXPECT_FALSE(play_->redBag->isVisible());
+
+    // Diamonds: nothing is written or closed until the trade is settled.
+    play_->redBag->setVisible(true);
+    play_->redBagOpened = true;
+    play_->redBag->removeAllChildren();
+    scriptRandom({73000000});
+    play_->randomItems();
+    EXPECT_TRUE(services_->busy);
+    EXPECT_FALSE(play_->redBagDiamondTrade.empty());
+    desc = dynamic_cast<vg::Label*>(play_->redBag->getChildByName("descLabel"));
+    ASSERT_NE(desc, nullptr);
+    EXPECT_TRUE(desc->getString().empty());
+    EXPECT_EQ(play_->engine->getTotalDiamond(), play_->redBagDiamondBase);
+}
+
+TEST_F(FurnitureTest, AFailedRedBagDiamondPrizeClosesTheBagAndTheCountdownGoesOn) {
+    ASSERT_NE(start(), nullptr);
+    play_->redBag->setVisible(true);
+    play_->redBagOpened = true;
+    play_->redBagReady = false;
+    scriptRandom({99999999});
+    play_->randomItems();
+    ASSERT_FALSE(play_->redBagDiamondTrade.empty());
+    // The model gives the trade up (three "not yet" answers).
+    play_->engine->CompleteTrade();
+    advance(1.1);
+    EXPECT_TRUE(play_->redBagDiamondTrade.empty());
+    advance(4.1);
+    EXPECT_TRUE(play_->redBagReady);
+    EXPECT_FALSE(play_->redBagOpened);
+    EXPECT_FALSE(play_->redBag->isVisible());
+}
+
+TEST_F(FurnitureTest, TheRedBagCountdownRunsOnlyWhileCountingAndDrawsTwoToFourHours) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_GE(play_->redBagCountdown, 7200);
+    EXPECT_LT(play_->redBagCountdown, 14400);
+    play_->redBagEnabled = true;
+    play_->redBagCountdown = 3;
+    play_->redBagReady = false;  // a bag on screen: nothing counts
+    advance(5.0);
+    EXPECT_EQ(play_->redBagElapsed, 0);
+    play_->redBagReady = true;
+    scriptRandom({7199});
+    advance(3.05);
+    EXPECT_TRUE(play_->redBagDue);
+    EXPECT_EQ(play_->redBagElapsed, 0);
+    EXPECT_EQ(play_->redBagCountdown, 14399);
+}
+
+TEST_F(FurnitureTest, AnUnconfirmedPurchaseIsSentThreeTimesThenGivenUp) {
+    ASSERT_NE(start(), nullptr);
+    play_->engine->tradeDiamond(Engine::GetTime(), 54, 0);
+    const std::string tradeNo = play_->engine->getCurrentTradeNo();
+    ASSERT_FALSE(tradeNo.empty());
+    for (int sent = 1; sent <= 3; ++sent) {
+        play_->GameCheckTradeOrder();
+        advance(5.1);
+        EXPECT_EQ(play_->tradeRetryCount, sent);
+    }
+    play_->GameCheckTradeOrder();
+    EXPECT_FALSE(pendingItem(54));
+    EXPECT_FALSE(services_->busy);
+}
+
+TEST_F(FurnitureTest, BossDiamondsOnZonesFiftyHundredAndHundredFiftyOnce) {
+    ASSERT_NE(start(), nullptr);
+    struct Case {
+        int zone, item, amount;
+    };
+    for (const Case& c : {Case{50, 21, 50}, Case{100, 22, 100}, Case{150, 23, 150}}) {
+        play_->checkDiamondReminderLayer(c.zone, c.zone + 1);
+        EXPECT_TRUE(pendingItem(c.item)) << c.zone;
+        EXPECT_EQ(play_->bossDiamondAmount, c.amount);
+        EXPECT_NE(play_->jumpDiamond, nullptr);
+        const std::size_t trades = play_->engine->getPendingTrades().size();
+        play_->checkDiamondReminderLayer(c.zone, c.zone + 1);
+        EXPECT_EQ(play_->engine->getPendingTrades().size(), trades) << c.zone;
+    }
+    // The jump ends in the diamond effect; a reminder opened nowhere.
+    advance(3.1);
+    EXPECT_EQ(play_->jumpDiamond, nullptr);
+    ASSERT_NE(play_->diamondEffectLabel, nullptr);
+    EXPECT_NE(play_->diamondEffectLabel->getString().find("+150"), std::string::npos);
+    EXPECT_EQ(play_->standIn("PopUpDiamondReminder"), nullptr);
+    play_->checkDiamondReminderLayer(35, 36);
+    EXPECT_NE(play_->standIn("PopUpDiamondReminder"), nullptr);
+}
+
+TEST_F(FurnitureTest, TheBarrageOnZoneFiveKeepsTheLastFiftyAndEndsEmpty) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_FALSE(play_->sceneButtons->button(SceneButtons::Barrage)->isVisible());
+    play_->currentZone = 5;
+    play_->enterBarrageZone();
+    EXPECT_TRUE(play_->sceneButtons->button(SceneButtons::Barrage)->isVisible());
+    EXPECT_TRUE(play_->barragePlayPending);
+    std::string reply = "{\"barrage\":[";
+    for (int i = 1; i <= 80; ++i)
+        reply += std::string(i > 1 ? "," : "") + "{\"memo\":\"b" + std::to_string(i) + "\",\"mcolor\":11}";
+    reply += "]}";
+    scriptRandom({});
+    play_->engine->getBarrageData(reply);
+    EXPECT_FALSE(play_->barragePlayPending);
+    ASSERT_EQ(play_->barrage->labels().size(), 50u);
+    EXPECT_EQ(play_->barrage->labels().front()->getString(), "b31");
+    play_->updateBarrageVisbile(false);
+    for (const auto& label : play_->barrage->labels()) EXPECT_FALSE(label->isVisible());
+    advance(30.0);
+    EXPECT_TRUE(play_->barrage->labels().empty());
+    // Back on the same zone: the list replays without a new request.
+    play_->enterBarrageZone();
+    EXPECT_FALSE(play_->barragePlayPending);
+    EXPECT_EQ(play_->barrage->labels().size(), 50u);
+    play_->currentZone = 6;
+    play_->enterBarrageZone();
+    EXPECT_TRUE(play_->barrage->labels().empty());
+}
+
+TEST_F(FurnitureTest, ANewAccountSeesTheIntroAndTheSwipeHandThenTheGuides) {
+    vg::UserDefault::getInstance().setStringForKey("loginstatus", "1111111");
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(play_->intro, nullptr);
+    EXPECT_TRUE(play_->intro->running());
+    EXPECT_EQ(play_->getChildByName("Guide"), nullptr);
+    advance(10.4);
+    EXPECT_NE(play_->getChildByName("Guide"), nullptr);  // the swipe hand, once the battle is built
+    EXPECT_EQ(play_->engine->getCurrenStep() % 10, 1);
+    advance(0.3);
+    EXPECT_FALSE(play_->intro->running());
+
+    play_->ResetGameGuide2();  // no hero souls yet: nothing
+    EXPECT_EQ(play_->engine->getCurrenStep(), 1);
+    play_->ResetGameGuide1();
+    EXPECT_EQ(play_->engine->getCurrenStep(), 100001);
+    EXPECT_NE(play_->standIn("GuideLayer"), nullptr);
+    play_->UpdateHeroSouls(3);
+    play_->forceOpenAncinetLayer();
+    EXPECT_EQ(play_->openPanelIndex, 4);
+    EXPECT_EQ(play_->engine->getCurrenStep(), 200001);
+    play_->ResetGameGuide1();
+    EXPECT_EQ(play_->engine->getCurrenStep(), 200001);
+}
+
+TEST_F(FurnitureTest, SoulsFlyToTheAncientsTabAndTheRelicChestWaitsForATap) {
+    ASSERT_NE(start(), nullptr);
+    play_->playMonsterHeroSoulDrop(vg::Vec2(300, 300), 7, 28);
+    play_->playMonsterHeroSoulDrop(vg::Vec2(320, 300), 2, 28);
+    advance(1.8);
+    ASSERT_NE(play_->soulFlash, nullptr);  // both share one flash
+    EXPECT_TRUE(play_->soulFlash->isVisible());
+
+    play_->ShowDropRelicItem(false, false);  // made hidden before any show
+    ASSERT_NE(play_->relicDropMenu, nullptr);
+    EXPECT_FALSE(play_->relicDropMenu->isVisible());
+    play_->ShowDropRelicItem(true, true);
+    EXPECT_TRUE(play_->relicDropMenu->isVisible());
+    const vg::Vec2 chest = play_->relicDropMenu->getPosition();
+    ModalGate::Hold popup = play_->closeTouchGate();
+    driver_.tap(chest);
+    EXPECT_EQ(play_->standIn("BuyRelicItemLayer"), nullptr);  // a popup holds the touch input
+    popup.release();
+    driver_.tap(chest);
+    EXPECT_NE(play_->standIn("BuyRelicItemLayer"), nullptr);
+    EXPECT_FALSE(play_->relicDropMenu->isVisible());
+}
+
+TEST_F(FurnitureTest, TheServerNoticeOpensOnceAndNeverCarriesTheToken) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(play_->PopUpServerNotice(), 0);
+    CurrentLanguage::getInstance()->setServerNoticeStr("Maintenance tonight: https://elsewhere.test/x");
+    EXPECT_EQ(play_->PopUpServerNotice(), 1);
+    PopupStandIn* notice = play_->standIn("NoticeLayer");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->notes().front(), "text");
+    EXPECT_EQ(notice->notes().back().find("token"), std::string::npos);
+    EXPECT_EQ(CurrentLanguage::getInstance()->getServerNoticeStr(), "");
+}
+
+}  // namespace
