@@ -34,8 +34,6 @@ vg::Sprite* badge() {
     return made;
 }
 
-bool onBar(int button) { return button <= SceneButtons::Messages; }
-
 }  // namespace
 
 float SceneButtons::column(Button button, bool shareHidden, bool cardBook) {
