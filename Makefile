@@ -15,7 +15,8 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# 30 simulated minutes against the local game server (started and stopped here).
+# The game in a window against the local game server (started and stopped here);
+# without a display, 30 simulated minutes against it instead.
 run: build
 	BUILD=$(BUILD) ./scripts/run-local-game
 

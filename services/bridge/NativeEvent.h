@@ -28,6 +28,8 @@ public:
     }
     void clearResultHandler();
     bool hasResultHandler() const { return handler_ != nullptr; }
+    // The installed handler, so an owner can tell whether it is still its own.
+    INativeResultHandler* getResultHandler() const { return handler_.get(); }
 
 private:
     std::unique_ptr<INativeResultHandler> handler_;

@@ -1,0 +1,42 @@
+#include "battle/BattleStyle.h"
+
+#include "model/base/CurrentLanguage.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/SpriteFrameCache.h"
+
+namespace battlestyle {
+
+vg::Sprite* sprite(const std::string& name) {
+    if (vg::SpriteFrameCache::getInstance().getSpriteFrameByName(name)) return vg::Sprite::createWithSpriteFrameName(name);
+    return vg::Sprite::create(name);
+}
+
+void setPicture(vg::Sprite* target, const std::string& name) {
+    if (vg::SpriteFrame* frame = vg::SpriteFrameCache::getInstance().getSpriteFrameByName(name)) {
+        target->setSpriteFrame(frame);
+    } else {
+        target->setTexture(name);
+    }
+}
+
+vg::Label* label(const std::string& text, float size, const vg::Color4B& color) {
+    vg::Label* made = vg::Label::createWithTTF(text, kFont, size);
+    made->setTextColor(color);
+    return made;
+}
+
+vg::Label* boxedLabel(const std::string& text, float size, const vg::Size& box, const vg::Color4B& color) {
+    vg::Label* made = vg::Label::createWithTTF(text, kFont, size, box, vg::TextHAlign::Center, vg::TextVAlign::Center);
+    made->setTextColor(color);
+    return made;
+}
+
+std::string text(const std::string& key) { return CurrentLanguage::getInstance()->getStringForKey(key); }
+
+float uiScaleFor(const vg::Size& visible) {
+    if (visible.height <= 0) return 1.0f;
+    return visible.width / visible.height > 1.5f ? visible.height / kDesignHeight : visible.width / kDesignWidth;
+}
+
+}  // namespace battlestyle

@@ -1,0 +1,270 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattlePanels.h"
+#include "battle/BattleServices.h"
+#include "battle/ModalGate.h"
+#include "model/Engine.h"
+#include "model/IGamePlay.h"
+#include "model/base/clickerNum.h"
+#include "platform/Array.h"
+#include "platform/RefPtr.h"
+#include "platform/String.h"
+#include "platform/math/Size.h"
+#include "platform/math/Vec2.h"
+#include "platform/scene/Layer.h"
+
+class ILeftPanel;
+class LevelLayer;
+class MonsterLayer;
+class SpecialCalc;
+namespace vg {
+class Event;
+class KeyListener;
+class Label;
+class ProgressBar;
+class Scene;
+class Sprite;
+class Touch;
+class TouchOneByOneListener;
+}  // namespace vg
+
+// The battle scene: it owns the run's model, builds the HUD when the saved
+// game arrives, runs the two ticks, turns swipes into hits, pays coins and
+// shows the zone. Panels and popups keep a pointer to it and use its
+// fields, which therefore are public.
+class GamePlay : public vg::Layer, public IGamePlay {
+public:
+    // What the scene is wired to: the application's services, the panels
+    // layer and the model's server link. Empty members get silent defaults
+    // (no server: the saved game is handed in by the caller).
+    struct Wiring {
+        std::shared_ptr<BattleServices> services;
+        std::shared_ptr<BattlePanels> panels;
+        Engine::ServerFactory server = Engine::gameServer();
+    };
+
+    static vg::Scene* scene(Wiring wiring);
+    static GamePlay* create(Wiring wiring);
+    ~GamePlay() override;
+    const char* className() const override { return "GamePlay"; }
+
+    // ---- Lifecycle and data arrival -------------------------------------
+    void DownloadedAllServerInfos(int failed) override;
+    void UpdateGameInfosFromEngineData() override;
+    void UpdateMonsterInfos();
+    void loadStaticItems();
+    void createItemsAtLevel();
+    void UpdateLevelInfos();
+    void ResetGamePlay(int type);
+    void onSdkAuthResult(int code, vg::Dictionary* result);
+    void onBackKey();
+    void regetSavedGame();
+
+    // ---- Ticks and refreshes ---------------------------------------------
+    void UpdateStatusTimer(float dt);
+    void UpdateOneSecondStatusTimer(float dt);
+    void UpdateGolds(clickerNum gold);
+    void UpdateTotalGold(clickerNum delta) override;
+    void UpdateHeroSouls(int souls) override;
+    void UpdateLeftPanel(bool achievements) override;
+    void updateAncientEffect();
+    void UpdateAncientLevelUp();
+    bool StartUpdateAncientLevelUp() override;
+
+    // ---- Swipes, hits and combo ------------------------------------------
+    bool onTouchBegan(vg::Touch* touch, vg::Event* event);
+    void onTouchMoved(vg::Touch* touch, vg::Event* event);
+    void onTouchEnded(vg::Touch* touch, vg::Event* event);
+    void DoOneClickMonster(vg::Vec2 point, bool counted, int strikeKind);
+    void UpdateComboBonusRate();
+    void ResetComboClick() override;
+    void UpdateLifeStatusByClick();
+    void finishedVibAction();
+    // The monster's hit box in screen points.
+    vg::Rect hitBox() const;
+
+    // ---- Kills and coins -------------------------------------------------
+    void UpdateMonsterLifeTimer(float percentage, clickerNum damage, bool dps, bool critical);
+    void removeAndGetCoins(vg::Node* coin);
+    void ShowNextMonster();
+    void UpdateMonsterHeroSoul();
+
+    // ---- Alerts ----------------------------------------------------------
+    void ShowAlertMessage(const std::string& text) override;
+    void PopUpAlertMessage();
+    void removeAlertMessage();
+    void checkAchievAlerts();
+    void UpdateAchievChange();
+    void ShowRewardMessage(const std::string& text);
+    std::string GetRewardMsg() const;
+    std::string GetAchievementMsg() const;
+
+    // ---- Music and hints -------------------------------------------------
+    void judgeMusicType(bool force);
+    void changedBackGroundMusic(int id, bool boss, bool force);
+    void doHitMeAction(int kind);
+    int unLockHeroNum() const;
+
+    // ---- Fatal exit, busy overlay ----------------------------------------
+    void EndErrorExitGameTip(const std::string& textKey) override;
+    void CreateProgressLayer();
+    void RemoveProgressLayer() override;
+
+    // ---- IGamePlay -------------------------------------------------------
+    void debugTimeStart(const std::string&) override {}
+    void debugTimeStop(const std::string&) override {}
+    void playHeroMultipeLevelEffect(const std::string& heroName, int multiple) override;
+    void checkDiamondReminderLayer(int, int) override {}
+    void ShowDropRelicItem(bool, bool) override {}
+    bool checkAllCardIsFull() override { return false; }
+    int PopUpServerNotice() override { return 0; }
+    void GetOfflineGold(clickerNum gold, int secondsAway) override;
+    int getComboCount() const override { return comboCount; }
+    void setComboCount(int count) override { comboCount = count; }
+    int getCurrentZone() const override { return currentZone; }
+    bool isIntroMonsterPending() const override { return introMonsterPending; }
+    bool isRedBagDue() const override { return redBagDue; }
+    void setRedBagDue(bool due) override { redBagDue = due; }
+    void setRedBagReady(bool ready) override { redBagReady = ready; }
+    clickerNum getClickDamage() const override { return clickDamage; }
+    void setChangedHeroIndex(int index) override { changedHeroIndex = index; }
+    Point getPanelBtnPos(int tag) const override;
+    float getVisibleHeight() const override { return visibleSize.height; }
+    float getVisibleWidth() const override { return visibleSize.width; }
+    bool isStoreOpen() const override { return storeOpen; }
+
+    // The entry of heroInfos with that id, searched from the end; the first
+    // entry when none has it.
+    vg::Dictionary* getCurBoxHeroData(int heroId) const;
+    // The text of a big number by the notation option (life: the life form).
+    std::string bigText(clickerNum value, bool life = false) const;
+    ILeftPanel* getLeftPanel() const { return leftPanel; }
+    BattleServices& services() const { return *services_; }
+    void playEffect(int effect) const;
+    // Holds the touch gate closed (gate popups) or popupOpen set.
+    ModalGate::Hold closeTouchGate() { return touchGate.hold(); }
+    ModalGate::Hold holdPopupOpen() { return popupGate.hold(); }
+
+    // ---- Model links and metrics -----------------------------------------
+    vg::RefPtr<Engine> engine;
+    std::unique_ptr<SpecialCalc> specialCalc;
+    vg::Size visibleSize;
+    float scaleX = 1, scaleY = 1, uiScale = 1;
+
+    // ---- Player options ---------------------------------------------------
+    bool soundOff = false, showGoldTexts = false, showDamageTexts = false, useAutoNext = false;
+    bool showHeroDps = false, vibrate = true, useScientNotation = false, hideGoldImage = false;
+    bool hideBarrageImage = true;
+
+    // ---- Cached model values ----------------------------------------------
+    int unlockedZoneCount = 0, currentZone = 1, zoneKills = 0;
+    clickerNum currentDps, monsterMaxLife, clickDamage, monsterGold, currentGold, pendingGold, critDamage;
+    float critChance = 0;
+    int heroSouls = 0, ascendCount = 0, totalDiamonds = 0;
+    float bossTimeLeft = 0;
+    int zoneMonsterCount = 0, highestZone = 0;
+    vg::RefPtr<vg::Array> heroInfos, achievementInfos;
+
+    // ---- Current zone and monster -----------------------------------------
+    std::string zoneName, zoneFileName;
+    int zoneBackground = 1, subBossMusicId = 0, bossMusicId = 0;
+    int monsterId = 0;
+    std::string monsterFileName;
+    int monsterDieImage = 1, monsterDieSound = 1;
+    double monsterBaseSize = 1;
+    bool tenfoldGoldMonster = false;
+    bool randomMonsterMode = false, redBagEnabled = false;
+
+    // ---- Run state --------------------------------------------------------
+    std::array<int, 7> skillStates{};
+    float dpsSkillMultiplier = 1;
+    bool skillBoostArmed = false, skillResetUsed = false;
+    int castSkillIndex = 0;
+    int comboCount = 0;
+    double comboBonusRate = 0, comboRate = 0;
+    int comboHoldSeconds = 0, comboDecaySteps = 0;
+    double comboDecayStep = 0;
+    bool comboActive = false;
+    int hitsThisSecond = 0, critsThisSecond = 0;
+    bool idle = false, hitSinceTick = false;
+    int idleHintSeconds = 0;
+    float swipeAnchorX = 0, swipeLastX = 0;
+    int swipeDirection = 1;
+    bool strokeHit = false, swipesBlocked = false, shaking = false;
+    static constexpr int kCoinSlots = 30;
+    std::vector<vg::RefPtr<vg::Sprite>> coinSprites;
+    std::vector<std::string> coinValues;
+    std::vector<bool> coinLying;  // handed out and not collected yet
+    std::vector<vg::RefPtr<vg::Label>> coinLabels;
+    int nextCoinSlot = 0, nextCoinLabel = 0, liveCoins = 0, coinAnimSpeed = 1;
+    int primalBossSouls = 0;
+    bool redBagReady = true, redBagDue = false, redBagOpened = false;
+    int redBagElapsed = 0, redBagCountdown = 7200;
+    bool introMonsterPending = true;
+    int currentMusicId = -1;
+
+    // ---- Selectors and flags of the panels and popups ---------------------
+    int openPanelIndex = 0, infoPopupKind = 0, infoPopupIndex = 0;
+    bool popupOpen = false, storeOpen = false, shareMsgOpen = false, offlineGoldOpen = false;
+    bool levelupPopOpen = false, gildedOpen = false;
+    int changedHeroIndex = -1, heroCellIndex = -1, callHeroIndex = -1;
+    bool nicknameSet = false;
+    vg::RefPtr<vg::TouchOneByOneListener> touchListener;
+    // Open popups of later issues hold these; see closeTouchGate.
+    ModalGate touchGate;
+    ModalGate popupGate;
+    // Set once a fatal conflict ends the game: nothing saves any more.
+    bool exiting = false;
+
+    // ---- Alerts -----------------------------------------------------------
+    std::deque<std::string> alertQueue;
+    vg::Label* alertLabel = nullptr;
+    std::deque<std::string> rewardMessages;
+
+    // ---- Views ------------------------------------------------------------
+    vg::RefPtr<MonsterLayer> monsterLayer;
+    vg::RefPtr<LevelLayer> levelLayer;
+    vg::RefPtr<vg::Ref> leftPanelHolder;
+    ILeftPanel* leftPanel = nullptr;
+    vg::Vec2 leftPanelPoint;
+    vg::Sprite* sceneBackground = nullptr;
+    vg::Sprite* zonePicture = nullptr;
+    vg::Vec2 zonePicturePosition;
+    vg::Sprite* monsterShadow = nullptr;
+    vg::ProgressBar* lifeBar = nullptr;
+    vg::Label *hpLabel = nullptr, *goldLabel = nullptr, *killsLabel = nullptr, *zoneNameLabel = nullptr;
+    vg::Label* bossTimeLabel = nullptr;
+    vg::Sprite *lifeMark = nullptr, *bossWatchIcon = nullptr, *comboBoard = nullptr;
+    vg::Label *comboCountLabel = nullptr, *comboBonusLabel = nullptr, *primalSoulsLabel = nullptr;
+    vg::Sprite *primalSoulSprite = nullptr, *hitHintLeft = nullptr, *hitHintRight = nullptr;
+    vg::Sprite *bossDiamondIcon = nullptr, *redBag = nullptr;
+    vg::Label* redBagTips = nullptr;
+    vg::Node* idleHint = nullptr;
+    vg::Node* treasureBoxButton = nullptr;
+    vg::Vec2 monsterPoint, diamondCounterPoint, jumpDiamondTarget;
+    vg::RefPtr<vg::String> bossFailText;
+
+private:
+    explicit GamePlay(Wiring wiring);
+    bool init();
+    void build();
+    void scheduleTicks();
+    void unscheduleTicks();
+    vg::Vec2 randomCoinJump() const;
+    void dropCoins(bool dps);
+    void playDamageText(clickerNum damage, bool critical);
+    void showLifeLabels();
+
+    std::shared_ptr<BattleServices> services_;
+    std::shared_ptr<BattlePanels> panels_;
+    Engine::ServerFactory server_;
+    vg::RefPtr<vg::KeyListener> keyListener_;
+    bool busyShown_ = false;
+    bool built_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/math/Vec2.h"
+
+// The left panel as the battle scene calls it; the panels layer implements
+// it. Pages that are not built yet keep the empty defaults.
+class ILeftPanel {
+public:
+    virtual ~ILeftPanel() = default;
+
+    // The hero page.
+    virtual void updateDpsLabel() = 0;
+    virtual void updateDamageLabel() = 0;
+    virtual void updateAllData() = 0;
+    virtual void checkGuide() = 0;
+    // World position of the tab with that tag; (0, 0) when none has it.
+    virtual vg::Vec2 getPanelBtnPos(int tag) const = 0;
+    // The panel's reference point (the skills bar's effects aim at it).
+    virtual vg::Vec2 getReferencePoint() const = 0;
+
+    // The other pages.
+    virtual void updateAchievements() {}
+    virtual void updateAncientData() {}
+    virtual void checkIsOpenAncient() {}
+    virtual void updateRecordPanel() {}
+    virtual void updateRelicItemLayer() {}
+    virtual void updateTaskLayer() {}
+
+protected:
+    ILeftPanel() = default;
+};

@@ -1,0 +1,362 @@
+// Whole flows of the game on the headless backend against the local game
+// server, started in-process: the game's own screens, requests and model.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "model/base/ConfigData.h"
+#include "model/base/CurrentLanguage.h"
+#include "model/base/DeploymentSettings.h"
+#include "platform/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SecureStore.h"
+#include "platform/UserDefault.h"
+#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/backend/headless/SceneDump.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/StandInSdk.h"
+#include "platform/widgets/IMEDispatcher.h"
+#include "platform/widgets/TextField.h"
+#include "platform/menu/MenuItemImage.h"
+#include "server/GameServer.h"
+#include "server/ServerOptions.h"
+#include "services/bridge/AuthSupport.h"
+#include "services/screens/BattleStandIn.h"
+#include "services/screens/ExitGameLayer.h"
+#include "services/screens/GameApplication.h"
+#include "services/screens/LoginPage.h"
+#include "services/screens/ReGetServerDataLayer.h"
+#include "services/screens/RegisterPage.h"
+#include "services/screens/StartMenu.h"
+#include "platform/TempWritableDir.h"
+#include "tools/GameSession.h"
+
+namespace {
+
+std::string text(const char* key) { return CurrentLanguage::getInstance()->getStringForKey(key); }
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServerOptions options;
+        options.port = 0;
+        options.passwordIterations = 1000;
+        options.logRequests = false;
+        options.trustSdkLogin = true;
+        options.dataDir = home_.path() + "server";
+        server_ = std::make_unique<GameServer>(options, DeploymentSettings::load());
+        port_ = server_->start();
+        ASSERT_GT(port_, 0);
+        ConfigData::getInstance()->notInBattle = true;
+        CurrentLanguage::getInstance()->versionAccepted = true;
+    }
+    void TearDown() override {
+        session_.reset();
+        server_.reset();
+        ConfigData::getInstance()->notInBattle = true;
+        CurrentLanguage::getInstance()->versionAccepted = true;
+        vg::Director::getInstance().resume();
+    }
+
+    GameSession::Options options() const {
+        GameSession::Options o;
+        o.resourceRoot = SWIPEQUEST_ART_ROOT;
+        o.sdkScriptPath = std::string(SWIPEQUEST_SOURCE_DIR) + "/data/standin-sdk.json";
+        o.serverUrl = "http://127.0.0.1:" + std::to_string(port_) + "/mother_android/";
+        return o;
+    }
+    void launch(GameSession::Options o) {
+        session_.reset();
+        session_ = std::make_unique<GameSession>(std::move(o));
+        std::string error;
+        ASSERT_TRUE(session_->launch(error)) << error;
+    }
+    void launch() { launch(options()); }
+
+    // Frames of 1/60 s of game time, with real time for the server, until
+    // the condition holds (false after `seconds` of real time).
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+        while (std::chrono::steady_clock::now() < end) {
+            driver_.step(1.0 / 60.0);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    template <class T>
+    T* running() const {
+        vg::Scene* scene = vg::Director::getInstance().getRunningScene();
+        if (!scene || vg::Director::getInstance().isInTransition()) return nullptr;
+        for (const auto& child : scene->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        }
+        return nullptr;
+    }
+    bool shows(const std::string& part) const {
+        for (const vg::NodeRecord* r : driver_.dump().findAllWithText(part)) {
+            if (r->visible) return true;
+        }
+        return false;
+    }
+    void fill(AccountPage* page, int tag, const std::string& value) {
+        vg::TextField* field = page->fieldWithTag(tag);
+        ASSERT_NE(field, nullptr);
+        field->attachWithIME();
+        field->setString("");
+        vg::IMEDispatcher::getInstance().dispatchInsertText(value);
+        field->detachWithIME();
+    }
+    LoginPage* reachLoginPage() {
+        EXPECT_TRUE(pumpUntil([&] { return running<LoginPage>() != nullptr; }, 5));
+        return running<LoginPage>();
+    }
+    void registerPlayer(const std::string& account, const std::string& password) {
+        LoginPage* login = reachLoginPage();
+        ASSERT_NE(login, nullptr);
+        login->registerProcessCallback();
+        ASSERT_TRUE(pumpUntil([&] { return running<RegisterPage>() != nullptr; }, 5));
+        RegisterPage* page = running<RegisterPage>();
+        fill(page, 0, account);
+        fill(page, 1, password);
+        fill(page, 2, password);
+        page->registerProcessCallback();
+        ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>() && running<BattleStandIn>()->hasSavedGame(); }));
+    }
+
+    TempWritableDir home_;
+    vg::HeadlessDriver driver_;
+    std::unique_ptr<GameServer> server_;
+    int port_ = 0;
+    std::unique_ptr<GameSession> session_;
+};
+
+TEST_F(FlowTest, FirstRunWritesTheDefaultsAndReachesTheLoginPage) {
+    launch();
+    EXPECT_NE(running<StartMenu>(), nullptr);
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    EXPECT_TRUE(settings.getBoolForKey("IsPlayedFirstGame"));
+    for (const char* key : {"ShowGoldTexts", "ShowDamageTexts", "UseAutoNext", "ShowHeroDPS"}) {
+        EXPECT_TRUE(settings.getBoolForKey(key, false)) << key;
+    }
+    for (const char* key : {"IsSoundOff", "UseScientNotation", "HideGoldImage"}) {
+        EXPECT_TRUE(settings.hasKey(key)) << key;
+        EXPECT_FALSE(settings.getBoolForKey(key, true)) << key;
+    }
+    // 0.5 s on the splash, then the 0.5 s fade.
+    driver_.advance(0.9);
+    EXPECT_EQ(running<LoginPage>(), nullptr);
+    driver_.advance(0.2);
+    LoginPage* page = running<LoginPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isSdkLogin());
+    EXPECT_TRUE(page->fieldWithTag(1)->isSecureTextEntry());
+
+    // A later start writes nothing: the player's choice stays.
+    settings.setBoolForKey("ShowGoldTexts", false);
+    launch();
+    EXPECT_FALSE(settings.getBoolForKey("ShowGoldTexts", true));
+}
+
+TEST_F(FlowTest, RegisterThenLogInWithTheRememberedAccount) {
+    launch();
+    registerPlayer("flow-player", "s3cret-pass");
+    BattleStandIn* battle = running<BattleStandIn>();
+    EXPECT_TRUE(shows("Zone 1"));
+    EXPECT_EQ(battle->zoneText(), "Zone 1");
+    EXPECT_FALSE(ConfigData::getInstance()->notInBattle);
+
+    // The password lives only in protected storage, never in the settings file.
+    vg::UserDefault::getInstance().flush();
+    EXPECT_EQ(TempWritableDir::read(vg::UserDefault::getInstance().getFilePath()).find("s3cret-pass"), std::string::npos);
+    EXPECT_EQ(vg::SecureStore::getInstance().getString(LoginPage::kPasswordKey), "s3cret-pass");
+
+    launch();
+    LoginPage* page = reachLoginPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->fieldWithTag(0)->getString(), "flow-player");
+    EXPECT_EQ(page->fieldWithTag(1)->getString(), "s3cret-pass");
+    page->loginProcessCallback();
+    EXPECT_NE(page->getProgressLayer(), nullptr);
+    driver_.advance(3.9);
+    EXPECT_FALSE(page->isLoginPending()) << "the request leaves 4 s after the press";
+    ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>() && running<BattleStandIn>()->hasSavedGame(); }));
+}
+
+// Each row: what the login page is given and the alert it shows.
+struct LoginCase {
+    const char* name;
+    const char* account;
+    const char* password;
+    const char* alertKey;
+};
+
+class LoginTable : public FlowTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(LoginTable, AFailedLoginShowsItsAlertAndTheNextPressSendsAgain) {
+    const LoginCase& c = GetParam();
+    launch();
+    registerPlayer("known-player", "right-pass");
+    launch();
+    LoginPage* page = reachLoginPage();
+    ASSERT_NE(page, nullptr);
+    fill(page, 0, c.account);
+    fill(page, 1, c.password);
+    page->loginProcessCallback();
+    ASSERT_TRUE(pumpUntil([&] { return shows(text(c.alertKey)); }, 20)) << driver_.dump().toText();
+    EXPECT_FALSE(page->isLoginPending());
+    EXPECT_EQ(page->getProgressLayer(), nullptr);
+    // While the alert is open the buttons do nothing.
+    EXPECT_FALSE(page->getTouchListener()->isEnabled());
+    page->loginProcessCallback();
+    EXPECT_EQ(page->getProgressLayer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LoginTable,
+    ::testing::Values(LoginCase{"WrongPassword", "known-player", "wrong-pass", "RegisterPage_cpp_11"},
+                      LoginCase{"NoSuchAccount", "nobody-here", "any-pass", "RegisterPage_cpp_10"},
+                      LoginCase{"EmptyAccount", "", "any-pass", "RegisterPage_cpp_4"},
+                      LoginCase{"EmptyPassword", "known-player", "", "RegisterPage_cpp_5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowTest, AVersionRefusalOpensTheStorePageOnce) {
+    GameSession::Options o = options();
+    o.versionName = "0.0.1";
+    launch();
+    registerPlayer("old-client", "pass-word");
+    launch(o);
+    // Wait for the configuration answer to arrive before the login goes out.
+    LoginPage* page = reachLoginPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return ConfigData::getInstance()->getVerName() == "0.0.1"; }, 5));
+    page->loginProcessCallback();
+    ASSERT_TRUE(pumpUntil([&] { return shows(text("ServerConnect_1")); }, 20));
+    auto storeCalls = [&] {
+        int n = 0;
+        session_->sdk()->waitUntilIdle(std::chrono::milliseconds(500));
+        for (const auto& call : session_->sdk()->calls()) {
+            if (call.method == "goToShareApp" && call.json.find("appstore") != std::string::npos) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(storeCalls(), 0);
+    // Close the alert as the player does.
+    const vg::SceneDump dump = driver_.dump();
+    const vg::NodeRecord* close = dump.findByFrame("setting_close_button.png");
+    ASSERT_NE(close, nullptr);
+    driver_.tap(close->node);
+    EXPECT_EQ(storeCalls(), 1);
+    page->showLoginAlert("again");
+    driver_.step();
+    driver_.tap(driver_.dump().findByFrame("setting_close_button.png")->node);
+    EXPECT_EQ(storeCalls(), 1);
+}
+
+// Each row: the SDK's answer code to "auth" and what the page does.
+struct SdkCase {
+    const char* name;
+    const char* code;
+    bool entersBattle;
+    bool exitDialog;
+};
+
+class SdkTable : public FlowTest, public ::testing::WithParamInterface<SdkCase> {};
+
+TEST_P(SdkTable, TheStartButtonHandsTheLoginToTheSdk) {
+    const SdkCase& c = GetParam();
+    GameSession::Options o = options();
+    o.sdkLogin = true;
+    o.authCode = c.code;
+    launch(o);
+    LoginPage* page = reachLoginPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isSdkLogin());
+    page->sdkStartCallback();
+    EXPECT_TRUE(page->isLoginPending());
+    EXPECT_FALSE(page->getSdkStartButton()->isEnabled());
+    page->sdkStartCallback();  // ignored while pending
+    if (c.entersBattle) {
+        ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>() && running<BattleStandIn>()->hasSavedGame(); }));
+        EXPECT_EQ(vg::UserDefault::getInstance().getStringForKey("SuccessLoginUsername"), "");
+        return;
+    }
+    if (c.exitDialog) {
+        ASSERT_TRUE(pumpUntil([&] { return page->getChildByTag(898756) != nullptr; }, 5));
+        return;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !page->isLoginPending(); }, 5));
+    EXPECT_TRUE(page->getSdkStartButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SdkTable,
+                         ::testing::Values(SdkCase{"Success", "0", true, false}, SdkCase{"Quit", "6", false, true},
+                                           SdkCase{"Cancelled", "3", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowTest, TheBackKeyOpensOneExitDialogThatPausesTheGame) {
+    launch();
+    LoginPage* page = reachLoginPage();
+    ASSERT_NE(page, nullptr);
+    driver_.keyReleased(vg::KeyCode::Back);
+    driver_.keyReleased(vg::KeyCode::Back);
+    int dialogs = 0;
+    for (const auto& child : page->getChildren()) dialogs += dynamic_cast<ExitGameLayer*>(child.get()) != nullptr;
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(vg::Director::getInstance().isPaused());
+    static_cast<ExitGameLayer*>(page->getChildByTag(898756))->closeLayer();
+    EXPECT_FALSE(vg::Director::getInstance().isPaused());
+    EXPECT_EQ(page->getChildByTag(898756), nullptr);
+}
+
+TEST_F(FlowTest, BackgroundPostsNoSaveBeforeTheBattleAndTheTimeAwayAfter) {
+    int lastSaves = 0;
+    int resumes = 0;
+    vg::NotificationCenter::getInstance().addObserver(this, "lastSave", [&](vg::Ref*) { ++lastSaves; });
+    vg::NotificationCenter::getInstance().addObserver(this, "ResumeCountDown", [&](vg::Ref*) { ++resumes; });
+    launch();
+    reachLoginPage();
+    session_->application().applicationDidEnterBackground();
+    session_->application().applicationWillEnterForeground();
+    EXPECT_EQ(lastSaves, 0);
+    registerPlayer("away-player", "pass-word");
+    session_->application().applicationDidEnterBackground();
+    EXPECT_GE(lastSaves, 1);
+    ASSERT_TRUE(pumpUntil([&] { return session_->application().getTimeState() == 2; }, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    session_->application().applicationWillEnterForeground();
+    EXPECT_TRUE(pumpUntil([&] { return resumes == 1; }, 10));
+    vg::NotificationCenter::getInstance().removeAllObservers(this);
+}
+
+TEST_F(FlowTest, AFailedDownloadOffersTheRetryBox) {
+    FaultInjector::Rule rule;
+    rule.kind = FaultInjector::Kind::Http500;
+    rule.path = "getData.php";
+    rule.times = 1;
+    server_->faults().add(rule);
+    launch();
+    LoginPage* login = reachLoginPage();
+    ASSERT_NE(login, nullptr);
+    login->registerProcessCallback();
+    ASSERT_TRUE(pumpUntil([&] { return running<RegisterPage>() != nullptr; }, 5));
+    RegisterPage* page = running<RegisterPage>();
+    fill(page, 0, "retry-player");
+    fill(page, 1, "pass-word");
+    fill(page, 2, "pass-word");
+    page->registerProcessCallback();
+    ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>() && shows(text("ReGetServerDataLayer_1")); }));
+    EXPECT_FALSE(running<BattleStandIn>()->hasSavedGame());
+    driver_.tap(driver_.dump().findByText(text("ReGetServerDataLayer_1"))->node);
+    ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>()->hasSavedGame(); }));
+    EXPECT_EQ(driver_.dump().findByText(text("ReGetServerDataLayer_1")), nullptr);
+}
+
+}  // namespace

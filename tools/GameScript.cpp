@@ -1,0 +1,217 @@
+#include "tools/GameScript.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/Director.h"
+#include "platform/backend/headless/SceneDump.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/KeyCode.h"
+#include "platform/scene/Scene.h"
+#include "platform/widgets/IMEDispatcher.h"
+#include "platform/widgets/TextField.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void frame() { vg::Director::getInstance().stepFrame(kFrame); }
+
+vg::SceneDump dumpNow() { return vg::SceneDump::of(vg::Director::getInstance().getRunningScene()); }
+
+const vg::NodeRecord* visibleWithText(const vg::SceneDump& dump, const std::string& part) {
+    const vg::NodeRecord* found = nullptr;
+    for (const vg::NodeRecord* record : dump.findAllWithText(part)) {
+        if (record->visible) found = record;  // the top-most one is drawn last
+    }
+    return found;
+}
+
+void touch(vg::InputEventType type, vg::Vec2 point) {
+    vg::Director::getInstance().getEventDispatcher().dispatchTouch(type, 0, point);
+}
+
+void tapAt(vg::Vec2 point) {
+    touch(vg::InputEventType::TouchBegan, point);
+    frame();
+    touch(vg::InputEventType::TouchEnded, point);
+    frame();
+}
+
+vg::Vec2 centreOf(const vg::Rect& rect) {
+    return vg::Vec2(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+}
+
+}  // namespace
+
+std::optional<GameScript> GameScript::parse(const std::string& text, std::string& error) {
+    GameScript script;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const auto start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        line = line.substr(start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        Step step;
+        step.line = number;
+        const auto space = line.find(' ');
+        step.verb = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        auto numbers = [&](std::size_t count, std::string& tail) {
+            std::istringstream in(rest);
+            for (std::size_t i = 0; i < count; ++i) {
+                double value = 0;
+                if (!(in >> value)) return false;
+                step.numbers.push_back(value);
+            }
+            std::getline(in >> std::ws, tail);
+            return true;
+        };
+        std::string tail;
+        bool ok = true;
+        if (step.verb == "wait") {
+            ok = numbers(1, tail) && tail.empty() && step.numbers[0] >= 0 && step.numbers[0] <= 3600;
+        } else if (step.verb == "until") {
+            ok = numbers(1, tail) && !tail.empty() && step.numbers[0] > 0 && step.numbers[0] <= 600;
+            step.text = tail;
+        } else if (step.verb == "tap") {
+            ok = numbers(2, tail) && tail.empty();
+        } else if (step.verb == "swipe") {
+            ok = numbers(4, tail) && tail.empty();
+        } else if (step.verb == "tap-field") {
+            ok = numbers(1, tail) && tail.empty();
+        } else if (step.verb == "tap-text" || step.verb == "type" || step.verb == "screenshot") {
+            step.text = rest;
+            ok = !rest.empty();
+        } else if (step.verb == "key") {
+            step.text = rest;
+            ok = rest == "back" || rest == "backspace" || rest == "enter";
+        } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
+            ok = rest.empty();
+        } else {
+            error = "line " + std::to_string(number) + ": unknown step \"" + step.verb + "\"";
+            return std::nullopt;
+        }
+        if (!ok) {
+            error = "line " + std::to_string(number) + ": bad arguments for \"" + step.verb + "\"";
+            return std::nullopt;
+        }
+        script.steps_.push_back(std::move(step));
+    }
+    return script;
+}
+
+std::optional<GameScript> GameScript::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), error);
+}
+
+bool GameScript::takesScreenshots() const {
+    for (const Step& step : steps_) {
+        if (step.verb == "screenshot") return true;
+    }
+    return false;
+}
+
+bool GameScript::run(const Hooks& hooks, std::string& error) const {
+    vg::Director& director = vg::Director::getInstance();
+    for (const Step& step : steps_) {
+        const std::string where = "line " + std::to_string(step.line) + ": ";
+        if (director.isEnded()) {
+            error = where + "the game has ended";
+            return false;
+        }
+        if (step.verb == "wait") {
+            const int frames = static_cast<int>(step.numbers[0] / kFrame + 0.5);
+            for (int i = 0; i < frames && !director.isEnded(); ++i) frame();
+        } else if (step.verb == "until") {
+            // Real time passes too, so that server answers can arrive.
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(static_cast<long>(step.numbers[0] * 1000));
+            bool seen = false;
+            while (!seen && std::chrono::steady_clock::now() < deadline && !director.isEnded()) {
+                frame();
+                seen = !director.isInTransition() && visibleWithText(dumpNow(), step.text) != nullptr;
+                if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+            if (!seen) {
+                error = where + "no \"" + step.text + "\" on screen in time";
+                return false;
+            }
+        } else if (step.verb == "tap") {
+            tapAt(vg::Vec2(static_cast<float>(step.numbers[0]), static_cast<float>(step.numbers[1])));
+        } else if (step.verb == "tap-text") {
+            const vg::SceneDump dump = dumpNow();
+            const vg::NodeRecord* record = visibleWithText(dump, step.text);
+            if (!record) {
+                error = where + "no \"" + step.text + "\" on screen";
+                return false;
+            }
+            tapAt(centreOf(record->worldRect));
+        } else if (step.verb == "tap-field") {
+            const vg::SceneDump dump = dumpNow();
+            const vg::NodeRecord* field = nullptr;
+            for (const vg::NodeRecord& record : dump.records()) {
+                if (record.kind == "vg::TextField" && record.tag == static_cast<int>(step.numbers[0])) field = &record;
+            }
+            if (!field) {
+                error = where + "no text field " + std::to_string(static_cast<int>(step.numbers[0]));
+                return false;
+            }
+            // Where the field is anchored: its left end, which an empty field has too.
+            const auto* node = field->node;
+            tapAt(node->getParent()->convertToWorldSpace(node->getPosition()));
+        } else if (step.verb == "swipe") {
+            const vg::Vec2 from(static_cast<float>(step.numbers[0]), static_cast<float>(step.numbers[1]));
+            const vg::Vec2 to(static_cast<float>(step.numbers[2]), static_cast<float>(step.numbers[3]));
+            touch(vg::InputEventType::TouchBegan, from);
+            frame();
+            for (int i = 1; i <= 10; ++i) {
+                touch(vg::InputEventType::TouchMoved, from + (to - from) * (static_cast<float>(i) / 10.0f));
+                frame();
+            }
+            touch(vg::InputEventType::TouchEnded, to);
+            frame();
+        } else if (step.verb == "type") {
+            vg::IMEDispatcher::getInstance().dispatchInsertText(step.text);
+            frame();
+        } else if (step.verb == "key") {
+            if (step.text == "enter") {
+                vg::IMEDispatcher::getInstance().dispatchInsertText("\n");
+            } else if (step.text == "backspace" && vg::IMEDispatcher::getInstance().isKeyboardShown()) {
+                vg::IMEDispatcher::getInstance().dispatchDeleteBackward();
+            } else {
+                const vg::KeyCode key = step.text == "back" ? vg::KeyCode::Back : vg::KeyCode::Backspace;
+                director.getEventDispatcher().dispatchKey(vg::InputEventType::KeyPressed, key);
+                director.getEventDispatcher().dispatchKey(vg::InputEventType::KeyReleased, key);
+            }
+            frame();
+        } else if (step.verb == "background") {
+            if (hooks.background) hooks.background();
+            frame();
+        } else if (step.verb == "foreground") {
+            if (hooks.foreground) hooks.foreground();
+            frame();
+        } else if (step.verb == "screenshot") {
+            if (!hooks.screenshot || !hooks.screenshot(step.text)) {
+                error = where + "the screenshot " + step.text + " was not written";
+                return false;
+            }
+        } else if (step.verb == "dump") {
+            if (hooks.print) hooks.print(dumpNow().toText());
+        }
+    }
+    return true;
+}
