@@ -428,6 +428,7 @@ void GamePlay::createItemsAtLevel() {
         coinLabels.emplace_back(text);
     }
     liveCoins = 0;
+    createSkillItems();
     scheduleTicks();
 }
 

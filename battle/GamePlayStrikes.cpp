@@ -252,8 +252,7 @@ void GamePlay::dropCoins(bool dps) {
     double g = 1;
     if (skillStates[3] > 0) g = skillStates[3] == 2 ? 4 : 2;
     if (skillStates[4] > 0 && !dps) {
-        // The skills bar's gold factor lands with it; its base is "gainGoldRate" + 1.
-        const double e = 1;
+        const double e = skillGoldFactor();
         const bool boss = zoneMonsterCount == 1;
         const bool boosted = skillStates[4] == 2;
         const double f = boss ? (boosted ? 0.002 : 0.001) : (boosted ? 0.02 : 0.01);
