@@ -168,6 +168,7 @@ int SkillQuenceLayer::calacTouchLocation(vg::Vec2 point) const {
 bool SkillQuenceLayer::onTouchBegan(vg::Vec2 point) {
     touchedButton = calacTouchLocation(point);
     touchTime = elapsed_;
+    longPressFired_ = false;
     if (!scene_->longPressPending) {
         scene_->longPressPending = true;
         vg::Action* wait = vg::Sequence::create(
@@ -186,7 +187,7 @@ bool SkillQuenceLayer::onTouchBegan(vg::Vec2 point) {
 void SkillQuenceLayer::onTouchEnded(vg::Vec2 point) {
     scene_->longPressPending = false;
     stopActionByTag(kLongPressTag);
-    if (scene_->popupOpen) return;
+    if (scene_->popupOpen || longPressFired_) return;
     const int i = calacTouchLocation(point);
     if (i == touchedButton && i != -1 && std::fabs(elapsed_ - touchTime) <= 1.0) toggle(i);
 }
@@ -216,6 +217,7 @@ void SkillQuenceLayer::toggle(int skill) {
 void SkillQuenceLayer::longPressButtons() {
     if (!scene_->longPressPending) return;
     scene_->longPressPending = false;
+    longPressFired_ = true;
     if (touchedButton >= 0 && touchedButton < kCount) {
         scene_->infoPopupKind = 6;
         scene_->infoPopupIndex = touchedButton;

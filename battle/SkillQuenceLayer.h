@@ -64,4 +64,6 @@ private:
     int touchedButton = -1;
     double touchTime = 0;
     double elapsed_ = 0;
+    // The touch became a long press: its lift is no tap, popup or not.
+    bool longPressFired_ = false;
 };

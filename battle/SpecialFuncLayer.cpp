@@ -524,6 +524,7 @@ void SpecialFuncLayer::onTouchesBegan(vg::Vec2 point) {
     if (!scene_ || !scene_->touchListener || !scene_->touchListener->isEnabled()) return;
     touchedButton = calacTouchLocation(point);
     touchTime = elapsed_;
+    longPressFired_ = false;
     if (!scene_->longPressPending) {
         scene_->longPressPending = true;
         vg::Action* wait = vg::Sequence::create({vg::DelayTime::create(0.5f), vg::CallFunc::create([this] {
@@ -539,7 +540,7 @@ void SpecialFuncLayer::onTouchesEnded(vg::Vec2 point) {
     scene_->longPressPending = false;
     stopActionByTag(kLongPressTag);
     if (!scene_->touchListener || !scene_->touchListener->isEnabled() || scene_->popupOpen) return;
-    if (scene_->getChildByTag(kEditorTag)) return;
+    if (scene_->getChildByTag(kEditorTag) || longPressFired_) return;
     const int i = calacTouchLocation(point);
     if (i < 0 || i != touchedButton || std::fabs(elapsed_ - touchTime) > 1.0) return;
     if (i == kOneKeyTag) {
@@ -557,6 +558,7 @@ void SpecialFuncLayer::onTouchesEnded(vg::Vec2 point) {
 void SpecialFuncLayer::longPressButtons() {
     if (!scene_ || !scene_->longPressPending) return;
     scene_->longPressPending = false;
+    longPressFired_ = true;
     if (touchedButton == kOneKeyTag) {
         SkillQuenceLayer::create(scene_);
     } else if (touchedButton >= 0 && touchedButton < SkillTimer::kSkillCount) {

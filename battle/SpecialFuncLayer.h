@@ -113,4 +113,6 @@ private:
     vg::RefPtr<vg::TouchAllAtOnceListener> touchListener_;
     // Monotonic time of the layer, for the tap test.
     double elapsed_ = 0;
+    // The touch became a long press: its lift is no tap, popup or not.
+    bool longPressFired_ = false;
 };
