@@ -64,7 +64,7 @@ void GamePlay::playTreasureSoulDrop(vg::Vec2 from, int souls) {
 }
 
 void GamePlay::playTreasureCardDrop(vg::Vec2 from, vg::Vec2 to) {
-    vg::Sprite* card = battlestyle::sprite("card_back.png");
+    vg::Sprite* card = battlestyle::sprite("rotationCard.png");
     card->setName("treasureCard");
     card->setPosition(from);
     card->setScale(uiScale);

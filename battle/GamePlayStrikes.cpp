@@ -49,6 +49,8 @@ bool inside(vg::Node* node, const vg::Vec2& point) {
 vg::Rect GamePlay::hitBox() const {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
+    // The skills bar's upper row covers the bottom of the monster while it is out.
+    if (specialFuncLayer && specialFuncLayer->upperRowOpen) return vg::Rect(0.45f * w, 0.28f * h, 0.45f * w, 0.46f * h);
     return vg::Rect(0.45f * w, 0.15f * h, 0.45f * w, 0.6f * h);
 }
 

@@ -172,6 +172,7 @@ TEST_F(SkillsBarTest, OneKeyCastsTheStoredOrderFromTheOpenedRow) {
     driver.tap(bar().getToggleButton());
     driver.advance(0.1);
     ASSERT_TRUE(bar().upperRowOpen);
+    EXPECT_FLOAT_EQ(game->hitBox().origin.y, 0.28f * 640) << "the open row shrinks the hit box";
     ASSERT_TRUE(bar().getOneKeyButton()->isVisible());
     EXPECT_FALSE(bar().getOneKeyButton()->getChildByTag(103)->isVisible()) << "an order is set: no +";
     driver.tap(centreOf(bar().getOneKeyButton()));
