@@ -80,13 +80,23 @@ GamePlay::GamePlay(Wiring wiring)
 GamePlay::~GamePlay() {
     unscheduleTicks();
     vg::NotificationCenter::getInstance().removeObserver(this, "achivChange");
-    AuthSupport::instance()->authEvent.clearResultHandler();
     if (busyShown_) services_->hideBusy();
     if (monsterLayer) monsterLayer->detach();
     if (levelLayer) levelLayer->detach();
     leftPanel = nullptr;
     leftPanelHolder.reset();
     if (engine) engine->gamePlay = nullptr;
+}
+
+void GamePlay::onExit() {
+    vg::Layer::onExit();
+    // The SDK's handler keeps the scene alive: a scene that has left lets
+    // it go, unless a newer one has installed its own.
+    NativeEvent& event = AuthSupport::instance()->authEvent;
+    auto* handler = dynamic_cast<NativeResultHandler<GamePlay>*>(event.getResultHandler());
+    if (handler && handler->owner() == this) event.clearResultHandler();
+    // Background and foreground no longer concern a model that has gone.
+    ConfigData::getInstance()->notInBattle = true;
 }
 
 bool GamePlay::init() {
@@ -149,8 +159,8 @@ bool GamePlay::init() {
 void GamePlay::DownloadedAllServerInfos(int failed) {
     RemoveProgressLayer();
     if (failed != 0) {
-        vg::RefPtr<GamePlay> self(this);
-        services_->openRetry(this, uiScale, [self] { self->regetSavedGame(); });
+        // The box is our child, so it never outlives us.
+        services_->openRetry(this, uiScale, [this] { regetSavedGame(); });
         return;
     }
     const std::string& status = engine->loginStatus;

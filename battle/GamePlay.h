@@ -56,6 +56,7 @@ public:
     static GamePlay* create(Wiring wiring);
     ~GamePlay() override;
     const char* className() const override { return "GamePlay"; }
+    void onExit() override;
 
     // ---- Lifecycle and data arrival -------------------------------------
     void DownloadedAllServerInfos(int failed) override;
@@ -68,6 +69,8 @@ public:
     void onSdkAuthResult(int code, vg::Dictionary* result);
     void onBackKey();
     void regetSavedGame();
+    // The saved game arrived and the HUD is built.
+    bool hasSavedGame() const { return built_; }
 
     // ---- Ticks and refreshes ---------------------------------------------
     void UpdateStatusTimer(float dt);

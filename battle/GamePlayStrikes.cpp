@@ -173,11 +173,12 @@ void GamePlay::UpdateLifeStatusByClick() {
     if (p <= 0) return;
     clickerNum d = clickDamage;
     if (comboBonusRate > 0) d = mul(d, comboBonusRate + 1);
-    double chance = critChance * 100.0;
-    if (skillStates[2] > 0) chance += 50;
+    // In float, as the chance is held: 0.1 must mean 10 in a hundred, not a hair more.
+    float chance = critChance * 100.0f;
+    if (skillStates[2] > 0) chance += 50.0f;
     bool critical = false;
     double m = 1;
-    if (chance > 0 && vg::Random::below(100) < chance) {
+    if (chance > 0 && static_cast<float>(vg::Random::below(100)) < chance) {
         critical = true;
         d = mul(critDamage, comboBonusRate + 1);
         m = skillStates[2] == 2 ? 2 : 1;

@@ -19,7 +19,8 @@ const char* const kDeferredKey = "MonsterLayer.deferred";
 
 void loadArmature(const std::string& name) {
     if (vg::ArmatureDataManager::getInstance().getArmatureData(name)) return;
-    vg::ArmatureDataManager::getInstance().addArmatureFileInfo(name + "0.png", name + "0.plist", name + ".ExportJson");
+    vg::ArmatureDataManager::getInstance().addArmatureFileInfo(vg::formatText("%s0.png", name), vg::formatText("%s0.plist", name),
+                                                         vg::formatText("%s.ExportJson", name));
 }
 
 }  // namespace
@@ -71,8 +72,8 @@ void MonsterLayer::UpdateNormalMonster(const std::string& name) {
         monster_->removeFromParent();
         monster_ = nullptr;
         // Only the current monster's art stays loaded.
-        vg::ArmatureDataManager::getInstance().removeArmatureFileInfo(monsterName_ + ".ExportJson");
-        vg::TextureCache::getInstance().removeTextureForKey(monsterName_ + "0.png");
+        vg::ArmatureDataManager::getInstance().removeArmatureFileInfo(vg::formatText("%s.ExportJson", monsterName_));
+        vg::TextureCache::getInstance().removeTextureForKey(vg::formatText("%s0.png", monsterName_));
     }
     loadArmature(name);
     monsterName_ = name;

@@ -26,7 +26,7 @@
 #include "platform/widgets/TextField.h"
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
-#include "services/screens/BattleStandIn.h"
+#include "battle/GamePlay.h"
 #include "services/screens/LoginPage.h"
 #include "services/screens/RegisterPage.h"
 #include "tools/GameSession.h"
@@ -120,7 +120,7 @@ void LoginToBattle(benchmark::State& state) {
         page->fieldWithTag(1)->setString("bench-pass");
         page->fieldWithTag(2)->setString("bench-pass");
         page->registerProcessCallback();
-        pumpUntil(driver, [] { return running<BattleStandIn>() && running<BattleStandIn>()->hasSavedGame(); });
+        pumpUntil(driver, [] { return running<GamePlay>() && running<GamePlay>()->hasSavedGame(); });
         session = std::make_unique<GameSession>(sessionOptions(url));
         session->launch(error);
         pumpUntil(driver, [] { return running<LoginPage>() != nullptr; });
@@ -130,7 +130,7 @@ void LoginToBattle(benchmark::State& state) {
         login->loginProcessCallback();
         state.ResumeTiming();
         login->loginAction();
-        if (!pumpUntil(driver, [] { return running<BattleStandIn>() && running<BattleStandIn>()->hasSavedGame(); })) {
+        if (!pumpUntil(driver, [] { return running<GamePlay>() && running<GamePlay>()->hasSavedGame(); })) {
             state.SkipWithError("the battle scene was not reached");
             break;
         }

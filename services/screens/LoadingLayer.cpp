@@ -6,14 +6,14 @@
 #include "platform/async/TextureLoader.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/skeleton/ArmatureDataManager.h"
-#include "services/screens/BattleStandIn.h"
+#include "services/screens/GameBattleServices.h"
 #include "services/screens/ProgressLayer.h"
 #include "services/screens/SoundEffects.h"
 
 LoadingLayer::LoadingLayer()
     : sheetNames_{"map_1", "store", "ui_3", "ui_1", "ui_2", "ui_action1", "before_up", "after_up", "ui_equip",
                   "achievements_1"},
-      sceneFactory_(&BattleStandIn::scene) {}
+      sceneFactory_(&GameBattleServices::battleScene) {}
 
 LoadingLayer* LoadingLayer::create() { return vg::autoreleased(new LoadingLayer()); }
 

@@ -28,7 +28,7 @@
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
 #include "services/bridge/AuthSupport.h"
-#include "services/screens/BattleStandIn.h"
+#include "battle/GamePlay.h"
 #include "services/screens/ExitGameLayer.h"
 #include "services/screens/GameApplication.h"
 #include "services/screens/LoginPage.h"
@@ -128,7 +128,7 @@ protected:
         fill(page, 1, password);
         fill(page, 2, password);
         page->registerProcessCallback();
-        ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>() && running<BattleStandIn>()->hasSavedGame(); }));
+        ASSERT_TRUE(pumpUntil([&] { return running<GamePlay>() && running<GamePlay>()->hasSavedGame(); }));
     }
 
     TempWritableDir home_;
@@ -168,9 +168,10 @@ TEST_F(FlowTest, FirstRunWritesTheDefaultsAndReachesTheLoginPage) {
 TEST_F(FlowTest, RegisterThenLogInWithTheRememberedAccount) {
     launch();
     registerPlayer("flow-player", "s3cret-pass");
-    BattleStandIn* battle = running<BattleStandIn>();
-    EXPECT_TRUE(shows("Zone 1"));
-    EXPECT_EQ(battle->zoneText(), "Zone 1");
+    GamePlay* battle = running<GamePlay>();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->currentZone, 1);
+    EXPECT_TRUE(shows(battle->zoneName + " lv 1"));
     EXPECT_FALSE(ConfigData::getInstance()->notInBattle);
 
     // The password lives only in protected storage, never in the settings file.
@@ -187,7 +188,7 @@ TEST_F(FlowTest, RegisterThenLogInWithTheRememberedAccount) {
     EXPECT_NE(page->getProgressLayer(), nullptr);
     driver_.advance(3.9);
     EXPECT_FALSE(page->isLoginPending()) << "the request leaves 4 s after the press";
-    ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>() && running<BattleStandIn>()->hasSavedGame(); }));
+    ASSERT_TRUE(pumpUntil([&] { return running<GamePlay>() && running<GamePlay>()->hasSavedGame(); }));
 }
 
 // Each row: what the login page is given and the alert it shows.
@@ -284,7 +285,7 @@ TEST_P(SdkTable, TheStartButtonHandsTheLoginToTheSdk) {
     EXPECT_FALSE(page->getSdkStartButton()->isEnabled());
     page->sdkStartCallback();  // ignored while pending
     if (c.entersBattle) {
-        ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>() && running<BattleStandIn>()->hasSavedGame(); }));
+        ASSERT_TRUE(pumpUntil([&] { return running<GamePlay>() && running<GamePlay>()->hasSavedGame(); }));
         EXPECT_EQ(vg::UserDefault::getInstance().getStringForKey("SuccessLoginUsername"), "");
         return;
     }
@@ -352,10 +353,10 @@ TEST_F(FlowTest, AFailedDownloadOffersTheRetryBox) {
     fill(page, 1, "pass-word");
     fill(page, 2, "pass-word");
     page->registerProcessCallback();
-    ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>() && shows(text("ReGetServerDataLayer_1")); }));
-    EXPECT_FALSE(running<BattleStandIn>()->hasSavedGame());
+    ASSERT_TRUE(pumpUntil([&] { return running<GamePlay>() && shows(text("ReGetServerDataLayer_1")); }));
+    EXPECT_FALSE(running<GamePlay>()->hasSavedGame());
     driver_.tap(driver_.dump().findByText(text("ReGetServerDataLayer_1"))->node);
-    ASSERT_TRUE(pumpUntil([&] { return running<BattleStandIn>()->hasSavedGame(); }));
+    ASSERT_TRUE(pumpUntil([&] { return running<GamePlay>()->hasSavedGame(); }));
     EXPECT_EQ(driver_.dump().findByText(text("ReGetServerDataLayer_1")), nullptr);
 }
 

@@ -1,0 +1,180 @@
+#include "panels/LeftPanelLayer.h"
+
+#include "battle/BattleStyle.h"
+#include "battle/GamePlay.h"
+#include "model/base/ConfigData.h"
+#include "panels/PanelHeroLayer.h"
+#include "panels/StandInPopup.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TextFormat.h"
+#include "platform/input/TouchOneByOneListener.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuItemImage.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/Layer.h"
+#include "platform/scene/Sprite.h"
+
+namespace {
+const float kTabX[LeftPanelLayer::kTabCount] = {0.14f, 0.328f, 0.512f, 0.697f, 0.88f};
+const char* const kPageTitles[6] = {"", "PanelAchievementLayer_cpp_1", "PanelRecordLayer_cpp_1",
+                                    "PanelRelicItemLayer_cpp_1", "PanelAncientLayer_cpp_1", "TaskLayer_cpp_1"};
+}  // namespace
+
+LeftPanelLayer::LeftPanelLayer() = default;
+
+LeftPanelLayer::~LeftPanelLayer() {
+    vg::NotificationCenter::getInstance().removeObserver(this, "HeroButtonCallBack");
+    heroPanel_.reset();
+    if (container_) container_->removeFromParent();
+}
+
+bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
+    scene_ = scene;
+    container_ = vg::Node::create();
+    container_->setAnchorPoint(vg::Vec2(0, 0));
+    heroPanel_ = vg::makeRef<PanelHeroLayer>();
+    heroPanel_->initWithSuperScene(scene, container_.get());
+
+    ConfigData* config = ConfigData::getInstance();
+    const bool equip = config->isEquipFunction();
+    if (equip) tabNumbers_[2] = 3; else tabNumbers_[2] = 100;
+    pages_[equip ? 3 : 2] = makeStandInPage(kPageTitles[equip ? 3 : 2]);
+    if (config->isTaskFunction()) pages_[5] = makeStandInPage(kPageTitles[5]);
+
+    panelSize_ = battlestyle::sprite("lp_background.png")->getContentSize();
+    container_->setPosition(5, 0);
+
+    std::vector<vg::MenuItem*> items;
+    for (int tag = 0; tag < kTabCount; ++tag) {
+        const int n = tabNumbers_[tag];
+        const std::string normal = vg::formatText(tag == 0 ? "lp_button_sel_%d.png" : "lp_button_%d.png", n);
+        auto* tab = vg::MenuItemImage::create(normal, vg::formatText("lp_button_click_%d.png", n),
+                                              [this, tag](vg::Ref*) { menuButtonsCallback(tag); });
+        tab->setTag(tag);
+        tab->setPosition(kTabX[tag] * panelSize_.width, 1.032f * panelSize_.height);
+        tabs_.push_back(tab);
+        items.push_back(tab);
+        if (tag == 1) {
+            rewardBadge_ = battlestyle::sprite("remind.png");
+            rewardBadge_->setScale(0.6f);
+            rewardBadge_->setPosition(0.9f * tab->getContentSize().width, 0.9f * tab->getContentSize().height);
+            rewardBadge_->setVisible(false);
+            tab->addChild(rewardBadge_, 1);
+            pages_[1] = makeStandInPage(kPageTitles[1]);
+        }
+    }
+    vg::NotificationCenter::getInstance().addObserver(this, "HeroButtonCallBack", [this](vg::Ref*) { HeroButtonCallBack(); });
+    tabs_[4]->setVisible(config->isTaskFunction());
+    tabMenu_ = vg::Menu::createWithArray(items);
+    tabMenu_->setAnchorPoint(vg::Vec2(0, 0));
+    tabMenu_->setPosition(0, 0);
+    tabMenu_->setScale(scene->uiScale);
+    container_->addChild(tabMenu_, 20);
+    pages_[4] = makeStandInPage(kPageTitles[4]);
+    for (int page = 1; page < 6; ++page) {
+        if (pages_[page]) pages_[page]->setVisible(false);
+    }
+    scene->addChild(container_.get(), 8);
+    scene->openPanelIndex = 0;
+    return true;
+}
+
+vg::Node* LeftPanelLayer::makeStandInPage(const std::string& titleKey) {
+    vg::Layer* page = vg::Layer::create();
+    vg::Sprite* background = battlestyle::sprite("lp_background.png");
+    background->setAnchorPoint(vg::Vec2(0, 0));
+    background->setScale(scene_->uiScale);
+    page->addChild(background);
+    const vg::Size size = background->getContentSize();
+    vg::Label* title = battlestyle::label(battlestyle::text(titleKey), 26, vg::Color4B(61, 26, 0, 255));
+    title->setPosition(0.5f * size.width, 0.6f * size.height);
+    background->addChild(title);
+    container_->addChild(page, 10);
+    return page;
+}
+
+vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
+    return tag >= 0 && tag < static_cast<int>(tabs_.size()) ? tabs_[static_cast<std::size_t>(tag)] : nullptr;
+}
+
+vg::Node* LeftPanelLayer::getPage(int panelIndex) const {
+    if (panelIndex == 0) return heroPanel_ ? heroPanel_->getContainer() : nullptr;
+    return panelIndex > 0 && panelIndex < 6 ? pages_[panelIndex] : nullptr;
+}
+
+int LeftPanelLayer::pageOfTab(int tag) const {
+    switch (tag) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return pages_[2] ? 2 : 3;
+    case 3: return 4;
+    default: return 5;
+    }
+}
+
+void LeftPanelLayer::showPage(int panelIndex) {
+    heroPanel_->showLayer(panelIndex == 0);
+    for (int page = 1; page < 6; ++page) {
+        if (pages_[page]) pages_[page]->setVisible(page == panelIndex);
+    }
+    scene_->openPanelIndex = panelIndex;
+}
+
+void LeftPanelLayer::selectTab(int tag) {
+    for (vg::MenuItemImage* tab : tabs_) {
+        const int n = tabNumbers_[tab->getTag()];
+        tab->setNormalImageName(vg::formatText(tab->getTag() == tag ? "lp_button_sel_%d.png" : "lp_button_%d.png", n));
+    }
+}
+
+void LeftPanelLayer::menuButtonsCallback(int tag) {
+    if (!scene_->touchListener->isEnabled()) return;
+    scene_->playEffect(1);
+    showPage(pageOfTab(tag));
+    if (tag == 3) {
+        Engine& engine = *scene_->engine;
+        const int step = engine.getCurrenStep() % 1000;
+        if (step >= 4 && step <= 99) {
+            engine.setCurrenStep(100);
+            StandInPopup::open(scene_, PopupFrame::Variant::Standard, "helpBg.png", battlestyle::text("PanelAncientLayer_cpp_1"));
+        }
+    }
+    selectTab(tag);
+    scene_->UpdateLeftPanel(false);
+}
+
+void LeftPanelLayer::HeroButtonCallBack() {
+    heroPanel_->clearLevelupPop();
+    scene_->levelupPopOpen = false;
+    selectTab(0);
+    scene_->openPanelIndex = 0;
+    scene_->UpdateLeftPanel(false);
+    heroPanel_->setTableViewUp();
+    showPage(0);
+}
+
+void LeftPanelLayer::openAncientLAyer() {
+    if (vg::MenuItemImage* tab = getTab(3)) tab->setNormalImageName("lp_button_sel_4.png");
+    scene_->openPanelIndex = 4;
+    if (pages_[4]) pages_[4]->setVisible(true);
+    scene_->UpdateLeftPanel(false);
+}
+
+void LeftPanelLayer::addAchieveRewardPrompt(bool show) {
+    if (rewardBadge_) rewardBadge_->setVisible(show);
+}
+
+void LeftPanelLayer::updateDpsLabel() { heroPanel_->updateDpsLabel(); }
+void LeftPanelLayer::updateDamageLabel() { heroPanel_->updateDamageLabel(); }
+void LeftPanelLayer::updateAllData() { heroPanel_->updateAllData(); }
+void LeftPanelLayer::checkGuide() { heroPanel_->checkGuide(); }
+
+vg::Vec2 LeftPanelLayer::getPanelBtnPos(int tag) const {
+    vg::MenuItemImage* tab = getTab(tag);
+    if (!tab || !tab->getParent()) return vg::Vec2(0, 0);
+    return tab->getParent()->convertToWorldSpace(tab->getPosition());
+}
+
+vg::Vec2 LeftPanelLayer::getReferencePoint() const {
+    return container_->convertToWorldSpace(vg::Vec2(0.5f * panelSize_.width * scene_->uiScale, 0.5f * panelSize_.height * scene_->uiScale));
+}

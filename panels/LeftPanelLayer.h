@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include "battle/ILeftPanel.h"
+#include "platform/Ref.h"
+#include "platform/RefPtr.h"
+#include "platform/math/Size.h"
+#include "platform/scene/Node.h"
+
+class GamePlay;
+class PanelHeroLayer;
+namespace vg {
+class Label;
+class Menu;
+class MenuItemImage;
+class Sprite;
+}  // namespace vg
+
+// The tabbed panel at the scene's left edge: it shows one page at a time
+// and records which in the scene's openPanelIndex. The hero page is real;
+// the other pages come with their issues and show as plain boards.
+class LeftPanelLayer : public vg::Ref, public ILeftPanel {
+public:
+    static constexpr int kTabCount = 5;
+
+    LeftPanelLayer();
+    ~LeftPanelLayer() override;
+    const char* className() const override { return "LeftPanelLayer"; }
+
+    bool initWithSuperScene(GamePlay* scene);
+    void menuButtonsCallback(int tag);
+    void HeroButtonCallBack();
+    void openAncientLAyer();
+    void addAchieveRewardPrompt(bool show);
+
+    // ILeftPanel.
+    void updateDpsLabel() override;
+    void updateDamageLabel() override;
+    void updateAllData() override;
+    void checkGuide() override;
+    vg::Vec2 getPanelBtnPos(int tag) const override;
+    vg::Vec2 getReferencePoint() const override;
+
+    PanelHeroLayer* getHeroPanel() const { return heroPanel_.get(); }
+    vg::Node* getContainer() const { return container_.get(); }
+    vg::MenuItemImage* getTab(int tag) const;
+    // The page shown for that openPanelIndex (null: none built).
+    vg::Node* getPage(int panelIndex) const;
+
+private:
+    // The page number a tab sets.
+    int pageOfTab(int tag) const;
+    void showPage(int panelIndex);
+    void selectTab(int tag);
+    vg::Node* makeStandInPage(const std::string& titleKey);
+
+    GamePlay* scene_ = nullptr;
+    vg::RefPtr<vg::Node> container_;
+    vg::RefPtr<PanelHeroLayer> heroPanel_;
+    // Pages that come later, by openPanelIndex (1 achievements, 2 statistics, 3 relics, 4 ancients, 5 tasks).
+    vg::Node* pages_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::vector<vg::MenuItemImage*> tabs_;
+    vg::Menu* tabMenu_ = nullptr;
+    vg::Sprite* rewardBadge_ = nullptr;
+    vg::Size panelSize_;
+    int tabNumbers_[kTabCount] = {1, 2, 3, 4, 5};
+};

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include "battle/BattleFixture.h"
+#include "battle/LevelLayer.h"
+#include "model/base/BigNumbers.h"
+#include "model/base/RecordAccess.h"
+#include "panels/LeftPanelLayer.h"
+#include "panels/LevelupPopLayer.h"
+#include "panels/PanelHeroLayer.h"
+#include "panels/StandInPopup.h"
+#include "platform/input/TouchOneByOneListener.h"
+#include "platform/menu/MenuItemImage.h"
+#include "platform/scene/Sprite.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TableViewCell.h"
+
+using namespace bigNumbers;
+
+namespace {
+
+class PanelsTest : public BattleFixture {
+public:
+    PanelHeroLayer* heroPanel() const {
+        auto* panel = dynamic_cast<LeftPanelLayer*>(play_->getLeftPanel());
+        return panel ? panel->getHeroPanel() : nullptr;
+    }
+    void giveGold(double gold) {
+        play_->UpdateTotalGold(big(gold));
+        driver_.step();
+    }
+    static vg::Vec2 centreOf(vg::Node* node) {
+        const vg::Rect box = node->getBoundingBox();
+        return node->getParent()->convertToWorldSpace(vg::Vec2(box.getMidX(), box.getMidY()));
+    }
+    int heroLevel(int id) const {
+        return recordAccess::intOf(recordAccess::dictAt(play_->engine->getHeroInfos(), id - 1), "level");
+    }
+};
+
+// ---- Zones strip -------------------------------------------------------
+
+struct NewZoneCase {
+    const char* name;
+    bool autoNext;
+    int zoneAfter;
+    bool marked;
+};
+
+class NewZoneTest : public PanelsTest, public ::testing::WithParamInterface<NewZoneCase> {};
+
+TEST_P(NewZoneTest, CompletingTheFrontierOpensTheNextZone) {
+    ASSERT_NE(start(), nullptr);
+    const NewZoneCase& c = GetParam();
+    play_->useAutoNext = c.autoNext;
+    play_->zoneKills = play_->zoneMonsterCount - 1;
+    play_->ShowNextMonster();
+    driver_.step();
+    driver_.step();
+    EXPECT_EQ(play_->unlockedZoneCount, 2) << c.name;
+    EXPECT_EQ(play_->currentZone, c.zoneAfter) << c.name;
+    EXPECT_EQ(play_->engine->getCurrentLevel(), c.zoneAfter) << c.name;
+    EXPECT_EQ(play_->levelLayer->getNewZoneMark() != nullptr, c.marked) << c.name;
+    EXPECT_EQ(play_->zoneKills, c.autoNext ? 0 : 100) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, NewZoneTest,
+                         ::testing::Values(NewZoneCase{"AutoNextMovesOn", true, 2, false},
+                                           NewZoneCase{"WithoutAutoNextTheCellIsMarked", false, 1, true}),
+                         [](const ::testing::TestParamInfo<NewZoneCase>& info) { return info.param.name; });
+
+TEST_F(PanelsTest, TouchingACellMovesThereAndTheCurrentCellDoesNothing) {
+    ASSERT_NE(start(), nullptr);
+    play_->useAutoNext = false;
+    play_->zoneKills = play_->zoneMonsterCount - 1;
+    play_->ShowNextMonster();
+    driver_.step();
+    LevelLayer& strip = *play_->levelLayer;
+    vg::TableView* table = strip.getTable();
+    services_->effects.clear();
+    strip.tableCellTouched(table, table->cellAtIndex(0));
+    EXPECT_EQ(play_->currentZone, 1);
+    EXPECT_TRUE(services_->effects.empty());
+    strip.tableCellTouched(table, table->cellAtIndex(1));
+    EXPECT_EQ(play_->currentZone, 2);
+    EXPECT_EQ(strip.getNewZoneMark(), nullptr);
+    EXPECT_EQ(services_->effects, std::vector<int>{5});
+    // Steps go by number.
+    strip.GoToPrevLevel();
+    EXPECT_EQ(play_->currentZone, 1);
+    strip.GoToPrevLevel();
+    EXPECT_EQ(play_->currentZone, 1);
+    strip.GoToLastLevel();
+    EXPECT_EQ(play_->currentZone, 2);
+    strip.GoToNextLevel();
+    EXPECT_EQ(play_->currentZone, 2);
+}
+
+TEST_F(PanelsTest, BelowTheFrontierAKillFarmsOrJumpsBack) {
+    ASSERT_NE(start(), nullptr);
+    play_->useAutoNext = false;
+    play_->zoneKills = play_->zoneMonsterCount - 1;
+    play_->ShowNextMonster();
+    driver_.step();
+    // Farming zone 1 (below the frontier): every kill completes it again.
+    play_->ShowNextMonster();
+    EXPECT_EQ(play_->currentZone, 1);
+    play_->useAutoNext = true;
+    play_->ShowNextMonster();
+    EXPECT_EQ(play_->currentZone, 2);
+}
+
+// ---- Hero panel --------------------------------------------------------
+
+TEST_F(PanelsTest, ATapOnALevelButtonBuysAndAScrollEndingOnItDoesNot) {
+    ASSERT_NE(start(), nullptr);
+    giveGold(1000);
+    PanelHeroLayer* panel = heroPanel();
+    ASSERT_NE(panel, nullptr);
+    vg::Sprite* button = panel->getHeroBtnTag(1);
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->getOpacity(), 255);
+    // The first level adds a row: the next press only slides the list.
+    const int before = heroLevel(1);
+    driver_.tap(centreOf(button));
+    driver_.advance(3);
+    ASSERT_EQ(heroLevel(1), before + 1);
+    ASSERT_FALSE(panel->isNewHeroPending());
+    button = panel->getHeroBtnTag(1);
+    ASSERT_NE(button, nullptr);
+    const vg::Vec2 at = centreOf(button);
+    const struct {
+        const char* name;
+        vg::Vec2 from;
+        bool buys;
+    } presses[] = {{"Tap", at, true},
+                   {"EightPointsAway", vg::Vec2(at.x - 8, at.y + 8), true},
+                   {"ScrollDownOntoIt", vg::Vec2(at.x, at.y + 30), false},
+                   {"ScrollLeftOntoIt", vg::Vec2(at.x + 30, at.y), false}};
+    int expected = before + 1;
+    for (const auto& press : presses) {
+        button = panel->getHeroBtnTag(1);
+        ASSERT_NE(button, nullptr);
+        // Scrolls move the list, so the press ends on the button's new place.
+        driver_.touchBegan(0, press.from);
+        driver_.touchEnded(0, centreOf(button));
+        driver_.advance(3);
+        if (press.buys) ++expected;
+        EXPECT_EQ(heroLevel(1), expected) << press.name;
+    }
+}
+
+TEST_F(PanelsTest, AGreyedLevelButtonCannotBePressed) {
+    ASSERT_NE(start(), nullptr);
+    PanelHeroLayer* panel = heroPanel();
+    ASSERT_NE(panel, nullptr);
+    vg::Sprite* button = panel->getHeroBtnTag(1);
+    ASSERT_NE(button, nullptr);
+    // A new game cannot pay the first level yet.
+    if (button->getOpacity() == 255) GTEST_SKIP() << "the first hero is affordable at the start";
+    EXPECT_EQ(button->getOpacity(), PanelHeroLayer::kDisabledOpacity);
+    const int before = heroLevel(1);
+    driver_.tap(centreOf(button));
+    EXPECT_EQ(heroLevel(1), before);
+}
+
+TEST_F(PanelsTest, TheTapTestComparesDistancesBothWays) {
+    const struct {
+        float dx, dy;
+        bool tap;
+    } cases[] = {{0, 0, true}, {10, 10, true}, {-10, -10, true}, {11, 0, false}, {-11, 0, false}, {0, -30, false},
+                 {0, 30, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PanelHeroLayer::isTap(vg::Vec2(100, 100), vg::Vec2(100 + c.dx, 100 + c.dy)), c.tap) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(PanelsTest, TheLevelUpPopupBuysWhatTheGoldAllowsAndClosesCleanly) {
+    ASSERT_NE(start(), nullptr);
+    PanelHeroLayer* panel = heroPanel();
+    ASSERT_NE(panel, nullptr);
+    vg::Sprite* icon = nullptr;
+    for (const auto& item : panel->heroIcons()) {
+        if (item->getTag() == 1) icon = item.get();
+    }
+    ASSERT_NE(icon, nullptr);
+    driver_.tap(centreOf(icon));
+    LevelupPopLayer* pop = panel->getLevelupPop();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(play_->levelupPopOpen);
+    EXPECT_EQ(play_->infoPopupIndex, 1);
+    ASSERT_NE(pop->getBuyButton(0), nullptr);
+    // No gold for one level: every button is off.
+    for (int tag = 0; tag < 3; ++tag) EXPECT_FALSE(pop->getBuyButton(tag)->isEnabled()) << tag;
+    const int before = heroLevel(1);
+    pop->menuButtonsCallback(0);
+    EXPECT_EQ(heroLevel(1), before);
+
+    giveGold(1e9);
+    pop->updateAllStatus(true);
+    for (int tag = 0; tag < 3; ++tag) EXPECT_TRUE(pop->getBuyButton(tag)->isEnabled()) << tag;
+    pop->menuButtonsCallback(1);
+    EXPECT_EQ(heroLevel(1), before + 25);
+    EXPECT_TRUE(pop->isOpen());
+
+    pop->menuButtonsCallback(LevelupPopLayer::kCloseTag);
+    driver_.step();
+    EXPECT_FALSE(play_->levelupPopOpen);
+    EXPECT_EQ(panel->getLevelupPop(), nullptr);
+}
+
+TEST_F(PanelsTest, TabsSwitchPagesOnlyWhileTheGateIsOpen) {
+    ASSERT_NE(start(), nullptr);
+    auto* panel = dynamic_cast<LeftPanelLayer*>(play_->getLeftPanel());
+    ASSERT_NE(panel, nullptr);
+    panel->menuButtonsCallback(1);
+    EXPECT_EQ(play_->openPanelIndex, 1);
+    EXPECT_FALSE(panel->getHeroPanel()->getContainer()->isVisible());
+    panel->menuButtonsCallback(3);
+    EXPECT_EQ(play_->openPanelIndex, 4);
+    {
+        ModalGate::Hold gate = play_->closeTouchGate();
+        panel->menuButtonsCallback(0);
+        EXPECT_EQ(play_->openPanelIndex, 4);
+    }
+    panel->menuButtonsCallback(0);
+    EXPECT_EQ(play_->openPanelIndex, 0);
+    EXPECT_TRUE(panel->getHeroPanel()->getContainer()->isVisible());
+    EXPECT_EQ(panel->getPanelBtnPos(7).x, 0.0f);
+    EXPECT_EQ(panel->getPanelBtnPos(7).y, 0.0f);
+}
+
+// ---- Popup frames ------------------------------------------------------
+
+TEST_F(PanelsTest, TwoGatePopupsKeepTheSceneBlockedUntilBothClose) {
+    ASSERT_NE(start(), nullptr);
+    StandInPopup* first = StandInPopup::open(play_, PopupFrame::Variant::Gate, "alert_board.png", "one");
+    StandInPopup* second = StandInPopup::open(play_, PopupFrame::Variant::Gate, "alert_board.png", "two");
+    EXPECT_FALSE(play_->touchListener->isEnabled());
+    first->close();
+    driver_.step();
+    EXPECT_FALSE(play_->touchListener->isEnabled());
+    second->close();
+    driver_.step();
+    EXPECT_TRUE(play_->touchListener->isEnabled());
+
+    StandInPopup* upper = StandInPopup::open(play_, PopupFrame::Variant::SecondLevel, "setting_background.png", "x");
+    EXPECT_TRUE(play_->popupOpen);
+    EXPECT_TRUE(play_->touchListener->isEnabled());
+    upper->close();
+    driver_.step();
+    EXPECT_FALSE(play_->popupOpen);
+}
+
+TEST_F(PanelsTest, APopupSwallowsTouchesOutsideItsButtons) {
+    ASSERT_NE(start(), nullptr);
+    play_->monsterMaxLife = big(1e12);
+    play_->swipeAnchorX = play_->swipeLastX = 500;
+    StandInPopup* popup = StandInPopup::open(play_, PopupFrame::Variant::Standard, "setting_background.png", "x");
+    const vg::Vec2 inside = inBox(500);
+    driver_.touchBegan(0, inside);
+    driver_.touchMoved(0, inBox(600));
+    driver_.touchEnded(0, inBox(600));
+    EXPECT_EQ(play_->hitsThisSecond, 0);
+    popup->close();
+    driver_.step();
+    driver_.touchBegan(0, inside);
+    driver_.touchMoved(0, inBox(600));
+    EXPECT_EQ(play_->hitsThisSecond, 1);
+}
+
+}  // namespace
