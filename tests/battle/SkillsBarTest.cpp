@@ -21,7 +21,7 @@ TEST_F(SkillsBarTest, ACastRunsItsEffectThenWaitsOutTheCoolDown) {
     EXPECT_EQ(game->skillStates[1], 1);
     EXPECT_TRUE(bar().timerLabel(1)->isVisible());
     EXPECT_EQ(bar().timerLabel(1)->getString(), "10:00");
-    game->currentDps = enginetest::big(100);
+    game->currentDps = bigNumbers::big(100);
     driver.advance(0.2, 0.1);
     EXPECT_FLOAT_EQ(game->dpsSkillMultiplier, 2.0f);
 
