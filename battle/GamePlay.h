@@ -263,6 +263,9 @@ public:
     void createSkillItems();
     // The one-second tick's share: cool-downs, treasures, the store's reset button.
     void tickSkillItems(float dt);
+    // The model's trades reach the bar through these.
+    void ResetCoolDownTimes() override;
+    void UpdateSkillButtons() override;
     // The gold factor of skill 4 (1 without a bar).
     double skillGoldFactor() const;
     void playTreasureSoulDrop(vg::Vec2 from, int souls);

@@ -47,6 +47,14 @@ void GamePlay::tickSkillItems(float dt) {
     if (treasuresLayer) treasuresLayer->UpdateStatus(dt);
 }
 
+void GamePlay::ResetCoolDownTimes() {
+    if (specialFuncLayer) specialFuncLayer->ResetCoolDownTimes();
+}
+
+void GamePlay::UpdateSkillButtons() {
+    if (specialFuncLayer) specialFuncLayer->UpdateSkillButtons();
+}
+
 double GamePlay::skillGoldFactor() const {
     const SkillTimer* timer = specialFuncLayer ? specialFuncLayer->GetSkillInfos(4) : nullptr;
     return timer ? static_cast<double>(timer->goldFactor) : 1.0;

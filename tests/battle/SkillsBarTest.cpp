@@ -155,7 +155,8 @@ TEST_F(SkillsBarTest, TheStoreResetLeavesRunningEffectsAlone) {
     seconds(31);
     EXPECT_TRUE(bar().CheckCDResetStatus());
     cast(3);
-    bar().ResetCoolDownTimes();
+    // As the model's completed trade of the reset item calls it.
+    static_cast<IGamePlay*>(game)->ResetCoolDownTimes();
     EXPECT_EQ(timer(2).remaining, 1);
     EXPECT_EQ(timer(5).remaining, 1);
     EXPECT_EQ(timer(3).remaining, 1800) << "its effect runs";
