@@ -65,10 +65,9 @@ void GamePlay::playTreasureSoulDrop(vg::Vec2 from, int souls) {
     text->setName("treasureSouls");
     text->setPosition(from);
     addChild(text, 11);
-    text->runAction(vg::Sequence::create({vg::MoveBy::create(1.0f, vg::Vec2(0, 0.1f * visibleSize.height)),
-                                          vg::FadeOut::create(0.3f), vg::CallFunc::create([text] {
-                                              text->removeFromParent();
-                                          })}));
+    text->runAction(
+        vg::Sequence::create({vg::MoveBy::create(1.0f, vg::Vec2(0, 0.1f * visibleSize.height)),
+                              vg::FadeOut::create(0.3f), vg::CallFunc::create([text] { text->removeFromParent(); })}));
 }
 
 void GamePlay::playTreasureCardDrop(vg::Vec2 from, vg::Vec2 to) {

@@ -130,9 +130,8 @@ void SkillQuenceLayer::updateSkills() {
         vg::Sprite* icon = sprite(vg::formatText("skill_%d.png", i + 1));
         icon->setPosition(0.5f * size.width, 0.5f * size.height);
         frame->addChild(icon, 0, kIconTag);
-        vg::Label* number =
-            battlestyle::label(vg::formatText("%d", editedOrder[static_cast<std::size_t>(i)]), 46,
-                               vg::Color4B(255, 255, 255, 255));
+        vg::Label* number = battlestyle::label(vg::formatText("%d", editedOrder[static_cast<std::size_t>(i)]), 46,
+                                               vg::Color4B(255, 255, 255, 255));
         number->enableOutline(vg::Color4B(62, 27, 1, 255), 2);
         number->setPosition(0.5f * size.width, 0.5f * size.height);
         frame->addChild(number, 1, kNumberTag);
@@ -150,8 +149,9 @@ void SkillQuenceLayer::updateSkills() {
 }
 
 vg::Node* SkillQuenceLayer::orderButton(int skill) const {
-    return skill >= 0 && skill < static_cast<int>(orderButtons.size()) ? orderButtons[static_cast<std::size_t>(skill)].get()
-                                                                          : nullptr;
+    return skill >= 0 && skill < static_cast<int>(orderButtons.size())
+               ? orderButtons[static_cast<std::size_t>(skill)].get()
+               : nullptr;
 }
 
 void SkillQuenceLayer::update(float dt) { elapsed_ += dt; }
@@ -171,8 +171,8 @@ bool SkillQuenceLayer::onTouchBegan(vg::Vec2 point) {
     longPressFired_ = false;
     if (!scene_->longPressPending) {
         scene_->longPressPending = true;
-        vg::Action* wait = vg::Sequence::create(
-            {vg::DelayTime::create(0.5f), vg::CallFunc::create([this] { longPressButtons(); })});
+        vg::Action* wait =
+            vg::Sequence::create({vg::DelayTime::create(0.5f), vg::CallFunc::create([this] { longPressButtons(); })});
         wait->setTag(kLongPressTag);
         runAction(wait);
     }

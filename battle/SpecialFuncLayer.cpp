@@ -112,7 +112,7 @@ void SpecialFuncLayer::initWithSuperScene(GamePlay* scene) {
         if (!touches.empty()) onTouchesEnded(touches.front()->getLocation());
     };
     vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener_.get(),
-                                                                                          container);
+                                                                                            container);
     vg::NotificationCenter::getInstance().addObserver(this, "ResumeCountDown",
                                                       [this](vg::Ref* object) { ResumeCountDownTimer(object); });
     scene_->addChild(this, 10);
@@ -195,8 +195,7 @@ void SpecialFuncLayer::applySkillRecord(int skill, bool announceUnlock) {
             icon->setOpacity(255);
             icon->setColor(vg::Color3B(255, 255, 255));
         }
-        scene_->ShowAlertMessage(
-            vg::formatText(battlestyle::text("SpecialFuncLayer_cpp_1"), textOf(record, "name")));
+        scene_->ShowAlertMessage(vg::formatText(battlestyle::text("SpecialFuncLayer_cpp_1"), textOf(record, "name")));
     }
     if (SkillTimer::hasTimedEffect(skill)) {
         timer.effectDuration = static_cast<int>(numberOf(record, "useTime") + 30);
@@ -216,13 +215,15 @@ void SpecialFuncLayer::UpdateSkillButtons() {
 }
 
 vg::Node* SpecialFuncLayer::skillButton(int skill) const {
-    return skill >= 0 && skill < static_cast<int>(skillButtons.size()) ? skillButtons[static_cast<std::size_t>(skill)].get()
-                                                                         : nullptr;
+    return skill >= 0 && skill < static_cast<int>(skillButtons.size())
+               ? skillButtons[static_cast<std::size_t>(skill)].get()
+               : nullptr;
 }
 
 vg::Label* SpecialFuncLayer::timerLabel(int skill) const {
-    return skill >= 0 && skill < static_cast<int>(timerLabels.size()) ? timerLabels[static_cast<std::size_t>(skill)].get()
-                                                                        : nullptr;
+    return skill >= 0 && skill < static_cast<int>(timerLabels.size())
+               ? timerLabels[static_cast<std::size_t>(skill)].get()
+               : nullptr;
 }
 
 void SpecialFuncLayer::showTimer(int skill) {
@@ -436,9 +437,7 @@ void SpecialFuncLayer::ResumeCountDownTimer(vg::Ref* object) {
     for (SkillTimer& timer : skillTimers) timer.subtractAway(seconds->getValue());
 }
 
-const SkillTimer* SpecialFuncLayer::GetSkillInfos(int index) const {
-    return index == 4 ? &skillTimers[4] : nullptr;
-}
+const SkillTimer* SpecialFuncLayer::GetSkillInfos(int index) const { return index == 4 ? &skillTimers[4] : nullptr; }
 
 void SpecialFuncLayer::updateOneKey() {
     if (!oneKeyButton) return;
@@ -489,14 +488,14 @@ void SpecialFuncLayer::moveRow(bool open) {
     for (vg::Node* node : row) {
         if (open) node->setVisible(true);
         const bool oneKey = node == oneKeyButton;
-        node->runAction(vg::Sequence::create({vg::MoveBy::create(0.05f, step), vg::CallFunc::create([this, node, open,
-                                                                                                        oneKey] {
-                                                  if (!open) node->setVisible(false);
-                                                  if (oneKey) {
-                                                      rowSliding = false;
-                                                      upperRowOpen = open;
-                                                  }
-                                              })}));
+        node->runAction(
+            vg::Sequence::create({vg::MoveBy::create(0.05f, step), vg::CallFunc::create([this, node, open, oneKey] {
+                                      if (!open) node->setVisible(false);
+                                      if (oneKey) {
+                                          rowSliding = false;
+                                          upperRowOpen = open;
+                                      }
+                                  })}));
     }
 }
 
@@ -527,9 +526,8 @@ void SpecialFuncLayer::onTouchesBegan(vg::Vec2 point) {
     longPressFired_ = false;
     if (!scene_->longPressPending) {
         scene_->longPressPending = true;
-        vg::Action* wait = vg::Sequence::create({vg::DelayTime::create(0.5f), vg::CallFunc::create([this] {
-                                                     longPressButtons();
-                                                 })});
+        vg::Action* wait =
+            vg::Sequence::create({vg::DelayTime::create(0.5f), vg::CallFunc::create([this] { longPressButtons(); })});
         wait->setTag(kLongPressTag);
         runAction(wait);
     }

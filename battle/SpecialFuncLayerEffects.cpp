@@ -4,6 +4,7 @@
 #include "battle/BattleStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/SpecialFuncLayer.h"
+#include "platform/Random.h"
 #include "platform/TextFormat.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/CallFunc.h"
@@ -19,7 +20,6 @@
 #include "platform/actions/Sequence.h"
 #include "platform/actions/Spawn.h"
 #include "platform/media/AudioEngine.h"
-#include "platform/Random.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/ProgressBar.h"
@@ -69,47 +69,41 @@ void SpecialFuncLayer::playSkillEffect(vg::Node* button) {
     const float h = visible_.height;
     const vg::Vec2 monster = scene_->monsterPoint;
     switch (skill) {
-    case 0:
-        playSkillMusic();
-        skillAnimationPlay(button, 0, 0, monster, d);
-        break;
-    case 1:
-        playSkillMusic();
-        playLaserEffect(vg::Vec2(0.45f * w, 0.77f * h), 1, d);
-        break;
-    case 2:
-        playSkillMusic();
-        skillAnimationPlay(button, 0, 2, monster, 30);
-        break;
-    case 3:
-        playSkillMusic();
-        skillAnimationPlay(button, 0, 3, monster, d);
-        break;
-    case 4:
-        playSkillMusic();
-        skillAnimationPlay(button, 11, 4, monster, d);
-        break;
-    case 5:
-        skillAnimationPlay(button, 11, 5, scene_->leftPanelPoint + vg::Vec2(11, 0), 2.2f);
-        break;
-    case 6:
-        playSkillMusic();
-        playLaserEffect(vg::Vec2(0.45f * w, 0.71f * h), 6, d);
-        break;
-    case 7:
-        playReloadEffect(button, 8, 3600);
-        break;
-    default:
-        break;
+        case 0:
+            playSkillMusic();
+            skillAnimationPlay(button, 0, 0, monster, d);
+            break;
+        case 1:
+            playSkillMusic();
+            playLaserEffect(vg::Vec2(0.45f * w, 0.77f * h), 1, d);
+            break;
+        case 2:
+            playSkillMusic();
+            skillAnimationPlay(button, 0, 2, monster, 30);
+            break;
+        case 3:
+            playSkillMusic();
+            skillAnimationPlay(button, 0, 3, monster, d);
+            break;
+        case 4:
+            playSkillMusic();
+            skillAnimationPlay(button, 11, 4, monster, d);
+            break;
+        case 5: skillAnimationPlay(button, 11, 5, scene_->leftPanelPoint + vg::Vec2(11, 0), 2.2f); break;
+        case 6:
+            playSkillMusic();
+            playLaserEffect(vg::Vec2(0.45f * w, 0.71f * h), 6, d);
+            break;
+        case 7: playReloadEffect(button, 8, 3600); break;
+        default: break;
     }
 }
 
 void SpecialFuncLayer::skillAnimationPlay(vg::Node* button, int count, int kind, vg::Vec2 point, float seconds) {
     const float uiScale = scene_->uiScale;
     if (kind == 0) {
-        button->runAction(vg::Sequence::create({vg::DelayTime::create(seconds), vg::CallFunc::create([this] {
-                                                    stopSkillMusic();
-                                                })}));
+        button->runAction(
+            vg::Sequence::create({vg::DelayTime::create(seconds), vg::CallFunc::create([this] { stopSkillMusic(); })}));
         return;
     }
     if (kind == 3) {
@@ -119,9 +113,9 @@ void SpecialFuncLayer::skillAnimationPlay(vg::Node* button, int count, int kind,
             vg::Vec2 from, to;
             float wait, period;
         };
-        const Swing swings[] = {{point + vg::Vec2(0.25f * w, 0.25f * h), point + vg::Vec2(0.05f * w, 0), 0, 1.21f},
-                                {point + vg::Vec2(-0.25f * w, 0.25f * h), point + vg::Vec2(-0.05f * w, -0.1f * h), 0.1f,
-                                 1.31f}};
+        const Swing swings[] = {
+            {point + vg::Vec2(0.25f * w, 0.25f * h), point + vg::Vec2(0.05f * w, 0), 0, 1.21f},
+            {point + vg::Vec2(-0.25f * w, 0.25f * h), point + vg::Vec2(-0.05f * w, -0.1f * h), 0.1f, 1.31f}};
         for (const Swing& swing : swings) {
             vg::Sprite* piece = battlestyle::sprite("metal_11.png");
             piece->setName("metal");
@@ -130,10 +124,10 @@ void SpecialFuncLayer::skillAnimationPlay(vg::Node* button, int count, int kind,
             piece->setPosition(swing.from);
             scene_->addChild(piece, 10);
             trackEffect(piece);
-            auto* move = vg::EaseIn::create(
-                vg::Spawn::create({vg::FadeIn::create(0.5f), vg::ScaleTo::create(0.5f, uiScale),
-                                   vg::EaseBackInOut::create(vg::MoveTo::create(0.5f, swing.to))}),
-                5);
+            auto* move =
+                vg::EaseIn::create(vg::Spawn::create({vg::FadeIn::create(0.5f), vg::ScaleTo::create(0.5f, uiScale),
+                                                      vg::EaseBackInOut::create(vg::MoveTo::create(0.5f, swing.to))}),
+                                   5);
             auto* once = vg::Sequence::create({vg::DelayTime::create(swing.wait), move, vg::DelayTime::create(0.7f),
                                                vg::FadeOut::create(0.01f), vg::MoveTo::create(0, swing.from),
                                                vg::ScaleTo::create(0.01f, uiScale * 0.2f)});
@@ -174,9 +168,10 @@ void SpecialFuncLayer::skillAnimationPlay(vg::Node* button, int count, int kind,
                            static_cast<float>(vg::Random::below(spanY)) * 0.5f + point.y);
         scene_->addChild(burst, 10);
         trackEffect(burst);
-        burst->runAction(vg::Sequence::create({vg::DelayTime::create(static_cast<float>(i) * 0.1f),
-                                               vg::Animate::create(frames("super_%d.png", 1, count, 0.1f, r)),
-                                               vg::CallFunc::create([this, burst] { removeEffectNode(burst, true); })}));
+        burst->runAction(
+            vg::Sequence::create({vg::DelayTime::create(static_cast<float>(i) * 0.1f),
+                                  vg::Animate::create(frames("super_%d.png", 1, count, 0.1f, r)),
+                                  vg::CallFunc::create([this, burst] { removeEffectNode(burst, true); })}));
     }
 }
 
@@ -187,8 +182,9 @@ void SpecialFuncLayer::playLaserEffect(vg::Vec2 point, int kind, float seconds) 
     scene_->addChild(dim, 0);
     trackEffect(dim);
     dim->setOpacity(0);
-    dim->runAction(vg::Sequence::create({vg::FadeTo::create(0.8f, 150), vg::DelayTime::create(static_cast<float>(e) * 0.6f),
-                                         vg::FadeOut::create(0.8f)}));
+    dim->runAction(
+        vg::Sequence::create({vg::FadeTo::create(0.8f, 150), vg::DelayTime::create(static_cast<float>(e) * 0.6f),
+                              vg::FadeOut::create(0.8f)}));
     vg::Sprite* beam = vg::Sprite::create();
     beam->setScale(scene_->scaleX, scene_->scaleY);
     beam->setPosition(0.5f * visible_.width, 0.5f * visible_.height);

@@ -133,8 +133,8 @@ void TreasuresLayer::UpdateRandomBox() {
     box->setScale(scene_->uiScale * 1.1f);
     box->setPosition(boxArea.getMinX() + randomBelow(boxArea.size.width),
                      boxArea.getMinY() + randomBelow(boxArea.size.height));
-    box->runAction(vg::RepeatForever::create(vg::Sequence::create(
-        {vg::JumpBy::create(0.5f, vg::Vec2(0, 0), 12, 2), vg::DelayTime::create(2.0f)})));
+    box->runAction(vg::RepeatForever::create(
+        vg::Sequence::create({vg::JumpBy::create(0.5f, vg::Vec2(0, 0), 12, 2), vg::DelayTime::create(2.0f)})));
     vg::Menu* menu = vg::Menu::create({box});
     menu->setPosition(0, 0);
     addChild(menu, 5);
@@ -150,8 +150,8 @@ void TreasuresLayer::OpenRandomBox() {
     vg::Node* menu = box->getParent();
     if (auto* item = dynamic_cast<vg::MenuItem*>(box)) item->setEnabled(false);
     box->stopAllActions();
-    box->runAction(vg::Sequence::create(
-        {vg::FadeOut::create(0.2f), vg::CallFunc::create([menu] { menu->removeFromParent(); })}));
+    box->runAction(
+        vg::Sequence::create({vg::FadeOut::create(0.2f), vg::CallFunc::create([menu] { menu->removeFromParent(); })}));
 }
 
 // ---------------------------------------------------------------------------
@@ -225,7 +225,8 @@ void TreasuresLayer::onTouchBegan(vg::Vec2 point) {
     if (!flyChest->getBoundingBox().containsPoint(point)) return;
     flyChest->stopActionByTag(kPulseTag);
     flyChest->setScale(scene_->uiScale * 1.2f);
-    vg::Action* pulse = vg::Sequence::create({vg::ScaleBy::create(0.1f, 1.2f), vg::ScaleTo::create(0.1f, scene_->uiScale * 1.2f)});
+    vg::Action* pulse =
+        vg::Sequence::create({vg::ScaleBy::create(0.1f, 1.2f), vg::ScaleTo::create(0.1f, scene_->uiScale * 1.2f)});
     pulse->setTag(kPulseTag);
     flyChest->runAction(pulse);
     ClickFlyTreasures();
@@ -244,7 +245,8 @@ void TreasuresLayer::ClickFlyTreasures() {
     gameBar = nullptr;
     gameBarFrame = nullptr;
     vg::Sprite* chest = flyChest;
-    chest->runAction(vg::Sequence::create({vg::FadeOut::create(0.1f), vg::CallFunc::create([this] { RemoveFlyTreasure(); })}));
+    chest->runAction(
+        vg::Sequence::create({vg::FadeOut::create(0.1f), vg::CallFunc::create([this] { RemoveFlyTreasure(); })}));
 
     caughtChest = sprite("fly_box.png");
     caughtChest->setPosition(where);
@@ -277,17 +279,10 @@ void TreasuresLayer::FlyUpdateTime(float percent) {
     SpecalDrop();
     miniGameRunning = false;
     switch (miniGame) {
-    case kSwipeGame:
-        HitMoveCallBack();
-        break;
-    case kShakeGame:
-        AccelerateCallBack();
-        break;
-    case kNumberGame:
-        HitNumberCallBack();
-        break;
-    default:
-        break;
+        case kSwipeGame: HitMoveCallBack(); break;
+        case kShakeGame: AccelerateCallBack(); break;
+        case kNumberGame: HitNumberCallBack(); break;
+        default: break;
     }
     endGameViews();
 }
@@ -318,8 +313,8 @@ void TreasuresLayer::DropTreasuresGold(vg::Node* node, double seconds, float fac
     if (!scene_->soundOff) scene_->playEffect(kDropGoldSound);
     const float w = visible_.width;
     const float h = visible_.height;
-    const vg::Vec2 from = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                                            : node->getPosition();
+    const vg::Vec2 from =
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
     const bool rising = fromGame && (miniGame == kSwipeGame || miniGame == kShakeGame);
     const int coins = fromGame && rising ? 1 : 10;
     for (int c = 0; c < coins; ++c) {
@@ -342,13 +337,13 @@ void TreasuresLayer::DropTreasuresGold(vg::Node* node, double seconds, float fac
     text->setPosition(from);
     text->setScale(scene_->uiScale);
     text->setVisible(true);
-    auto* rise = vg::Spawn::create({vg::MoveBy::create(0.6f, vg::Vec2(0, 0.2f * h)), vg::ScaleTo::create(0.6f, 0.8f * scene_->uiScale)});
+    auto* rise = vg::Spawn::create(
+        {vg::MoveBy::create(0.6f, vg::Vec2(0, 0.2f * h)), vg::ScaleTo::create(0.6f, 0.8f * scene_->uiScale)});
     if (rising) {
         pendingValues.push_back(value);
         totalLabelPosition = from + vg::Vec2(0, 0.2f * h);
-        text->runAction(vg::Sequence::create({rise, vg::Hide::create(), vg::CallFunc::create([this] {
-                                                  CalacAndPlayTotalGold();
-                                              })}));
+        text->runAction(vg::Sequence::create(
+            {rise, vg::Hide::create(), vg::CallFunc::create([this] { CalacAndPlayTotalGold(); })}));
         return;
     }
     text->runAction(vg::Sequence::create({rise, vg::DelayTime::create(0.6f), vg::Hide::create()}));
@@ -428,7 +423,8 @@ void TreasuresLayer::UpdateGolds(clickerNum gold) {
 
 void TreasuresLayer::SpecalDrop() {
     if (vg::Random::next32() % 100 > 1) return;
-    const vg::Vec2 where = caughtChest ? caughtChest->getPosition() : vg::Vec2(0.6f * visible_.width, 0.5f * visible_.height);
+    const vg::Vec2 where =
+        caughtChest ? caughtChest->getPosition() : vg::Vec2(0.6f * visible_.width, 0.5f * visible_.height);
     if (vg::Random::next32() % 10 > 1) {
         const int souls = scene_->engine->calculateZoneLevelAscend();
         scene_->playTreasureSoulDrop(where, souls);

@@ -58,31 +58,28 @@ vg::Animation* playActionAnimation(const std::string& name, int count, float del
 
 void TreasuresLayer::startGame() {
     switch (miniGame) {
-    case kSwipeGame:
-        swipeActive = true;
-        insideChest = false;
-        swipeStreak = vg::MotionStreak::create(0.1f, 3, 20, vg::Color3B(255, 255, 0), "hitMoveEffect.png");
-        swipeStreak->setPosition(0, 0);
-        swipeStreak->setVisible(false);
-        addChild(swipeStreak, 6);
-        break;
-    case kShakeGame:
-        lastAcceleration = vg::Vec2(0, 0);
-        setAccelerometer(true);
-        break;
-    case kNumberGame: {
-        const vg::Vec2 centre(0.6f * visible_.width, 0.5f * visible_.height);
-        if (gameBar) gameBar->setPosition(centre);
-        if (gameBarFrame) gameBarFrame->setPosition(centre);
-        vg::Sprite* chest = caughtChest;
-        chest->runAction(vg::Sequence::create({vg::FadeOut::create(0.3f), vg::CallFunc::create([this] {
-                                                   StartHitNumber();
-                                               }),
-                                               vg::Hide::create()}));
-        break;
-    }
-    default:
-        break;
+        case kSwipeGame:
+            swipeActive = true;
+            insideChest = false;
+            swipeStreak = vg::MotionStreak::create(0.1f, 3, 20, vg::Color3B(255, 255, 0), "hitMoveEffect.png");
+            swipeStreak->setPosition(0, 0);
+            swipeStreak->setVisible(false);
+            addChild(swipeStreak, 6);
+            break;
+        case kShakeGame:
+            lastAcceleration = vg::Vec2(0, 0);
+            setAccelerometer(true);
+            break;
+        case kNumberGame: {
+            const vg::Vec2 centre(0.6f * visible_.width, 0.5f * visible_.height);
+            if (gameBar) gameBar->setPosition(centre);
+            if (gameBarFrame) gameBarFrame->setPosition(centre);
+            vg::Sprite* chest = caughtChest;
+            chest->runAction(vg::Sequence::create(
+                {vg::FadeOut::create(0.3f), vg::CallFunc::create([this] { StartHitNumber(); }), vg::Hide::create()}));
+            break;
+        }
+        default: break;
     }
 }
 
@@ -119,9 +116,8 @@ void TreasuresLayer::HitMoveCallBack() {
     if (pendingValues.empty()) {
         HideTotalGoldsLabel();
     } else {
-        runAction(vg::Sequence::create({vg::DelayTime::create(0.7f), vg::CallFunc::create([this] {
-                                            HideTotalGoldsLabel();
-                                        })}));
+        runAction(vg::Sequence::create(
+            {vg::DelayTime::create(0.7f), vg::CallFunc::create([this] { HideTotalGoldsLabel(); })}));
     }
 }
 
@@ -133,7 +129,8 @@ void TreasuresLayer::onAcceleration(double x, double y) {
     if (miniGame != kShakeGame || !miniGameRunning) return;
     const vg::Vec2 sample(static_cast<float>(x), static_cast<float>(y));
     const bool first = lastAcceleration.x == 0 && lastAcceleration.y == 0;
-    if (!first && (std::fabs(lastAcceleration.x - sample.x) > 1.0f || std::fabs(lastAcceleration.y - sample.y) > 1.0f)) {
+    if (!first &&
+        (std::fabs(lastAcceleration.x - sample.x) > 1.0f || std::fabs(lastAcceleration.y - sample.y) > 1.0f)) {
         if (!scene_->soundOff) scene_->playEffect(kShakeSound);
         DropTreasuresGold(caughtChest, 7, scene_->engine->flyBoxGoldRate, true);
     }
@@ -147,9 +144,8 @@ void TreasuresLayer::AccelerateCallBack() {
     if (pendingValues.empty()) {
         HideTotalGoldsLabel();
     } else {
-        runAction(vg::Sequence::create({vg::DelayTime::create(0.7f), vg::CallFunc::create([this] {
-                                            HideTotalGoldsLabel();
-                                        })}));
+        runAction(vg::Sequence::create(
+            {vg::DelayTime::create(0.7f), vg::CallFunc::create([this] { HideTotalGoldsLabel(); })}));
     }
 }
 
@@ -176,10 +172,9 @@ void TreasuresLayer::StartHitNumber() {
     const float gap = static_cast<float>(static_cast<int>(uiScale * 10));
     std::vector<vg::MenuItem*> items;
     for (int k = 0; k < 5; ++k) {
-        auto* item = vg::MenuItemSprite::create(sprite("numberbg.png"), sprite("numberbg.png"),
-                                                [this](vg::Ref* sender) {
-                                                    NumberBtnCallBack(dynamic_cast<vg::MenuItem*>(sender));
-                                                });
+        auto* item = vg::MenuItemSprite::create(
+            sprite("numberbg.png"), sprite("numberbg.png"),
+            [this](vg::Ref* sender) { NumberBtnCallBack(dynamic_cast<vg::MenuItem*>(sender)); });
         item->getSelectedImage()->setScale(1.1f);
         item->setScale(uiScale);
         vg::Label* label = battlestyle::label(vg::formatText("%d", k + 1), 50, kBrown);
@@ -279,7 +274,8 @@ void TreasuresLayer::PlayPromptAnimation() {
         guideButtons.emplace_back(copy);
     }
     const std::vector<vg::Vec2> places = numberPattern(vg::Vec2(0, 0), guideButtons.front()->getBoundingBox().size, 3);
-    for (int k = 0; k < 5; ++k) guideButtons[static_cast<std::size_t>(k)]->setPosition(places[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 5; ++k)
+        guideButtons[static_cast<std::size_t>(k)]->setPosition(places[static_cast<std::size_t>(k)]);
     guideIndex = 0;
     guidePointer = vg::Sprite::create();
     guidePointer->setScale(0.5f);
@@ -297,8 +293,8 @@ void TreasuresLayer::GuideClickNumber() {
     const vg::Sprite* target = guideButtons[static_cast<std::size_t>(guideIndex)].get();
     const vg::Size box = target->getBoundingBox().size;
     const vg::Vec2 to = target->getPosition() + vg::Vec2(0.4f * box.width, 0.4f * box.height);
-    guidePointer->runAction(vg::Sequence::create(
-        {vg::MoveTo::create(0.15f, to), vg::Animate::create(playActionAnimation("Guide", 17, 0.01f, 1)),
-         vg::CallFunc::create([this] { GuideClickNumber(); })}));
+    guidePointer->runAction(vg::Sequence::create({vg::MoveTo::create(0.15f, to),
+                                                  vg::Animate::create(playActionAnimation("Guide", 17, 0.01f, 1)),
+                                                  vg::CallFunc::create([this] { GuideClickNumber(); })}));
     ++guideIndex;
 }

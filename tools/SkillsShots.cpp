@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         game->createSkillItems();
         game->engine->currentDps = bigNumbers::big(1000);
         auto shot = [&](const char* name) {
-            if (!window->saveScreenshot(out + name)) status = 1;
+            if (!window->saveScreenshot(out + name + ".png")) status = 1;
         };
 
         SpecialFuncLayer& bar = *game->specialFuncLayer;
@@ -112,10 +112,10 @@ int main(int argc, char** argv) {
         frames(director, 0.5);
         bar.skillButtonsCallback(bar.skillButton(3));
         frames(director, 1);
-        shot("skills-bar.png");
+        shot("skills-bar");
         bar.skillButtonsCallback(bar.skillButton(1));
         frames(director, 1.0);
-        shot("skills-cast.png");
+        shot("skills-cast");
         bar.ResetCoolDownTimes();
         frames(director, 1.1);
         game->specialFuncLayer->clearSkillEffect();
@@ -127,19 +127,19 @@ int main(int argc, char** argv) {
             treasures.DropTreasuresGold(treasures.getCaughtChest(), 35, 1.0f, true);
             frames(director, 0.3);
         }
-        shot("treasure-swipe.png");
+        shot("treasure-swipe");
         finishGame(director, *game);
 
         startGame(director, *game, TreasuresLayer::kShakeGame);
         treasures.onAcceleration(1.6, 0);
         treasures.onAcceleration(-1.6, 0);
         frames(director, 0.3);
-        shot("treasure-shake.png");
+        shot("treasure-shake");
         finishGame(director, *game);
 
         startGame(director, *game, TreasuresLayer::kNumberGame);
         frames(director, 0.5);
-        shot("treasure-numbers.png");
+        shot("treasure-numbers");
         finishGame(director, *game);
         AuthSupport::instance()->authEvent.clearResultHandler();
     }
@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
     director.setBackend(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
-    if (status == 0) std::printf("wrote %s{skills-bar,skills-cast,treasure-swipe,treasure-shake,treasure-numbers}.png\n", out.c_str());
+    if (status == 0)
+        std::printf("wrote %s{skills-bar,skills-cast,treasure-swipe,treasure-shake,treasure-numbers}.png\n",
+                    out.c_str());
     return status;
 }

@@ -12,9 +12,8 @@ TEST(SkillTimerTest, CoolDownFollowsTheRateAndNeverFallsBelowOneSecond) {
         int skill;
         float rate;
         int expected;
-    } cases[] = {{0, 0.0f, 600},   {0, -0.5f, 300},  {5, 0.0f, 57600}, {2, -0.05f, 1710},
-                 {0, -1.0f, 1},    {0, -3.0f, 1},    {8, 0.5f, 5400},  {0, std::nanf(""), 1},
-                 {4, -0.9999f, 1}, {-1, 0.0f, 1}};
+    } cases[] = {{0, 0.0f, 600}, {0, -0.5f, 300}, {5, 0.0f, 57600},      {2, -0.05f, 1710}, {0, -1.0f, 1},
+                 {0, -3.0f, 1},  {8, 0.5f, 5400}, {0, std::nanf(""), 1}, {4, -0.9999f, 1},  {-1, 0.0f, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(SkillTimer::coolDownFor(c.skill, c.rate), c.expected) << c.skill << " at " << c.rate;
     }

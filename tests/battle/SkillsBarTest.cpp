@@ -1,10 +1,10 @@
 #include "battle/SkillQuenceLayer.h"
+#include "battle/SkillsFixture.h"
 #include "platform/Integer.h"
 #include "platform/NotificationCenter.h"
+#include "platform/media/AudioEngine.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
-#include "battle/SkillsFixture.h"
-#include "platform/media/AudioEngine.h"
 
 using namespace skillstest;
 using recordAccess::intOf;
