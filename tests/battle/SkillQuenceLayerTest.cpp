@@ -38,7 +38,6 @@ TEST_F(SkillQuenceLayerTest, TapsNumberSkillsAndSavingStoresTheOrder) {
     EXPECT_EQ(editor->getEditedOrder()[0], 0) << "a long press opens the info popup, no toggle";
     EXPECT_EQ(game->infoPopupIndex, 0);
 
-    vg::RefPtr<SkillQuenceLayer> keep(editor);
     driver.tap(editor->getSaveButton());
     EXPECT_EQ(vg::UserDefault::getInstance().getStringForKey("SkillsQuence"), "0,4,0,0,1,0,2,3,0");
     EXPECT_EQ(game->skillSequence, (std::vector<int>{0, 4, 0, 0, 1, 0, 2, 3, 0}));
@@ -53,7 +52,6 @@ TEST_F(SkillQuenceLayerTest, ClosingSavesNothing) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getEditedOrder()[0], 1);
     tapSkill(editor, 3);
-    vg::RefPtr<SkillQuenceLayer> keep(editor);
     driver.tap(editor->getCloseButton());
     EXPECT_EQ(game->getChildByTag(SkillQuenceLayer::kTag), nullptr);
     EXPECT_EQ(vg::UserDefault::getInstance().getStringForKey("SkillsQuence"), "1,0,0,0,0,0,0,0,0");
