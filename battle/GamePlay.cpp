@@ -29,6 +29,7 @@
 #include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/render/TextureCache.h"
+#include "platform/skeleton/Armature.h"
 #include "services/bridge/AuthSupport.h"
 
 using namespace recordAccess;
@@ -349,6 +350,8 @@ void GamePlay::loadStaticItems() {
     monsterLayer->initWithSuperScene(this);
     shaking = false;
 
+    playBloodAction();
+
     vg::Sprite* box = sprite("treasure_box_button.png");
     box->setVisible(false);
     place(box, 0.85f * w, 0.27f * h, 6);
@@ -502,7 +505,10 @@ void GamePlay::ResetGamePlay(int type) {
     createItemsAtLevel();
     UpdateLeftPanel(true);
     battlestyle::setPicture(sceneBackground, vg::formatText("background_%d.png", zoneBackground));
-    if (idleHint) idleHint->setVisible(false);
+    if (idleHint) {
+        idleHint->getAnimation()->stop();
+        idleHint->setVisible(false);
+    }
     skillStates.fill(0);
     skillBoostArmed = skillResetUsed = false;
     if (type == 0) {

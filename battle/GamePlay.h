@@ -28,6 +28,7 @@ class MonsterLayer;
 class SpecialCalc;
 namespace vg {
 class Event;
+class Armature;
 class KeyListener;
 class Label;
 class ProgressBar;
@@ -81,6 +82,8 @@ public:
     void UpdateLeftPanel(bool achievements) override;
     void updateAncientEffect();
     void UpdateAncientLevelUp();
+    void playBloodAction();
+    void isPlayBloodAction();
     bool StartUpdateAncientLevelUp() override;
 
     // ---- Swipes, hits and combo ------------------------------------------
@@ -251,7 +254,7 @@ public:
     vg::Sprite *primalSoulSprite = nullptr, *hitHintLeft = nullptr, *hitHintRight = nullptr;
     vg::Sprite *bossDiamondIcon = nullptr, *redBag = nullptr;
     vg::Label* redBagTips = nullptr;
-    vg::Node* idleHint = nullptr;
+    vg::Armature* idleHint = nullptr;
     vg::Node* treasureBoxButton = nullptr;
     vg::Vec2 monsterPoint, diamondCounterPoint, jumpDiamondTarget;
     vg::RefPtr<vg::String> bossFailText;
@@ -261,7 +264,7 @@ public:
     void initSkillQuence();
     // A new skills bar and treasure layer in place of the old ones.
     void createSkillItems();
-    // The one-second tick's share: cool-downs, treasures, the store's reset button.
+    // The one-second tick's share: the cool-downs and the treasures.
     void tickSkillItems(float dt);
     // The model's trades reach the bar through these.
     void ResetCoolDownTimes() override;

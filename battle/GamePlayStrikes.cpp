@@ -64,6 +64,13 @@ bool GamePlay::onTouchBegan(vg::Touch* touch, vg::Event* /*event*/) {
         redBagTips->setVisible(false);
         if (vg::Node* tips = redBag->getChildByName("tips")) tips->removeFromParent();
         battlestyle::setPicture(redBag, "red_bag2.png");
+        // The red-bag reward lands with its issue; until then the opened bag
+        // closes as the reward's end would, so the countdown runs again.
+        redBag->runAction(vg::Sequence::create({vg::DelayTime::create(1.0f), vg::CallFunc::create([this] {
+                                                    redBag->setVisible(false);
+                                                    redBagOpened = false;
+                                                    redBagReady = true;
+                                                })}));
     }
     for (const auto& coin : coinSprites) {
         if (coin->isVisible() && inside(coin.get(), point)) {

@@ -19,6 +19,8 @@
 #include "platform/scene/Label.h"
 #include "platform/scene/ProgressBar.h"
 #include "platform/scene/Sprite.h"
+#include "platform/skeleton/Armature.h"
+#include "platform/skeleton/ArmatureDataManager.h"
 
 using namespace recordAccess;
 using namespace bigNumbers;
@@ -94,20 +96,7 @@ void GamePlay::UpdateOneSecondStatusTimer(float dt) {
         }
     }
 
-    // The idle hint: the armature lands with the furniture; its state runs.
-    if (hitSinceTick) {
-        hitSinceTick = false;
-        idleHintSeconds = 0;
-        if (idleHint && idleHint->isVisible()) idleHint->setVisible(false);
-    } else if (!idleHint || !idleHint->isVisible()) {
-        if (++idleHintSeconds > 4) {
-            if (unLockHeroNum() >= 1) {
-                if (idleHint) idleHint->setVisible(true);
-            } else {
-                idleHintSeconds = 0;
-            }
-        }
-    }
+    isPlayBloodAction();
 
     bossDiamondIcon->setVisible((highestZone == 49 && currentZone == 50) || (highestZone == 99 && currentZone == 100) ||
                                 (highestZone == 149 && currentZone == 150));
@@ -146,6 +135,41 @@ void GamePlay::UpdateOneSecondStatusTimer(float dt) {
             }
             if (comboCount == 0 && comboBoard->isVisible()) comboBoard->setVisible(false);
         }
+    }
+}
+
+void GamePlay::playBloodAction() {
+    vg::ArmatureDataManager& armatures = vg::ArmatureDataManager::getInstance();
+    if (!armatures.getArmatureData("NEEDLE")) armatures.addArmatureFileInfo("NEEDLE0.png", "NEEDLE0.plist", "NEEDLE.ExportJson");
+    if (idleHint) idleHint->removeFromParent();
+    idleHint = vg::Armature::create("NEEDLE");
+    idleHint->setAnchorPoint(vg::Vec2(0.5f, 0));
+    idleHint->setPosition(0.79f * visibleSize.width, 0.195f * visibleSize.height);
+    idleHint->setScale(0.3f * uiScale);
+    addChild(idleHint, 9);
+    idleHint->getAnimation()->playWithIndex(0, 1);
+    idleHint->getAnimation()->stop();
+    idleHint->setVisible(false);
+}
+
+void GamePlay::isPlayBloodAction() {
+    if (!idleHint) return;
+    if (hitSinceTick) {
+        hitSinceTick = false;
+        idleHintSeconds = 0;
+        if (idleHint->isVisible()) {
+            idleHint->getAnimation()->stop();
+            idleHint->setVisible(false);
+        }
+        return;
+    }
+    if (idleHint->isVisible()) return;
+    if (++idleHintSeconds <= 4) return;
+    if (unLockHeroNum() >= 1) {
+        idleHint->getAnimation()->playWithIndex(0, 1);
+        idleHint->setVisible(true);
+    } else {
+        idleHintSeconds = 0;
     }
 }
 

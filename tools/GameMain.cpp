@@ -2,6 +2,7 @@
 //
 //   swipequest [--server-url URL] [--sdk-login] [--home DIR]
 //              [--headless | --offscreen] [--script FILE] [--frames N]
+//   swipequest --check-value FILE   the data-file check value of FILE, for "check.json"
 //
 // In a window the mouse is the finger and Escape the back key. The game
 // server comes from --server-url, else from the deployment settings
@@ -20,6 +21,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/media/sdl/SdlMediaSetup.h"
+#include "services/screens/CheckRawData.h"
 #include "services/screens/GameApplication.h"
 #include "tools/GameScript.h"
 #include "tools/GameSession.h"
@@ -36,7 +38,8 @@ int usage(std::FILE* to, int status) {
                  "  --headless        no window: the headless backend\n"
                  "  --offscreen       the window backend without a display (screenshots)\n"
                  "  --script FILE     play the script's steps, then end\n"
-                 "  --frames N        without a script and a window: frames to run (default 600)\n");
+                 "  --frames N        without a script and a window: frames to run (default 600)\n"
+                 "  --check-value FILE  print the data-file check value of FILE (for check.json)\n");
     return status;
 }
 
@@ -73,6 +76,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--frames" && value) {
             frames = std::atoi(argv[++i]);
             if (frames < 1 || frames > 10000000) return usage(stderr, 2);
+        } else if (arg == "--check-value" && value) {
+            std::string contents;
+            if (!vg::FileUtils::getInstance().readFile(argv[i + 1], contents)) {
+                std::fprintf(stderr, "swipequest: cannot read %s\n", argv[i + 1]);
+                return 1;
+            }
+            std::printf("%s\n", CheckRawData::checkValueOf(contents).c_str());
+            return 0;
         } else if (arg == "--help" || arg == "-h") {
             return usage(stdout, 0);
         } else {

@@ -11,6 +11,7 @@
 #include "platform/input/InputEvent.h"
 #include "platform/input/KeyCode.h"
 #include "platform/scene/Scene.h"
+#include "platform/text/Utf8.h"
 #include "platform/widgets/IMEDispatcher.h"
 #include "platform/widgets/TextField.h"
 
@@ -185,7 +186,14 @@ bool GameScript::run(const Hooks& hooks, std::string& error) const {
             touch(vg::InputEventType::TouchEnded, to);
             frame();
         } else if (step.verb == "type") {
-            vg::IMEDispatcher::getInstance().dispatchInsertText(step.text);
+            // One character at a time, as a keyboard types.
+            std::size_t at = 0;
+            while (at < step.text.size()) {
+                const std::size_t start = at;
+                vg::Utf8::next(step.text, at);
+                if (at == start) break;
+                vg::IMEDispatcher::getInstance().dispatchInsertText(step.text.substr(start, at - start));
+            }
             frame();
         } else if (step.verb == "key") {
             if (step.text == "enter") {

@@ -13,7 +13,7 @@
 //   tap-text Log in       a tap on the visible text
 //   tap-field 1           a tap on the text field with that tag
 //   swipe 300 300 600 300
-//   type someone          typed text (the rest of the line)
+//   type someone          typed text, one character at a time (the rest of the line)
 //   key back              back, backspace or enter
 //   background / foreground
 //   screenshot out.png    the last frame as a PNG (needs a drawing backend)

@@ -55,6 +55,7 @@ std::string GameSession::standInScript(const std::string& script, const Options&
             }
         }
         if (options.sdkLogin && !hasAuth) cJSON_AddItemToArray(supported, cJSON_CreateString("auth"));
+        if (options.crashReports) cJSON_AddItemToArray(supported, cJSON_CreateString("onNativeCrashed"));
     }
     cJSON* answers = cJSON_GetObjectItemCaseSensitive(root.get(), "answers");
     cJSON* config = cJSON_GetObjectItemCaseSensitive(answers, "getGameConfig");

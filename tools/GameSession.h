@@ -21,6 +21,7 @@ public:
         bool sdkLogin = false;       // the SDK's "auth" logs the player in
         std::string versionName;     // empty: the script's
         std::string authCode;        // empty: the script's "auth" answer code
+        bool crashReports = false;   // the SDK asks for native crash reports
     };
 
     explicit GameSession(Options options);

@@ -14,9 +14,9 @@ constexpr const char* kCheckKey = "swipequestcheck";
 }  // namespace
 
 CheckRawData* CheckRawData::getInstance() {
-    // Made once, never destroyed: the check is asked for until the process ends.
-    static CheckRawData* instance = new CheckRawData();
-    return instance;
+    // Made once; the check is asked for until the process ends.
+    static const vg::RefPtr<CheckRawData> instance = vg::RefPtr<CheckRawData>::adopt(new CheckRawData());
+    return instance.get();
 }
 
 std::string CheckRawData::getCheckMd5(const std::string& name) const {

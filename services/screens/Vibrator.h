@@ -7,6 +7,6 @@ class Vibrator {
 public:
     virtual ~Vibrator() = default;
 
-    static void vibrate(int milliseconds);
-    static void cancelVibrate();
+    void vibrate(int milliseconds);
+    void cancelVibrate();
 };

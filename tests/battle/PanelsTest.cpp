@@ -8,7 +8,10 @@
 #include "panels/LevelupPopLayer.h"
 #include "panels/PanelHeroLayer.h"
 #include "panels/StandInPopup.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"
+#include "platform/scene/Label.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Sprite.h"
 #include "platform/widgets/TableView.h"
@@ -206,6 +209,40 @@ TEST_F(PanelsTest, TheLevelUpPopupBuysWhatTheGoldAllowsAndClosesCleanly) {
     driver_.step();
     EXPECT_FALSE(play_->levelupPopOpen);
     EXPECT_EQ(panel->getLevelupPop(), nullptr);
+}
+
+TEST_F(PanelsTest, TheLevelUpPopupOfAnUnboughtClickerShowsItsNextDamagePlusOne) {
+    ASSERT_NE(start(), nullptr);
+    play_->infoPopupIndex = 1;
+    PanelHeroLayer* panel = heroPanel();
+    ASSERT_NE(panel, nullptr);
+    LevelupPopLayer* pop = LevelupPopLayer::open(play_, nullptr);
+    vg::Dictionary* hero = recordAccess::dictAt(play_->heroInfos.get(), 0);
+    ASSERT_EQ(recordAccess::intOf(hero, "level"), 0);
+    const std::string next = play_->bigText(add(recordAccess::bigOf(hero, "nextClickDamage"), big(1)));
+    EXPECT_EQ(pop->getNextLabel()->getString(), vg::formatText(CurrentLanguage::getInstance()->getStringForKey("LevelupPopLayer_cpp_2"), next));
+    EXPECT_FALSE(pop->getCurrentLabel()->isVisible());
+    pop->close();
+}
+
+TEST_F(PanelsTest, TheHeroTabNoticeClosesTheLevelUpPopup) {
+    ASSERT_NE(start(), nullptr);
+    auto* panel = dynamic_cast<LeftPanelLayer*>(play_->getLeftPanel());
+    ASSERT_NE(panel, nullptr);
+    vg::Sprite* icon = nullptr;
+    for (const auto& item : panel->getHeroPanel()->heroIcons()) {
+        if (item->getTag() == 1) icon = item.get();
+    }
+    ASSERT_NE(icon, nullptr);
+    driver_.tap(centreOf(icon));
+    ASSERT_NE(panel->getHeroPanel()->getLevelupPop(), nullptr);
+    panel->menuButtonsCallback(1);
+    vg::NotificationCenter::getInstance().postNotification("HeroButtonCallBack");
+    driver_.step();
+    EXPECT_EQ(panel->getHeroPanel()->getLevelupPop(), nullptr);
+    EXPECT_FALSE(play_->levelupPopOpen);
+    EXPECT_EQ(play_->openPanelIndex, 0);
+    EXPECT_TRUE(panel->getHeroPanel()->getContainer()->isVisible());
 }
 
 TEST_F(PanelsTest, TabsSwitchPagesOnlyWhileTheGateIsOpen) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,10 +26,11 @@
 #include "platform/widgets/IMEDispatcher.h"
 #include "platform/widgets/TextField.h"
 #include "platform/menu/MenuItemImage.h"
+#include "battle/GamePlay.h"
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
 #include "services/bridge/AuthSupport.h"
-#include "battle/GamePlay.h"
+#include "services/screens/CrashReport.h"
 #include "services/screens/ExitGameLayer.h"
 #include "services/screens/GameApplication.h"
 #include "services/screens/LoginPage.h"
@@ -101,7 +103,8 @@ protected:
         return nullptr;
     }
     bool shows(const std::string& part) const {
-        for (const vg::NodeRecord* r : driver_.dump().findAllWithText(part)) {
+        const vg::SceneDump dump = driver_.dump();
+        for (const vg::NodeRecord* r : dump.findAllWithText(part)) {
             if (r->visible) return true;
         }
         return false;
@@ -141,6 +144,7 @@ protected:
 TEST_F(FlowTest, FirstRunWritesTheDefaultsAndReachesTheLoginPage) {
     launch();
     EXPECT_NE(running<StartMenu>(), nullptr);
+    EXPECT_FALSE(CrashReport::isInstalled()) << "the SDK did not ask for crash reports";
     vg::UserDefault& settings = vg::UserDefault::getInstance();
     EXPECT_TRUE(settings.getBoolForKey("IsPlayedFirstGame"));
     for (const char* key : {"ShowGoldTexts", "ShowDamageTexts", "UseAutoNext", "ShowHeroDPS"}) {
@@ -301,6 +305,44 @@ INSTANTIATE_TEST_SUITE_P(Codes, SdkTable,
                          ::testing::Values(SdkCase{"Success", "0", true, false}, SdkCase{"Quit", "6", false, true},
                                            SdkCase{"Cancelled", "3", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowTest, AnSdkThatWantsCrashReportsGetsTheHookAndHearsOfTheLastCrash) {
+    GameSession::Options o = options();
+    o.crashReports = true;
+    // The marker an earlier crash left.
+    std::ofstream(vg::FileUtils::getInstance().getWritablePath() + "native-crash.marker") << "11\n";
+    launch(o);
+    EXPECT_TRUE(CrashReport::isInstalled());
+    session_->sdk()->waitUntilIdle(std::chrono::milliseconds(500));
+    int reports = 0;
+    for (const auto& call : session_->sdk()->calls()) reports += call.method == "onNativeCrashed";
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(std::filesystem::exists(vg::FileUtils::getInstance().getWritablePath() + "native-crash.marker"));
+}
+
+TEST_F(FlowTest, AReplyToAReplacedPageReachesNobody) {
+    FaultInjector::Rule slow;
+    slow.kind = FaultInjector::Kind::Delay;
+    slow.path = "register.php";
+    slow.ms = 1500;
+    server_->faults().add(slow);
+    launch();
+    LoginPage* login = reachLoginPage();
+    ASSERT_NE(login, nullptr);
+    login->registerProcessCallback();
+    ASSERT_TRUE(pumpUntil([&] { return running<RegisterPage>() != nullptr; }, 5));
+    RegisterPage* page = running<RegisterPage>();
+    page->fieldWithTag(0)->setString("gone-player");
+    page->fieldWithTag(1)->setString("pass-word");
+    page->fieldWithTag(2)->setString("pass-word");
+    page->registerProcessCallback();
+    page->loginProcessCallback();  // back to the login page while the request is out
+    ASSERT_TRUE(pumpUntil([&] { return running<LoginPage>() != nullptr; }, 5));
+    // The answer comes well after the page has gone.
+    pumpUntil([] { return false; }, 2.0);
+    EXPECT_NE(running<LoginPage>(), nullptr) << "the late success starts no loading";
+    EXPECT_EQ(running<LoginPage>()->openAlertCount(), 0u);
+}
 
 TEST_F(FlowTest, TheBackKeyOpensOneExitDialogThatPausesTheGame) {
     launch();

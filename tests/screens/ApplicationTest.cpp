@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/base/ConfigData.h"
+#include "platform/AutoreleasePool.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/Integer.h"
@@ -26,6 +27,8 @@
 #include "services/screens/GameApplication.h"
 #include "services/screens/PromptLayer.h"
 #include "services/screens/SoundEffects.h"
+#include "services/screens/Vibrator.h"
+#include "platform/device/Device.h"
 #include "platform/TempWritableDir.h"
 
 namespace {
@@ -204,7 +207,10 @@ protected:
         vg::FileUtils::getInstance().setSearchPaths({home_.path()});
         write("data.json", "{\"chdata\": []}");
     }
-    void TearDown() override { vg::FileUtils::getInstance().setSearchPaths(saved_); }
+    void TearDown() override {
+        vg::FileUtils::getInstance().setSearchPaths(saved_);
+        vg::AutoreleasePool::getInstance().clear();
+    }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(home_.path() + name, std::ios::binary) << text;
     }
@@ -273,6 +279,14 @@ TEST_F(SoundTest, DeathSoundsOutsideOneToFiftyPlayNothing) {
     sound->PlayDieEffect(0);
     sound->PlayDieEffect(51);
     EXPECT_TRUE(recorder_->calls().empty());
+}
+
+TEST(VibratorTest, WithoutAJavaVmTheDeviceServiceHearsIt) {
+    vg::Device::getInstance().clearVibrations();
+    Vibrator vibrator;
+    vibrator.vibrate(200);
+    vibrator.cancelVibrate();
+    EXPECT_EQ(vg::Device::getInstance().getVibrations(), (std::vector<int>{200, -1}));
 }
 
 // ---- crash hook ---------------------------------------------------------------

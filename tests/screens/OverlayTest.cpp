@@ -86,13 +86,13 @@ TEST_F(OverlayTest, LoadingEntersOnceWhenEveryLoadHasEndedFailedOrNot) {
         vg::Scene* page = vg::Scene::create();
         vg::Director::getInstance().replaceScene(page);
         driver_.step();
-        LoadingLayer* loading = LoadingLayer::create();
+        vg::RefPtr<LoadingLayer> loading(LoadingLayer::create());
         int entered = 0;
         loading->setSceneFactory([&] {
             ++entered;
             return vg::Scene::create();
         });
-        page->addChild(loading);
+        page->addChild(loading.get());
         vg::RefPtr<ProgressLayer> busy(ProgressLayer::create());
         busy->initWithSuperScene(page, 0);
         loading->LoadResources(busy);

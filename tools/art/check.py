@@ -267,8 +267,6 @@ def check_root(root, cat, fonts_path=None, source_root=None):
         try:
             with open(fonts_path, encoding="utf-8") as f:
                 fonts = json.load(f)
-            if isinstance(fonts, dict) and isinstance(fonts.get("fonts"), dict):
-                fonts = fonts["fonts"]  # the window backend's format keeps the faces under "fonts"
         except (OSError, ValueError) as e:
             fonts = {}
             errors.append("%s does not parse: %s" % (fonts_path, e))

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "model/base/CurrentLanguage.h"
+#include "platform/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/backend/headless/SceneDump.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SpriteFrameCache.h"
+#include "platform/widgets/IMEDispatcher.h"
+#include "platform/widgets/TextField.h"
+#include "services/screens/GameApplication.h"
+#include "services/screens/LoginPage.h"
+#include "services/screens/RegisterPage.h"
+#include "platform/TempWritableDir.h"
+
+namespace {
+
+std::string text(const char* key) { return CurrentLanguage::getInstance()->getStringForKey(key); }
+
+class AccountPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = vg::FileUtils::getInstance().getSearchPaths();
+        vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
+        CurrentLanguage::getInstance()->setLanguageType();
+        for (const char* sheet : {"login.plist", "common_setting.plist", "progressbar.plist"}) {
+            vg::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        }
+    }
+    void TearDown() override {
+        vg::Director::getInstance().clearScenes();
+        vg::FileUtils::getInstance().setSearchPaths(saved_);
+    }
+    template <class Page>
+    Page* show(vg::Scene* scene) {
+        vg::Director::getInstance().runWithScene(scene);
+        driver_.step();
+        return dynamic_cast<Page*>(scene->getChildren().front().get());
+    }
+    bool shows(const std::string& part) const {
+        const vg::SceneDump dump = driver_.dump();
+        return !dump.findAllWithText(part).empty();
+    }
+    // Types one chunk into the field as the keyboard would.
+    void typeInto(AccountPage* page, int tag, const std::string& chunk) {
+        vg::TextField* field = page->fieldWithTag(tag);
+        field->attachWithIME();
+        vg::IMEDispatcher::getInstance().dispatchInsertText(chunk);
+    }
+
+    TempWritableDir home_;
+    vg::HeadlessDriver driver_;
+    std::vector<std::string> saved_;
+};
+
+// Each row: the three entries of the register page and the alert it shows.
+struct RegisterCase {
+    const char* name;
+    const char* account;
+    const char* password;
+    const char* again;
+    const char* alertKey;
+};
+
+class RegisterRules : public AccountPageTest, public ::testing::WithParamInterface<RegisterCase> {};
+
+TEST_P(RegisterRules, TheFirstFailingRuleIsShownAndNothingIsSent) {
+    const RegisterCase& c = GetParam();
+    RegisterPage* page = show<RegisterPage>(RegisterPage::scene());
+    ASSERT_NE(page, nullptr);
+    page->fieldWithTag(0)->setString(c.account);
+    page->fieldWithTag(1)->setString(c.password);
+    page->fieldWithTag(2)->setString(c.again);
+    page->registerProcessCallback();
+    EXPECT_TRUE(shows(text(c.alertKey)));
+    EXPECT_EQ(page->getProgressLayer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RegisterRules,
+    ::testing::Values(RegisterCase{"EmptyAccount", "", "pass", "pass", "RegisterPage_cpp_4"},
+                      RegisterCase{"EmptyPasswordAndRepetition", "me", "", "", "RegisterPage_cpp_5"},
+                      RegisterCase{"EmptyRepetition", "me", "pass", "", "RegisterPage_cpp_6"},
+                      RegisterCase{"OneCharacterDiffers", "me", "pass1", "pass2", "RegisterPage_cpp_7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountPageTest, RegisterFieldsRefuseLongPiecesAndChineseInPasswords) {
+    RegisterPage* page = show<RegisterPage>(RegisterPage::scene());
+    ASSERT_NE(page, nullptr);
+    typeInto(page, 0, "abcdefghijklm");  // 13 bytes at once
+    EXPECT_EQ(page->fieldWithTag(0)->getString(), "");
+    for (char c : std::string("abcdefghijklm")) typeInto(page, 0, std::string(1, c));
+    EXPECT_EQ(page->fieldWithTag(0)->getString().substr(0, 5), "abcde") << "one at a time is accepted";
+    typeInto(page, 0, "\xe5\x90\x8d");
+    EXPECT_FALSE(shows(text("RegisterPage_cpp_13"))) << "Chinese is accepted in the account";
+    for (int tag : {1, 2}) {
+        typeInto(page, tag, "\xe5\x90\x8d");
+        EXPECT_EQ(page->fieldWithTag(tag)->getString(), "") << tag;
+    }
+    EXPECT_TRUE(shows(text("RegisterPage_cpp_13")));
+    EXPECT_TRUE(page->fieldWithTag(1)->isSecureTextEntry());
+    EXPECT_TRUE(page->fieldWithTag(2)->isSecureTextEntry());
+}
+
+// Each row: a login result code and the alert the page shows.
+TEST_F(AccountPageTest, LoginResultCodesShowTheirAlerts) {
+    const std::pair<int, const char*> cases[] = {
+        {4, "RegisterPage_cpp_10"}, {5, "RegisterPage_cpp_11"}, {6, "RegisterPage_cpp_12"},
+        {7, "RegisterPage_cpp_9"},  {2, "RegisterPage_cpp_9"}};
+    for (const auto& [code, key] : cases) {
+        LoginPage* page = show<LoginPage>(LoginPage::scene(false));
+        ASSERT_NE(page, nullptr);
+        page->getLoginResult(code);
+        EXPECT_TRUE(shows(text(key))) << code;
+        EXPECT_FALSE(page->getTouchListener()->isEnabled()) << "the alert turns the page's touches off";
+        vg::Director::getInstance().clearScenes();
+    }
+}
+
+TEST_F(AccountPageTest, TheLoginPasswordFieldRefusesChinese) {
+    LoginPage* page = show<LoginPage>(LoginPage::scene(false));
+    ASSERT_NE(page, nullptr);
+    typeInto(page, 0, "\xe5\x90\x8d");
+    EXPECT_EQ(page->fieldWithTag(0)->getString(), "\xe5\x90\x8d");
+    typeInto(page, 1, "\xe5\x90\x8d");
+    EXPECT_EQ(page->fieldWithTag(1)->getString(), "");
+    EXPECT_TRUE(shows(text("RegisterPage_cpp_13")));
+}
+
+TEST_F(AccountPageTest, TheLogoutAlertOpensOverANewLoginPage) {
+    show<LoginPage>(LoginPage::scene(true));
+    EXPECT_TRUE(shows(text("LoginPageScene_cpp_1")));
+}
+
+}  // namespace
