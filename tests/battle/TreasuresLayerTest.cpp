@@ -123,9 +123,21 @@ TEST_F(TreasuresLayerTest, TheSwipeGamePaysTheFloorAfterAHitAndNothingWithout) {
     EXPECT_EQ(treasures().pendingValues.size(), 1u) << "one stroke through the chest";
     EXPECT_EQ(digits(finishGame()), digits(inApp(1800))) << "35 s of gold is below the floor";
     EXPECT_EQ(treasures().getTotalLabel(), nullptr);
+    treasures().CalacAndPlayTotalGold();
+    EXPECT_EQ(treasures().getTotalLabel(), nullptr) << "a late total is ignored";
 
     startGame(TreasuresLayer::kSwipeGame);
     EXPECT_TRUE(isZero(finishGame())) << "no hit, no pay";
+}
+
+TEST_F(TreasuresLayerTest, ASwipeTotalThatCrossesTheCapEndsTheGameAndPaysTheCap) {
+    game->engine->flyBoxGoldRate = 200.0f;
+    startGame(TreasuresLayer::kSwipeGame);
+    const vg::Vec2 chest = centreOf(treasures().getCaughtChest());
+    driver.swipe(chest - vg::Vec2(300, 0), chest + vg::Vec2(300, 0), 12);
+    driver.advance(0.7, 0.05);
+    EXPECT_FALSE(treasures().miniGameRunning) << "35 s x 200 passed the cap";
+    EXPECT_EQ(digits(finishGame()), digits(inApp(5400)));
 }
 
 TEST_F(TreasuresLayerTest, TheShakeGameDropsOnLargeChangesOnly) {
