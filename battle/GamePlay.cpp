@@ -444,6 +444,7 @@ void GamePlay::createItemsAtLevel() {
         coinLabels.emplace_back(text);
     }
     liveCoins = 0;
+    createSkillItems();
     scheduleTicks();
 }
 

@@ -9,6 +9,8 @@
 #include "battle/BattlePanels.h"
 #include "battle/BattleServices.h"
 #include "battle/ModalGate.h"
+#include "battle/SpecialFuncLayer.h"
+#include "battle/TreasuresLayer.h"
 #include "model/Engine.h"
 #include "model/IGamePlay.h"
 #include "model/base/clickerNum.h"
@@ -26,6 +28,7 @@ class IntroScript;
 class PopupStandIn;
 class SceneButtons;
 class LevelLayer;
+class SkillPopups;
 class MonsterLayer;
 class SpecialCalc;
 namespace vg {
@@ -342,6 +345,26 @@ public:
     int barrageZone = 0, barrageListZone = 0, barrageCoolDown = 0;
     bool barragePlayPending = false, barrageCoolDownRunning = false;
     vg::RefPtr<vg::Node> guideLayer;
+
+    // ---- Skills bar, cast order and treasures (GamePlaySkills.cpp) -------
+    // Reads the stored one-key order into skillSequence.
+    void initSkillQuence();
+    // A new skills bar and treasure layer in place of the old ones.
+    void createSkillItems();
+    // The one-second tick's share: the cool-downs and the treasures.
+    void tickSkillItems(float dt);
+    // The model's trades reach the bar through these.
+    void ResetCoolDownTimes() override;
+    void UpdateSkillButtons() override;
+    // The gold factor of skill 4 (1 without a bar).
+    double skillGoldFactor() const;
+    void playTreasureSoulDrop(vg::Vec2 from, int souls);
+    void playTreasureCardDrop(vg::Vec2 from, vg::Vec2 to);
+    std::vector<int> skillSequence = std::vector<int>(9, 0);
+    bool longPressPending = false;
+    vg::RefPtr<SpecialFuncLayer> specialFuncLayer;
+    vg::RefPtr<TreasuresLayer> treasuresLayer;
+    std::shared_ptr<SkillPopups> skillPopups;
 
 private:
     explicit GamePlay(Wiring wiring);

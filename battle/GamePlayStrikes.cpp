@@ -49,6 +49,8 @@ bool inside(vg::Node* node, const vg::Vec2& point) {
 vg::Rect GamePlay::hitBox() const {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
+    // The skills bar's upper row covers the bottom of the monster while it is out.
+    if (specialFuncLayer && specialFuncLayer->upperRowOpen) return vg::Rect(0.45f * w, 0.28f * h, 0.45f * w, 0.46f * h);
     return vg::Rect(0.45f * w, 0.15f * h, 0.45f * w, 0.6f * h);
 }
 
@@ -254,8 +256,7 @@ void GamePlay::dropCoins(bool dps) {
     double g = 1;
     if (skillStates[3] > 0) g = skillStates[3] == 2 ? 4 : 2;
     if (skillStates[4] > 0 && !dps) {
-        // The skills bar's gold factor lands with it; its base is "gainGoldRate" + 1.
-        const double e = 1;
+        const double e = skillGoldFactor();
         const bool boss = zoneMonsterCount == 1;
         const bool boosted = skillStates[4] == 2;
         const double f = boss ? (boosted ? 0.002 : 0.001) : (boosted ? 0.02 : 0.01);

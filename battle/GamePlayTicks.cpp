@@ -86,7 +86,8 @@ void GamePlay::UpdateStatusTimer(float /*dt*/) {
     if (!alertQueue.empty() && !alertLabel) PopUpAlertMessage();
 }
 
-void GamePlay::UpdateOneSecondStatusTimer(float /*dt*/) {
+void GamePlay::UpdateOneSecondStatusTimer(float dt) {
+    tickSkillItems(dt);
     if (redBagEnabled && !redBagDue && redBagReady) {
         if (++redBagElapsed >= redBagCountdown) {
             redBagDue = true;
@@ -230,6 +231,7 @@ void GamePlay::updateAncientEffect() {
     engine->setAncientLevelUp(-1, 1);
     UpdateGameInfosFromEngineData();
     UpdateLeftPanel(false);
+    if (specialFuncLayer) specialFuncLayer->UpdateSkillButtons();
 }
 
 void GamePlay::UpdateAncientLevelUp() {
