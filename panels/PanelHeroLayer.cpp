@@ -356,8 +356,20 @@ void PanelHeroLayer::onTouchEnded(vg::Touch* touch, vg::Event*) {
             scene_->playEffect(1);
             scene_->infoPopupKind = 0;
             scene_->infoPopupIndex = upgradeTag;
-            StandInPopup::open(scene_, PopupFrame::Variant::SecondLevel, "setting_background.png",
-                               textOf(scene_->engine->getUpgradeInfoByIndex(upgradeTag), "name"));
+            vg::Dictionary* info = scene_->engine->getUpgradeInfoByIndex(upgradeTag);
+            StandInPopup* popup =
+                StandInPopup::open(scene_, PopupFrame::Variant::SecondLevel, "setting_background.png",
+                                   textOf(info, "name") + "\n" + textOf(info, "description"));
+            // The info popup's purchase, until that popup lands.
+            if (!flagOf(info, "owned") && flagOf(info, "enabled")) {
+                GamePlay* scene = scene_;
+                popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag] {
+                    if (!scene->engine->setUpgradeLevelUp(upgradeTag)) return;
+                    scene->changedHeroIndex = -1;
+                    scene->UpdateGameInfosFromEngineData();
+                    scene->UpdateLeftPanel(false);
+                });
+            }
             return;
         }
     }

@@ -7,18 +7,30 @@
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemImage.h"
+#include "platform/scene/Autoreleased.h"
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Sprite.h"
 
 namespace {
+
 constexpr int kCloseTag = 1000;
-}
+
+// The dimmer's hold on its popup.
+class PopupKeeper : public vg::Node {
+public:
+    explicit PopupKeeper(PopupFrame* popup) : popup_(popup) {}
+    const char* className() const override { return "PopupKeeper"; }
+
+private:
+    vg::RefPtr<PopupFrame> popup_;
+};
+
+}  // namespace
 
 PopupFrame::PopupFrame() = default;
 
-PopupFrame::~PopupFrame() {
-    if (dimmer_) dimmer_->removeFromParent();
-}
+// The dimmer is going (it holds us), so it is left alone.
+PopupFrame::~PopupFrame() = default;
 
 void PopupFrame::openFrame(GamePlay* scene, Variant variant, const std::string& backgroundFrame, int dimmerAlpha) {
     scene_ = scene;
@@ -27,13 +39,14 @@ void PopupFrame::openFrame(GamePlay* scene, Variant variant, const std::string& 
     if (variant == Variant::Gate) hold_ = scene->closeTouchGate();
 
     dimmer_ = vg::ColorLayer::create(vg::Color4B(0, 0, 0, static_cast<std::uint8_t>(dimmerAlpha)));
+    dimmer_->addChild(vg::autoreleased(new PopupKeeper(this)));
     dimmer_->setPosition(0, 0);
     background_ = battlestyle::sprite(backgroundFrame);
     background_->setScale(scene->uiScale);
     backgroundSize_ = background_->getContentSize();
     background_->setPosition(0.5f * visibleSize_.width, 0.5f * visibleSize_.height);
     dimmer_->addChild(background_);
-    scene->addChild(dimmer_.get(), 10);
+    scene->addChild(dimmer_, 10);
 
     menu_ = vg::Menu::create();
     menu_->setPosition(0, 0);
@@ -43,9 +56,8 @@ void PopupFrame::openFrame(GamePlay* scene, Variant variant, const std::string& 
     auto* listener = vg::TouchOneByOneListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](vg::Touch*, vg::Event*) { return true; };
-    vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, dimmer_.get());
+    vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, dimmer_);
 
-    self_ = this;
     open_ = true;
 }
 
@@ -79,15 +91,11 @@ void PopupFrame::close() {
     hold_.release();
     // The close runs inside a touch on our own menu: the nodes and the popup
     // go at the end of the frame, not under the dispatcher's feet.
-    if (dimmer_) {
-        dimmer_->removeFromParent();
-        dimmer_->retain();
-        dimmer_->autorelease();
-        dimmer_.reset();
-    }
-    if (self_) {
-        self_->retain();
-        self_->autorelease();
-        self_.reset();
+    vg::ColorLayer* dimmer = dimmer_;
+    dimmer_ = nullptr;
+    if (dimmer) {
+        dimmer->retain();
+        dimmer->autorelease();
+        dimmer->removeFromParent();
     }
 }

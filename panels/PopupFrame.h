@@ -18,9 +18,9 @@ class Sprite;
 
 // The attached popup: the popup object stays outside the scene graph and
 // hangs a dimmer (with the background and content) on the scene at z-order
-// 10. It keeps itself alive from open() until close(); the scene state of
-// its variant is held for exactly that long, so popups open together keep
-// it until the last one closes.
+// 10. The dimmer keeps the popup alive from open() until close() (or until
+// the scene goes); the scene state of its variant is held for exactly that
+// long, so popups open together keep it until the last one closes.
 class PopupFrame : public vg::Ref {
 public:
     enum class Variant {
@@ -33,7 +33,7 @@ public:
     ~PopupFrame() override;
 
     bool isOpen() const { return open_; }
-    vg::ColorLayer* getDimmer() const { return dimmer_.get(); }
+    vg::ColorLayer* getDimmer() const { return dimmer_; }
     vg::Sprite* getBackground() const { return background_; }
     vg::Menu* getMenu() const { return menu_; }
     const vg::Size& getBackgroundSize() const { return backgroundSize_; }
@@ -63,11 +63,12 @@ protected:
 private:
     void pressed(vg::Ref* sender);
 
-    vg::RefPtr<vg::ColorLayer> dimmer_;
+    // The dimmer holds the popup (through a hidden child), so a popup still
+    // open when the scene goes goes with it.
+    vg::ColorLayer* dimmer_ = nullptr;
     vg::Sprite* background_ = nullptr;
     vg::Menu* menu_ = nullptr;
     vg::Size backgroundSize_;
     ModalGate::Hold hold_;
-    vg::RefPtr<PopupFrame> self_;
     bool open_ = false;
 };

@@ -1,6 +1,7 @@
 #include "panels/StandInPopup.h"
 
 #include "battle/BattleStyle.h"
+#include "platform/menu/MenuItem.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 
@@ -17,6 +18,30 @@ StandInPopup* StandInPopup::open(GamePlay* scene, Variant variant, const std::st
     popup->getBackground()->addChild(shown);
     popup->addCloseButton();
     return popup.get();
+}
+
+namespace {
+constexpr int kActionTag = 1;
+}
+
+void StandInPopup::addAction(const std::string& caption, std::function<void()> action) {
+    action_ = std::move(action);
+    vg::MenuItem* button =
+        addButton("store_button_container.png", "store_button_click_container.png", kActionTag, vg::Vec2(0.5f, 0.2f));
+    vg::Label* shown = battlestyle::label(caption, 24, vg::Color4B(255, 255, 255, 255));
+    shown->setPosition(0.5f * button->getContentSize().width, 0.5f * button->getContentSize().height);
+    button->addChild(shown);
+}
+
+void StandInPopup::onButton(int tag) {
+    if (tag == kActionTag) runAction();
+}
+
+void StandInPopup::runAction() {
+    if (!isOpen() || !action_) return;
+    const std::function<void()> action = action_;
+    action();
+    close();
 }
 
 void StandInPopup::onClose() {

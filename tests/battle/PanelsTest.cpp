@@ -306,3 +306,39 @@ TEST_F(PanelsTest, APopupSwallowsTouchesOutsideItsButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PanelsTest, AnUpgradeTapOpensItsPopupWhoseButtonBuysIt) {
+    ASSERT_NE(start(), nullptr);
+    giveGold(1e6);
+    play_->engine->setHeroLevelUp(1, 1);
+    // The model lists a hero's reachable upgrades in its next second.
+    driver_.advance(1.1);
+    play_->changedHeroIndex = -1;
+    play_->UpdateGameInfosFromEngineData();
+    play_->UpdateLeftPanel(false);
+    driver_.step();
+    PanelHeroLayer* panel = heroPanel();
+    ASSERT_NE(panel, nullptr);
+    vg::Sprite* upgrade = nullptr;
+    for (const auto& item : panel->upgradeButtons()) {
+        vg::Dictionary* info = play_->engine->getUpgradeInfoByIndex(item->getTag());
+        if (!recordAccess::flagOf(info, "owned") && recordAccess::flagOf(info, "enabled")) upgrade = item.get();
+    }
+    ASSERT_NE(upgrade, nullptr) << "level " << heroLevel(1) << ", " << panel->upgradeButtons().size() << " upgrade buttons";
+    const int index = upgrade->getTag();
+    driver_.tap(centreOf(upgrade));
+    EXPECT_TRUE(play_->popupOpen);
+    EXPECT_EQ(play_->infoPopupKind, 0);
+    EXPECT_EQ(play_->infoPopupIndex, index);
+
+    // A stand-in's action runs once and closes it.
+    StandInPopup* standIn = StandInPopup::open(play_, PopupFrame::Variant::SecondLevel, "setting_background.png", "u");
+    standIn->addAction("buy", [this, index] { play_->engine->setUpgradeLevelUp(index); });
+    standIn->runAction();
+    EXPECT_TRUE(recordAccess::flagOf(play_->engine->getUpgradeInfoByIndex(index), "owned"));
+    EXPECT_FALSE(standIn->isOpen());
+}
+
+}  // namespace
