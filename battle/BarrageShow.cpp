@@ -4,8 +4,8 @@
 
 #include "model/base/JsonReadWrite.h"
 #include "model/base/RecordAccess.h"
-#include "platform/Random.h"
-#include "platform/UserDefault.h"
+#include "platform/system/Random.h"
+#include "platform/system/UserDefault.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/MoveBy.h"

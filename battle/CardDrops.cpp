@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "model/base/RecordAccess.h"
-#include "platform/Array.h"
-#include "platform/Random.h"
-#include "platform/TextFormat.h"
+#include "platform/base/Array.h"
+#include "platform/system/Random.h"
+#include "platform/base/TextFormat.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/JumpTo.h"

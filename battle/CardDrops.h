@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Size.h"
 #include "platform/math/Vec2.h"
 

@@ -5,7 +5,7 @@
 #include "battle/GamePlay.h"
 #include "battle/PopupStandIn.h"
 #include "battle/SceneButtons.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 #include "platform/menu/MenuItemImage.h"
 
 void GamePlay::updateBarrageBtnState() {

@@ -5,7 +5,7 @@
 #include "battle/ILeftPanel.h"
 #include "battle/IntroScript.h"
 #include "battle/PopupStandIn.h"
-#include "platform/TextFormat.h"
+#include "platform/base/TextFormat.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/RepeatForever.h"
 #include "platform/scene/Animation.h"

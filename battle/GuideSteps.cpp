@@ -1,6 +1,6 @@
 #include "battle/GuideSteps.h"
 
-#include "platform/UserDefault.h"
+#include "platform/system/UserDefault.h"
 
 bool GuideSteps::barrageGuideDue(int highestZone) {
     if (highestZone != 72) return false;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Size.h"
 
 namespace vg {

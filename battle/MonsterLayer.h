@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 #include "platform/math/Size.h"
 #include "platform/math/Vec2.h"
 

@@ -1,8 +1,8 @@
 #include "battle/RedBagPrize.h"
 
 #include "model/base/RecordAccess.h"
-#include "platform/Array.h"
-#include "platform/Random.h"
+#include "platform/base/Array.h"
+#include "platform/system/Random.h"
 
 RedBagPrize::Prize RedBagPrize::forRoll(std::uint32_t roll) {
     struct Row {

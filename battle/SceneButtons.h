@@ -3,7 +3,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Size.h"
 
 namespace vg {

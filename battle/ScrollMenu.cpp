@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/input/Touch.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Autoreleased.h"

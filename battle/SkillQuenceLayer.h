@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Vec2.h"
 #include "platform/scene/Layer.h"
 

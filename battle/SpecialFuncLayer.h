@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/SkillTimer.h"
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Size.h"
 #include "platform/math/Vec2.h"
 #include "platform/scene/Layer.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/base/clickerNum.h"
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Size.h"
 #include "platform/math/Vec2.h"

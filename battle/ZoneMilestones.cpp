@@ -1,7 +1,7 @@
 #include "battle/ZoneMilestones.h"
 
-#include "platform/TextFormat.h"
-#include "platform/UserDefault.h"
+#include "platform/base/TextFormat.h"
+#include "platform/system/UserDefault.h"
 
 bool ZoneMilestones::reminderDue(int zone, int next) {
     const int opened = zone + 1;

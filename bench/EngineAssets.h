@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextFormat.h"
+#include "platform/base/TextFormat.h"
 #include "tests/platform/TempPictures.h"
 #include "tests/support/ArmatureFiles.h"
 

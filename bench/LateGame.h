@@ -9,12 +9,12 @@
 
 #include "model/Engine.h"
 #include "model/RelicItemHandle.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Bool.h"
-#include "platform/Double.h"
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
-#include "platform/UserDefault.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Bool.h"
+#include "platform/base/Double.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
+#include "platform/system/UserDefault.h"
 
 namespace benchlate {
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/EngineAssets.h"
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Scene.h"
 #include "platform/skeleton/Armature.h"

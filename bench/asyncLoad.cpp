@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "bench/EngineAssets.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/async/TextureLoader.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/SpriteFrameCache.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "bench/EngineAssets.h"
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Scene.h"

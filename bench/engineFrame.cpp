@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/actions/MoveBy.h"
 #include "platform/actions/RepeatForever.h"
 #include "platform/actions/RotateBy.h"

@@ -12,7 +12,7 @@
 
 #include "bench/LateGame.h"
 #include "model/Engine.h"
-#include "platform/AutoreleasePool.h"
+#include "platform/base/AutoreleasePool.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Director.h"
-#include "platform/FileUtils.h"
+#include "platform/scene/Director.h"
+#include "platform/system/FileUtils.h"
 #include "platform/actions/RepeatForever.h"
 #include "platform/actions/RotateBy.h"
 #include "platform/backend/sdl/SdlBackend.h"

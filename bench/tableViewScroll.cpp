@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/EngineAssets.h"
-#include "platform/Director.h"
-#include "platform/TextFormat.h"
+#include "platform/scene/Director.h"
+#include "platform/base/TextFormat.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Scene.h"

@@ -1,7 +1,7 @@
 // One touch event routed over 300 one-by-one listeners in a nested tree.
 #include <benchmark/benchmark.h>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/input/TouchAllAtOnceListener.h"
 #include "platform/input/TouchOneByOneListener.h"

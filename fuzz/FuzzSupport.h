@@ -9,10 +9,10 @@
 
 #include <unistd.h>
 
-#include "platform/Array.h"
-#include "platform/Dictionary.h"
-#include "platform/FileUtils.h"
-#include "platform/JsonConverter.h"
+#include "platform/base/Array.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/JsonConverter.h"
 
 namespace fuzzsupport {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/Log.h"
-#include "platform/RefPtr.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Log.h"
+#include "platform/base/RefPtr.h"
 #include "platform/device/UrlAllowList.h"
 #include "platform/skeleton/ArmatureData.h"
 #include "platform/skeleton/MovementPlayer.h"

@@ -10,14 +10,14 @@
 #include "model/Engine.h"
 #include "model/FileOperation.h"
 #include "model/base/ConfigData.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Base64.h"
-#include "platform/Dictionary.h"
-#include "platform/FileUtils.h"
-#include "platform/JsonConverter.h"
-#include "platform/Log.h"
-#include "platform/Md5.h"
-#include "platform/UserDefault.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/system/Base64.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/Log.h"
+#include "platform/system/Md5.h"
+#include "platform/system/UserDefault.h"
 
 namespace {
 

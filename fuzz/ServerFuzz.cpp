@@ -19,9 +19,9 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/Log.h"
-#include "platform/Md5.h"
-#include "platform/RapidJson.h"
+#include "platform/base/Log.h"
+#include "platform/system/Md5.h"
+#include "platform/base/RapidJson.h"
 #include "server/ControlEndpoint.h"
 #include "server/FaultInjector.h"
 #include "server/FormFields.h"

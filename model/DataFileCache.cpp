@@ -1,6 +1,6 @@
 #include "model/DataFileCache.h"
 
-#include "platform/JsonConverter.h"
+#include "platform/base/JsonConverter.h"
 
 DataFileCache& DataFileCache::getInstance() {
     static DataFileCache instance;

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/Dictionary.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/RefPtr.h"
 
 // The game's data files parsed once per process: each engine, and each of
 // its table readers, reads the file again but parses it only when its text

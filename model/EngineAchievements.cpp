@@ -19,11 +19,11 @@
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
 #include "model/base/TypeConverter.h"
-#include "platform/Double.h"
-#include "platform/Integer.h"
-#include "platform/String.h"
-#include "platform/TextFormat.h"
-#include "platform/WallClock.h"
+#include "platform/base/Double.h"
+#include "platform/base/Integer.h"
+#include "platform/base/String.h"
+#include "platform/base/TextFormat.h"
+#include "platform/system/WallClock.h"
 
 using namespace bigNumbers;
 using namespace engineInternal;

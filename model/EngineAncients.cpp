@@ -19,9 +19,9 @@
 #include "model/RelicItemHandle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
-#include "platform/Integer.h"
-#include "platform/Random.h"
-#include "platform/TextFormat.h"
+#include "platform/base/Integer.h"
+#include "platform/system/Random.h"
+#include "platform/base/TextFormat.h"
 
 using namespace bigNumbers;
 using namespace engineInternal;

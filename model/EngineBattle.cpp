@@ -21,11 +21,11 @@
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
 #include "model/base/RecordAccess.h"
-#include "platform/Integer.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Random.h"
-#include "platform/UserDefault.h"
-#include "platform/WallClock.h"
+#include "platform/base/Integer.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/system/Random.h"
+#include "platform/system/UserDefault.h"
+#include "platform/system/WallClock.h"
 
 using namespace bigNumbers;
 using namespace engineInternal;

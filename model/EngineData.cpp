@@ -23,10 +23,10 @@
 #include "model/base/RecordAccess.h"
 #include "model/base/TypeConverter.h"
 #include "model/taskLogic.h"
-#include "platform/FileUtils.h"
-#include "platform/Integer.h"
-#include "platform/JsonConverter.h"
-#include "platform/Log.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Integer.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/Log.h"
 
 using namespace bigNumbers;
 using namespace engineInternal;

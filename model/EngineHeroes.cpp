@@ -18,9 +18,9 @@
 #include "model/EngineInternal.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/TextFormat.h"
+#include "platform/base/Log.h"
+#include "platform/system/Random.h"
+#include "platform/base/TextFormat.h"
 
 using namespace bigNumbers;
 using namespace engineInternal;

@@ -11,8 +11,8 @@
 #include "model/Engine.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/TypeConverter.h"
-#include "platform/Dictionary.h"
-#include "platform/Ref.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/Ref.h"
 
 namespace engineInternal {
 

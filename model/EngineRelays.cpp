@@ -19,11 +19,11 @@
 #include "model/StoreItemHandle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
-#include "platform/JsonConverter.h"
-#include "platform/Log.h"
-#include "platform/SecureStore.h"
-#include "platform/String.h"
-#include "platform/TextFormat.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/Log.h"
+#include "platform/system/SecureStore.h"
+#include "platform/base/String.h"
+#include "platform/base/TextFormat.h"
 
 using namespace bigNumbers;
 using namespace engineInternal;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
-#include "platform/WallClock.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
+#include "platform/system/WallClock.h"
 
 namespace {
 

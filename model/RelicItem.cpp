@@ -1,6 +1,6 @@
 #include "model/RelicItem.h"
 
-#include "platform/JsonNumber.h"
+#include "platform/base/JsonNumber.h"
 
 std::string RelicItem::typeNameFor(int itemType) {
     static const char* const kNames[kItemTypeCount] = {"shield", "treasure", "weapon", "ring", "helmet"};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/RelicProperty.h"
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 
 // A piece of equipment: a slot type, a rarity, a level (the sum of its
 // property levels) and one to four properties. Owned by RelicItemHandle's

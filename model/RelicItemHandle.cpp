@@ -9,11 +9,11 @@
 #include "model/base/CurrentLanguage.h"
 #include "model/base/SpecialCalc.h"
 #include "model/base/TypeConverter.h"
-#include "platform/Array.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/RapidJson.h"
-#include "platform/TextFormat.h"
+#include "platform/base/Array.h"
+#include "platform/base/Log.h"
+#include "platform/system/Random.h"
+#include "platform/base/RapidJson.h"
+#include "platform/base/TextFormat.h"
 
 namespace {
 

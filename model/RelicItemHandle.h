@@ -7,8 +7,8 @@
 
 #include "model/RelicItem.h"
 #include "model/base/clickerNum.h"
-#include "platform/Dictionary.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/RefPtr.h"
 
 // Holds the relic tables, the equipped and bag items, the salvage-point
 // balance and the pending zone drop. Created on first use; the Engine

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <time.h>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 StoreItemHandle* StoreItemHandle::getInstance() {
     static StoreItemHandle instance;

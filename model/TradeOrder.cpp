@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "model/base/TypeConverter.h"
-#include "platform/RapidJson.h"
+#include "platform/base/RapidJson.h"
 
 namespace {
 

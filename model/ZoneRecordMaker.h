@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Array.h"
-#include "platform/Dictionary.h"
-#include "platform/RefPtr.h"
-#include "platform/String.h"
+#include "platform/base/Array.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/RefPtr.h"
+#include "platform/base/String.h"
 
 // Builds the records of many zones: a late run rebuilds thousands on every
 // load. What a zone takes from its template (its shape, and the file name

@@ -6,11 +6,11 @@
 
 #include "model/Engine.h"
 #include "model/base/RecordAccess.h"
-#include "platform/Array.h"
-#include "platform/Dictionary.h"
-#include "platform/Random.h"
-#include "platform/RapidJson.h"
-#include "platform/String.h"
+#include "platform/base/Array.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/Random.h"
+#include "platform/base/RapidJson.h"
+#include "platform/base/String.h"
 
 using namespace recordAccess;
 

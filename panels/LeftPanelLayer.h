@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "battle/ILeftPanel.h"
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Size.h"
 #include "platform/scene/Node.h"
 

@@ -1,8 +1,8 @@
 #include "panels/LevelUpLayer.h"
 
 #include "battle/GamePlay.h"
-#include "platform/Director.h"
-#include "platform/TextFormat.h"
+#include "platform/scene/Director.h"
+#include "platform/base/TextFormat.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/ArmatureDataManager.h"
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Vec2.h"
 #include "platform/scene/Node.h"
 

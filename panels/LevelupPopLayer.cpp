@@ -4,7 +4,7 @@
 #include "battle/GamePlay.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
-#include "platform/TextFormat.h"
+#include "platform/base/TextFormat.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"

@@ -2,7 +2,7 @@
 
 #include "battle/BattleStyle.h"
 #include "battle/GamePlay.h"
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/input/EventDispatcher.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/Menu.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <optional>
 
-#include "platform/RapidJson.h"
+#include "platform/base/RapidJson.h"
 #include "server/FaultInjector.h"
 #include "server/JsonWriter.h"
 #include "server/ServerStore.h"

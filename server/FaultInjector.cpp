@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/RapidJson.h"
+#include "platform/base/RapidJson.h"
 #include "server/TextCheck.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "model/base/SaveFieldNames.h"
-#include "platform/Md5.h"
-#include "platform/RapidJson.h"
+#include "platform/system/Md5.h"
+#include "platform/base/RapidJson.h"
 #include "server/JsonWriter.h"
 #include "server/PasswordHasher.h"
 #include "server/PayConfig.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "server/ControlEndpoint.h"
 #include "server/FormFields.h"
 #include "server/GameEndpoints.h"

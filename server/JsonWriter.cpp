@@ -1,6 +1,6 @@
 #include "server/JsonWriter.h"
 
-#include "platform/RapidJson.h"
+#include "platform/base/RapidJson.h"
 #include "server/TextCheck.h"
 
 struct JsonWriter::State {

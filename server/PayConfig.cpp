@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/RapidJson.h"
+#include "platform/base/RapidJson.h"
 
 const char* PayConfig::builtInText() {
     return R"({"purchases":[)"

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Director.h"
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
+#include "platform/scene/Director.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/media/sdl/SdlMediaSetup.h"

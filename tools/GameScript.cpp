@@ -10,7 +10,7 @@
 #include "battle/CardDrops.h"
 #include "battle/GamePlay.h"
 #include "model/base/RecordAccess.h"
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/input/InputEvent.h"
 #include "platform/input/KeyCode.h"

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "model/base/ConfigData.h"
-#include "platform/Director.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/sdk/SdkChannel.h"
-#include "platform/sdk/StandInSdk.h"
+#include "platform/scene/Director.h"
+#include "platform/system/MainThreadQueue.h"
+#include "platform/system/sdk/SdkChannel.h"
+#include "platform/system/sdk/StandInSdk.h"
 #include "services/screens/CrashReport.h"
 #include "services/screens/GameApplication.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 
 namespace simtools {
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "model/base/SpecialCalc.h"
-#include "platform/SteadyClock.h"
+#include "platform/system/SteadyClock.h"
 #include "tools/Simulator.h"
 
 namespace {

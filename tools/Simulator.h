@@ -10,7 +10,7 @@
 
 #include "model/Engine.h"
 #include "model/base/clickerNum.h"
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "tools/SimScene.h"
 
 class SimServerLink;

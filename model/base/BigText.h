@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/base/clickerNum.h"
-#include "platform/String.h"
+#include "platform/base/String.h"
 
 // The storage text of a big number, as the model writes it into its records,
 // keeping the number it was made from: a recomputation that comes to the

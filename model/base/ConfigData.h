@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 
 namespace vg {
 class Dictionary;

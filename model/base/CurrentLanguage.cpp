@@ -2,8 +2,8 @@
 
 #include "model/base/JsonReadWrite.h"
 #include "model/base/TypeConverter.h"
-#include "platform/LanguageType.h"
-#include "platform/String.h"
+#include "platform/base/LanguageType.h"
+#include "platform/base/String.h"
 
 vg::RefPtr<CurrentLanguage> CurrentLanguage::_instance;
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Array.h"
-#include "platform/Dictionary.h"
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Array.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 
 // Everything that depends on the player's language and country: the text
 // table looked up by key, the country type, the selectable countries, the

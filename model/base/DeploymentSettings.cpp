@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
 
 namespace {
 

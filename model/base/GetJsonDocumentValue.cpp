@@ -1,8 +1,8 @@
 #include "model/base/GetJsonDocumentValue.h"
 
 #include "model/base/TypeConverter.h"
-#include "platform/JsonNumber.h"
-#include "platform/String.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/base/String.h"
 
 namespace {
 

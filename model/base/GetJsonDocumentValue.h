@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/RapidJson.h"
+#include "platform/base/RapidJson.h"
 
 namespace vg {
 class String;

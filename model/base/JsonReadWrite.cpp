@@ -1,10 +1,10 @@
 #include "model/base/JsonReadWrite.h"
 
-#include "platform/Dictionary.h"
-#include "platform/FileUtils.h"
-#include "platform/JsonConverter.h"
-#include "platform/Log.h"
-#include "platform/String.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/Log.h"
+#include "platform/base/String.h"
 
 vg::Dictionary* JsonReadWrite::readJsonDataFromFile(std::string name) const {
     std::string text;

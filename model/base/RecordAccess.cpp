@@ -5,11 +5,11 @@
 #include "model/base/BigText.h"
 #include "model/base/SpecialCalc.h"
 #include "model/base/TypeConverter.h"
-#include "platform/Bool.h"
-#include "platform/Double.h"
-#include "platform/Integer.h"
-#include "platform/JsonNumber.h"
-#include "platform/String.h"
+#include "platform/base/Bool.h"
+#include "platform/base/Double.h"
+#include "platform/base/Integer.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/base/String.h"
 
 namespace recordAccess {
 

@@ -4,9 +4,9 @@
 #include <typeinfo>
 
 #include "model/base/clickerNum.h"
-#include "platform/Array.h"
-#include "platform/Dictionary.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Array.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/RefPtr.h"
 
 // Reading and writing the members of the engine's records (dictionaries of
 // vg values). The loader stores numbers as vg::Double, flags as vg::Bool and

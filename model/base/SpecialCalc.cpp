@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/String.h"
+#include "platform/base/String.h"
 
 namespace {
 

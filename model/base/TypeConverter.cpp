@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Bool.h"
-#include "platform/Double.h"
-#include "platform/Integer.h"
-#include "platform/JsonNumber.h"
-#include "platform/Log.h"
-#include "platform/String.h"
+#include "platform/base/Bool.h"
+#include "platform/base/Double.h"
+#include "platform/base/Integer.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/base/Log.h"
+#include "platform/base/String.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 
 // Reads one value taken out of a parsed dictionary as a bool, int, double or
 // text, whatever kind it really holds, and converts values in place while the

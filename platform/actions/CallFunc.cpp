@@ -1,6 +1,6 @@
 #include "platform/actions/CallFunc.h"
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/scene/Node.h"
 

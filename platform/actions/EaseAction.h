@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/actions/ActionInterval.h"
 
 namespace vg {

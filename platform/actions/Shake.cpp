@@ -1,6 +1,6 @@
 #include "platform/actions/Shake.h"
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/scene/Node.h"
 

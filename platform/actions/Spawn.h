@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/actions/ActionInterval.h"
 
 namespace vg {

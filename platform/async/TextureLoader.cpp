@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/render/PictureHeader.h"
 #include "platform/render/TextureCache.h"
 

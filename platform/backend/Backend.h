@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 #include "platform/input/InputEvent.h"
 #include "platform/math/Size.h"
 #include "platform/render/DrawList.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/Backend.h"
 
 namespace vg {

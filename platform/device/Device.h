@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/LanguageType.h"
+#include "platform/base/LanguageType.h"
 
 namespace vg {
 

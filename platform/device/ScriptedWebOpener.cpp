@@ -1,6 +1,6 @@
 #include "platform/device/ScriptedWebOpener.h"
 
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 
 namespace vg {
 

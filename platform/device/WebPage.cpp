@@ -1,7 +1,7 @@
 #include "platform/device/WebPage.h"
 
-#include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/base/Log.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/device/WebPageHost.h"
 
 namespace vg {

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/Animation.h"
 
 namespace vg {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/input/Acceleration.h"
 #include "platform/input/EventListener.h"
 #include "platform/input/InputEvent.h"

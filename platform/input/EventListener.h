@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 
 namespace vg {
 

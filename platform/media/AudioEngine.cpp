@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
 #include "platform/media/AudioRecorder.h"
 
 namespace vg {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Autoreleased.h"
 
 namespace vg {

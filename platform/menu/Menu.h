@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/input/Event.h"
 #include "platform/input/Touch.h"
 #include "platform/input/TouchOneByOneListener.h"

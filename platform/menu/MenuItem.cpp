@@ -1,6 +1,6 @@
 #include "platform/menu/MenuItem.h"
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/Autoreleased.h"
 
 namespace vg {

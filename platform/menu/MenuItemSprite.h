@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/menu/MenuItem.h"
 #include "platform/scene/SpriteFrame.h"
 

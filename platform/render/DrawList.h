@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/AffineTransform.h"
 #include "platform/math/Color4B.h"
 #include "platform/math/Rect.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Ref.h"
+#include "platform/base/Ref.h"
 #include "platform/math/Size.h"
 
 namespace vg {

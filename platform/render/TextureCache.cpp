@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/Director.h"
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
+#include "platform/scene/Director.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
 #include "platform/backend/Backend.h"
 
 namespace vg {

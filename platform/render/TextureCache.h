@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/render/Texture2D.h"
 
 namespace vg {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/SpriteFrame.h"
 
 namespace vg {

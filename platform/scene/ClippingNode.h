@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/Node.h"
 
 namespace vg {

@@ -1,6 +1,6 @@
 #include "platform/scene/Layer.h"
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 
 namespace vg {
 

@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Color3B.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Node.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/scene/DrawContext.h"
 #include "platform/scene/SpriteFrameCache.h"

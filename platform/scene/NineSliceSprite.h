@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Rect.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SpriteFrame.h"

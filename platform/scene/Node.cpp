@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/actions/Action.h"
 #include "platform/actions/ActionManager.h"
 #include "platform/input/EventDispatcher.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/AffineTransform.h"
 #include "platform/math/Color3B.h"
 #include "platform/math/Rect.h"

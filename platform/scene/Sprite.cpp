@@ -1,6 +1,6 @@
 #include "platform/scene/Sprite.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/scene/DrawContext.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Rect.h"
 #include "platform/render/Texture2D.h"
 

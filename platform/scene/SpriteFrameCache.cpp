@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
-#include "platform/RapidJson.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
+#include "platform/base/RapidJson.h"
 #include "platform/render/TextureCache.h"
 
 namespace vg {

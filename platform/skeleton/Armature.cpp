@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/scene/DrawContext.h"
 #include "platform/scene/SpriteFrameCache.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SpriteFrame.h"
 #include "platform/skeleton/ArmatureAnimation.h"

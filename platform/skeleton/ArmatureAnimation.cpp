@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/skeleton/Armature.h"
 
 namespace vg {

@@ -5,7 +5,7 @@
 #include <map>
 #include <numeric>
 
-#include "platform/RapidJson.h"
+#include "platform/base/RapidJson.h"
 
 namespace vg {
 

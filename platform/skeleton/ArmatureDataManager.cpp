@@ -1,7 +1,7 @@
 #include "platform/skeleton/ArmatureDataManager.h"
 
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
 
 namespace vg {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/menu/Menu.h"
 #include "platform/render/DrawList.h"
 #include "platform/scene/DrawContext.h"

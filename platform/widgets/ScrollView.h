@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Layer.h"
 #include "platform/widgets/ScrollViewDelegate.h"

@@ -1,6 +1,6 @@
 #include "platform/widgets/WebView.h"
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 
 namespace vg {
 

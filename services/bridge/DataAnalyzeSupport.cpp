@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/Dictionary.h"
-#include "platform/RefPtr.h"
-#include "platform/String.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/RefPtr.h"
+#include "platform/base/String.h"
 #include "services/bridge/NativeCall.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "platform/sdk/JniHelper.h"
-#include "platform/sdk/JniSdkChannel.h"
-#include "platform/sdk/SdkChannel.h"
+#include "platform/system/sdk/JniHelper.h"
+#include "platform/system/sdk/JniSdkChannel.h"
+#include "platform/system/sdk/SdkChannel.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     vg::JniHelper::setJavaVM(vm);

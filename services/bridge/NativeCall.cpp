@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "model/base/TypeConverter.h"
-#include "platform/Dictionary.h"
-#include "platform/JsonConverter.h"
-#include "platform/JsonNumber.h"
-#include "platform/RefPtr.h"
-#include "platform/String.h"
-#include "platform/sdk/SdkChannel.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/base/RefPtr.h"
+#include "platform/base/String.h"
+#include "platform/system/sdk/SdkChannel.h"
 #include "services/bridge/SdkFacades.h"
 #include "services/bridge/nativeHandlerRegistry.h"
 

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 #include "services/bridge/INativeResultHandler.h"
 
 // Binds an owner's member function to an SDK event. Holds one reference on

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/HttpRequest.h"
-#include "platform/HttpResponse.h"
+#include "platform/system/HttpRequest.h"
+#include "platform/system/HttpResponse.h"
 #include "services/net/IGameServer.h"
 
 namespace vg {

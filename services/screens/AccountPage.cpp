@@ -4,7 +4,7 @@
 
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/actions/FadeIn.h"
 #include "platform/actions/FadeOut.h"
 #include "platform/actions/MoveTo.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/input/KeyCode.h"
 #include "platform/math/Size.h"
 #include "platform/scene/Layer.h"

@@ -1,11 +1,11 @@
 #include "services/screens/CheckRawData.h"
 
 #include "model/base/ConfigData.h"
-#include "platform/Base64.h"
-#include "platform/Dictionary.h"
-#include "platform/FileUtils.h"
-#include "platform/Md5.h"
-#include "platform/String.h"
+#include "platform/system/Base64.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/FileUtils.h"
+#include "platform/system/Md5.h"
+#include "platform/base/String.h"
 
 namespace {
 // Shared with the tool that writes "check.json"; it only detects edited

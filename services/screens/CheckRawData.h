@@ -3,8 +3,8 @@
 #include <string>
 
 #include "model/base/JsonReadWrite.h"
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 
 // Whether the shipped base data file is the one "check.json" vouches for:
 // MD5 over the file's Base64 text closed by a key string. A missing

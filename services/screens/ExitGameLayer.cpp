@@ -1,6 +1,6 @@
 #include "services/screens/ExitGameLayer.h"
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Autoreleased.h"

@@ -4,7 +4,7 @@
 
 #include "battle/GamePlay.h"
 #include "panels/GamePanels.h"
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "services/screens/ExitGameLayer.h"
 #include "services/screens/GameSoundEffects.h"
 #include "services/screens/ProgressLayer.h"

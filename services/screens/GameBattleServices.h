@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 
 class GamePlay;
 class ProgressLayer;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/async/TextureLoader.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/skeleton/ArmatureDataManager.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/Layer.h"
 
 class ProgressLayer;

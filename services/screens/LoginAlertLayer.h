@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Size.h"
 #include "platform/scene/Layer.h"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/RefPtr.h"
+#include "platform/base/RefPtr.h"
 #include "platform/math/Size.h"
 #include "platform/scene/Layer.h"
 

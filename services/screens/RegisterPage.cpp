@@ -1,8 +1,8 @@
 #include "services/screens/RegisterPage.h"
 
-#include "platform/Director.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefault.h"
+#include "platform/scene/Director.h"
+#include "platform/system/SecureStore.h"
+#include "platform/system/UserDefault.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Sprite.h"

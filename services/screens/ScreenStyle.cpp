@@ -1,8 +1,8 @@
 #include "services/screens/ScreenStyle.h"
 
 #include "model/base/CurrentLanguage.h"
-#include "platform/Director.h"
-#include "platform/UserDefault.h"
+#include "platform/scene/Director.h"
+#include "platform/system/UserDefault.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Label.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/media/AudioEngine.h"
 
 namespace {

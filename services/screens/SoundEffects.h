@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "platform/Ref.h"
-#include "platform/RefPtr.h"
+#include "platform/base/Ref.h"
+#include "platform/base/RefPtr.h"
 #include "services/screens/GameSoundEffects.h"
 
 // The one front for the game's sounds on the engine's audio: the numbered

@@ -1,7 +1,7 @@
 #include "services/screens/StartMenu.h"
 
-#include "platform/Director.h"
-#include "platform/UserDefault.h"
+#include "platform/scene/Director.h"
+#include "platform/system/UserDefault.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/Sequence.h"

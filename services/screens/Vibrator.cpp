@@ -3,7 +3,7 @@
 #include <jni.h>
 
 #include "platform/device/Device.h"
-#include "platform/sdk/JniHelper.h"
+#include "platform/system/sdk/JniHelper.h"
 
 namespace {
 

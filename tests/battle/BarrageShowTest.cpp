@@ -3,9 +3,9 @@
 #include <string>
 
 #include "battle/BarrageShow.h"
-#include "platform/Director.h"
-#include "platform/Random.h"
-#include "platform/UserDefault.h"
+#include "platform/scene/Director.h"
+#include "platform/system/Random.h"
+#include "platform/system/UserDefault.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Scene.h"

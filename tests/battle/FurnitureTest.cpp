@@ -11,7 +11,7 @@
 #include "battle/SceneButtons.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
-#include "platform/UserDefault.h"
+#include "platform/system/UserDefault.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"

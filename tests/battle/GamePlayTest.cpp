@@ -4,11 +4,11 @@
 
 #include "battle/BattleFixture.h"
 #include "battle/BattleStyle.h"
-#include "platform/TextFormat.h"
+#include "platform/base/TextFormat.h"
 #include "battle/CoinSplit.h"
 #include "battle/LevelLayer.h"
 #include "model/base/BigNumbers.h"
-#include "platform/UserDefault.h"
+#include "platform/system/UserDefault.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"

@@ -5,7 +5,7 @@
 
 #include "battle/GuideSteps.h"
 #include "battle/IntroScript.h"
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Scene.h"
 #include "tests/platform/TempWritableDir.h"

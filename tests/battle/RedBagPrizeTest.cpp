@@ -6,12 +6,12 @@
 
 #include "battle/RedBagPrize.h"
 #include "battle/ZoneMilestones.h"
-#include "platform/Array.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/JsonConverter.h"
-#include "platform/Random.h"
-#include "platform/UserDefault.h"
+#include "platform/base/Array.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/system/Random.h"
+#include "platform/system/UserDefault.h"
 #include "tests/platform/TempWritableDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/SceneButtons.h"
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Scene.h"

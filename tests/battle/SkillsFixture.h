@@ -9,7 +9,7 @@
 #include "battle/TreasuresLayer.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
-#include "platform/UserDefault.h"
+#include "platform/system/UserDefault.h"
 
 namespace skillstest {
 

@@ -5,10 +5,10 @@
 
 #include "model/base/ConfigData.h"
 #include "model/base/DeploymentSettings.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/Director.h"
-#include "platform/JsonConverter.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/scene/Director.h"
+#include "platform/base/JsonConverter.h"
 #include "services/bridge/DataAnalyzeSupport.h"
 #include "services/bridge/Singleton.h"
 

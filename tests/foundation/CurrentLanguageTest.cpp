@@ -9,13 +9,13 @@
 
 #include "model/base/CurrentLanguage.h"
 #include "model/base/JsonReadWrite.h"
-#include "platform/Array.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/FileUtils.h"
-#include "platform/LanguageType.h"
-#include "platform/Log.h"
-#include "platform/String.h"
+#include "platform/base/Array.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/LanguageType.h"
+#include "platform/base/Log.h"
+#include "platform/base/String.h"
 
 using namespace vg;
 namespace fs = std::filesystem;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "model/base/GetJsonDocumentValue.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Log.h"
-#include "platform/RapidJson.h"
-#include "platform/String.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Log.h"
+#include "platform/base/RapidJson.h"
+#include "platform/base/String.h"
 
 using namespace vg;
 

@@ -5,13 +5,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/JsonNumber.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/RefPtr.h"
-#include "platform/String.h"
-#include "platform/sdk/SdkChannel.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/system/MainThreadQueue.h"
+#include "platform/base/RefPtr.h"
+#include "platform/base/String.h"
+#include "platform/system/sdk/SdkChannel.h"
 #include "services/bridge/AuthSupport.h"
 #include "services/bridge/DataAnalyzeSupport.h"
 #include "services/bridge/NativeCall.h"

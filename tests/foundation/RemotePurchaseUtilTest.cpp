@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/HttpClient.h"
-#include "platform/RefPtr.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/HttpClient.h"
+#include "platform/base/RefPtr.h"
 #include "services/bridge/PurchaseSupport.h"
 #include "services/bridge/RemotePurchaseUtil.h"
 #include "services/bridge/Singleton.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "model/base/SpecialCalc.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/String.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/String.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/RefPtr.h"
-#include "platform/sdk/SdkChannel.h"
-#include "platform/sdk/StandInSdk.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/system/MainThreadQueue.h"
+#include "platform/base/RefPtr.h"
+#include "platform/system/sdk/SdkChannel.h"
+#include "platform/system/sdk/StandInSdk.h"
 #include "services/bridge/AuthSupport.h"
 #include "services/bridge/DataAnalyzeSupport.h"
 #include "services/bridge/NativeCall.h"

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/RefPtr.h"
-#include "platform/sdk/JniHelper.h"
-#include "platform/sdk/JniSdkChannel.h"
-#include "platform/sdk/SdkChannel.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/system/MainThreadQueue.h"
+#include "platform/base/RefPtr.h"
+#include "platform/system/sdk/JniHelper.h"
+#include "platform/system/sdk/JniSdkChannel.h"
+#include "platform/system/sdk/SdkChannel.h"
 #include "services/bridge/NativeCall.h"
 #include "services/bridge/NativeEvent.h"
 #include "services/bridge/PurchaseSupport.h"

@@ -7,8 +7,8 @@
 
 #include "model/Engine.h"
 #include "model/EngineFixture.h"
-#include "platform/Integer.h"
-#include "platform/UserDefault.h"
+#include "platform/base/Integer.h"
+#include "platform/system/UserDefault.h"
 
 using namespace enginetest;
 

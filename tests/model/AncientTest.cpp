@@ -7,7 +7,7 @@
 
 #include "model/Engine.h"
 #include "model/EngineFixture.h"
-#include "platform/UserDefault.h"
+#include "platform/system/UserDefault.h"
 
 using namespace enginetest;
 

@@ -7,7 +7,7 @@
 #include "model/Engine.h"
 #include "model/EngineFixture.h"
 #include "model/taskLogic.h"
-#include "platform/TextFormat.h"
+#include "platform/base/TextFormat.h"
 
 using namespace enginetest;
 

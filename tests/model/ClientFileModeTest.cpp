@@ -6,8 +6,8 @@
 #include <string>
 
 #include "model/FileOperation.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefault.h"
+#include "platform/system/SecureStore.h"
+#include "platform/system/UserDefault.h"
 #include "tests/platform/TempWritableDir.h"
 
 namespace {

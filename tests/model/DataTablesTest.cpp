@@ -7,8 +7,8 @@
 #include "model/Engine.h"
 #include "model/EngineFixture.h"
 #include "model/taskLogic.h"
-#include "platform/Bool.h"
-#include "platform/Integer.h"
+#include "platform/base/Bool.h"
+#include "platform/base/Integer.h"
 
 using namespace enginetest;
 

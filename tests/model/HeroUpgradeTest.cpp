@@ -6,7 +6,7 @@
 
 #include "model/Engine.h"
 #include "model/EngineFixture.h"
-#include "platform/Integer.h"
+#include "platform/base/Integer.h"
 
 using namespace enginetest;
 

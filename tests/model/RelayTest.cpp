@@ -12,12 +12,12 @@
 #include "model/StoreItemHandle.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
-#include "platform/Dictionary.h"
-#include "platform/JsonConverter.h"
-#include "platform/Md5.h"
-#include "platform/SecureStore.h"
-#include "platform/String.h"
-#include "platform/UserDefault.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/system/Md5.h"
+#include "platform/system/SecureStore.h"
+#include "platform/base/String.h"
+#include "platform/system/UserDefault.h"
 #include "support/RecordingGameServer.h"
 
 namespace enginetest {

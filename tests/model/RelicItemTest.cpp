@@ -14,11 +14,11 @@
 #include "model/RelicItemHandle.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/SpecialCalc.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/JsonConverter.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/Log.h"
+#include "platform/system/Random.h"
 
 namespace {
 

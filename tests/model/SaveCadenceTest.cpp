@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "model/SaveFixture.h"
-#include "platform/FileUtils.h"
-#include "platform/NotificationCenter.h"
+#include "platform/system/FileUtils.h"
+#include "platform/system/NotificationCenter.h"
 
 using namespace savetest;
 

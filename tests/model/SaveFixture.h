@@ -10,12 +10,12 @@
 #include "model/EngineFixture.h"
 #include "model/FileOperation.h"
 #include "model/base/ConfigData.h"
-#include "platform/Dictionary.h"
-#include "platform/JsonConverter.h"
-#include "platform/JsonNumber.h"
-#include "platform/Md5.h"
-#include "platform/String.h"
-#include "platform/UserDefault.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/system/Md5.h"
+#include "platform/base/String.h"
+#include "platform/system/UserDefault.h"
 #include "support/RecordingGameServer.h"
 
 namespace savetest {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "model/SaveFixture.h"
-#include "platform/Base64.h"
-#include "platform/FileUtils.h"
-#include "platform/Integer.h"
+#include "platform/system/Base64.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Integer.h"
 
 using namespace savetest;
 

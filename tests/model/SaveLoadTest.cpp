@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/SaveFixture.h"
-#include "platform/Base64.h"
-#include "platform/FileUtils.h"
+#include "platform/system/Base64.h"
+#include "platform/system/FileUtils.h"
 
 using namespace savetest;
 

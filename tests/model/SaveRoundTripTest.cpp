@@ -5,10 +5,10 @@
 
 #include "bench/LateGame.h"
 #include "model/Engine.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/JsonConverter.h"
-#include "platform/String.h"
-#include "platform/WallClock.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/String.h"
+#include "platform/system/WallClock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/StoreItemHandle.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "model/Engine.h"
 #include "model/taskLogic.h"
-#include "platform/Array.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/JsonConverter.h"
-#include "platform/JsonNumber.h"
-#include "platform/Random.h"
-#include "platform/String.h"
+#include "platform/base/Array.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/system/Random.h"
+#include "platform/base/String.h"
 
 namespace {
 

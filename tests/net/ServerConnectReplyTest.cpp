@@ -8,10 +8,10 @@
 #include "model/base/CurrentLanguage.h"
 #include "net/RecordingServerConnectOwners.h"
 #include "net/ServerConnectFixture.h"
-#include "platform/HttpResponse.h"
-#include "platform/Md5.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefault.h"
+#include "platform/system/HttpResponse.h"
+#include "platform/system/Md5.h"
+#include "platform/system/SecureStore.h"
+#include "platform/system/UserDefault.h"
 #include "services/net/ServerConnect.h"
 
 namespace nettest {

@@ -7,12 +7,12 @@
 #include "model/base/ConfigData.h"
 #include "net/RecordingServerConnectOwners.h"
 #include "net/ServerConnectFixture.h"
-#include "platform/Dictionary.h"
-#include "platform/HttpClient.h"
-#include "platform/JsonConverter.h"
-#include "platform/Log.h"
-#include "platform/Md5.h"
-#include "platform/String.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/HttpClient.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/Log.h"
+#include "platform/system/Md5.h"
+#include "platform/base/String.h"
 #include "services/net/ServerConnect.h"
 
 namespace nettest {

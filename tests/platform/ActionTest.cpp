@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/actions/BezierTo.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/CardinalSplineBy.h"

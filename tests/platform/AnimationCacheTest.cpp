@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/TextFormat.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/TextFormat.h"
 #include "platform/frames/AnimationCache.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/SpriteFrameCache.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/skeleton/ArmatureDataManager.h"
 #include "support/ArmatureFiles.h"
 #include "tests/platform/TempPictures.h"

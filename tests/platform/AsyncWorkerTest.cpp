@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/async/AsyncWorker.h"
 #include "support/MainThreadDrain.h"
 

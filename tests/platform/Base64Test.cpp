@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "platform/Base64.h"
+#include "platform/system/Base64.h"
 
 using vg::Base64;
 

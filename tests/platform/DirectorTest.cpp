@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/Director.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/ManualClock.h"
-#include "platform/Ref.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/scene/Director.h"
+#include "platform/system/MainThreadQueue.h"
+#include "platform/system/ManualClock.h"
+#include "platform/base/Ref.h"
 
 using vg::Director;
 

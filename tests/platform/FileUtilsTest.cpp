@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/FileUtils.h"
+#include "platform/system/FileUtils.h"
 #include "tests/platform/TempWritableDir.h"
 
 using vg::FileUtils;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemLabel.h"

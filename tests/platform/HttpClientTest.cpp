@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/system/HttpClient.h"
+#include "platform/base/Log.h"
+#include "platform/system/MainThreadQueue.h"
 #include "support/LoopbackServer.h"
 
 using namespace std::chrono_literals;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/sdk/JniHelper.h"
+#include "platform/system/sdk/JniHelper.h"
 
 using vg::JniHelper;
 

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/Array.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Bool.h"
-#include "platform/Dictionary.h"
-#include "platform/Double.h"
-#include "platform/Float.h"
-#include "platform/Integer.h"
-#include "platform/JsonConverter.h"
-#include "platform/JsonNull.h"
-#include "platform/JsonNumber.h"
-#include "platform/Log.h"
-#include "platform/RefPtr.h"
-#include "platform/String.h"
+#include "platform/base/Array.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Bool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/Double.h"
+#include "platform/base/Float.h"
+#include "platform/base/Integer.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/JsonNull.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/base/Log.h"
+#include "platform/base/RefPtr.h"
+#include "platform/base/String.h"
 
 using namespace vg;
 

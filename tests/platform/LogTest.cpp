@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 using vg::Log;
 

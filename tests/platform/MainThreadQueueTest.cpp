@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 
 using vg::MainThreadQueue;
 

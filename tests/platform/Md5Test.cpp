@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Md5.h"
+#include "platform/system/Md5.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/input/TouchAllAtOnceListener.h"
 #include "platform/menu/Menu.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/actions/MoveBy.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/input/TouchOneByOneListener.h"

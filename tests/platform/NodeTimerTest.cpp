@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Scene.h"
 

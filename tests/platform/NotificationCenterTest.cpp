@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/Integer.h"
-#include "platform/NotificationCenter.h"
-#include "platform/RefPtr.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Integer.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/base/RefPtr.h"
 
 using vg::NotificationCenter;
 using vg::Ref;

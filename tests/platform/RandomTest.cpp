@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 using vg::Random;
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Array.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/Integer.h"
-#include "platform/RefPtr.h"
-#include "platform/String.h"
+#include "platform/base/Array.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/Integer.h"
+#include "platform/base/RefPtr.h"
+#include "platform/base/String.h"
 
 using namespace vg;
 

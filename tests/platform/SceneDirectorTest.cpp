@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Director.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/scene/Director.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/Sequence.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Scheduler.h"
+#include "platform/scene/Scheduler.h"
 
 using vg::Scheduler;
 

@@ -6,9 +6,9 @@
 
 #include <sys/stat.h>
 
-#include "platform/Log.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefault.h"
+#include "platform/base/Log.h"
+#include "platform/system/SecureStore.h"
+#include "platform/system/UserDefault.h"
 #include "tests/platform/TempWritableDir.h"
 
 using vg::SecureStore;

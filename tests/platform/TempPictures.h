@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileUtils.h"
+#include "platform/system/FileUtils.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/SpriteFrameCache.h"
 

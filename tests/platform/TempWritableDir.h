@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/FileUtils.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefault.h"
+#include "platform/system/FileUtils.h"
+#include "platform/system/SecureStore.h"
+#include "platform/system/UserDefault.h"
 
 // A fresh directory as the writable path for one test; on destruction the
 // writable path goes back to its default and the stores forget the directory.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/input/KeyListener.h"
 #include "platform/scene/Scene.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextFormat.h"
+#include "platform/base/TextFormat.h"
 
 using vg::FormatArg;
 using vg::TextFormat;

@@ -7,8 +7,8 @@
 
 #include <cjson/cJSON.h>
 
-#include "platform/Log.h"
-#include "platform/UserDefault.h"
+#include "platform/base/Log.h"
+#include "platform/system/UserDefault.h"
 #include "tests/platform/TempWritableDir.h"
 
 using vg::UserDefault;

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "platform/WallClock.h"
+#include "platform/system/WallClock.h"
 
 using vg::WallClock;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/device/ScriptedWebOpener.h"
 #include "platform/device/UrlAllowList.h"
 #include "platform/device/WebPage.h"

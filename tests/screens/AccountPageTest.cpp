@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "model/base/CurrentLanguage.h"
-#include "platform/Director.h"
-#include "platform/FileUtils.h"
+#include "platform/scene/Director.h"
+#include "platform/system/FileUtils.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/scene/Scene.h"

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Director.h"
-#include "platform/FileUtils.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/scene/Director.h"
+#include "platform/system/FileUtils.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/async/TextureLoader.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/input/TouchOneByOneListener.h"

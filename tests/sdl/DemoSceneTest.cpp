@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "SdlTestSupport.h"
-#include "platform/Director.h"
-#include "platform/FileUtils.h"
+#include "platform/scene/Director.h"
+#include "platform/system/FileUtils.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/render/TextureCache.h"

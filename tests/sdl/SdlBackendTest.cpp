@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "SdlTestSupport.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/backend/sdl/SdlBackend.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "server/ServerStore.h"
 #include "tests/server/ServerFixture.h"
 #include "tests/support/RawConnection.h"

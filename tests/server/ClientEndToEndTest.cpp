@@ -5,12 +5,12 @@
 #include <string>
 
 #include "model/base/ConfigData.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/HttpClient.h"
-#include "platform/Md5.h"
-#include "platform/SecureStore.h"
-#include "platform/String.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/HttpClient.h"
+#include "platform/system/Md5.h"
+#include "platform/system/SecureStore.h"
+#include "platform/base/String.h"
 #include "services/net/ServerConnect.h"
 #include "tests/net/RecordingServerConnectOwners.h"
 #include "tests/platform/TempWritableDir.h"

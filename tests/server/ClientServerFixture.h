@@ -4,10 +4,10 @@
 #include <string>
 
 #include "model/base/ConfigData.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/Dictionary.h"
-#include "platform/HttpClient.h"
-#include "platform/String.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/base/Dictionary.h"
+#include "platform/system/HttpClient.h"
+#include "platform/base/String.h"
 #include "tests/server/ServerFixture.h"
 #include "tests/support/MainThreadDrain.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "model/base/DeploymentSettings.h"
-#include "platform/Md5.h"
-#include "platform/RapidJson.h"
+#include "platform/system/Md5.h"
+#include "platform/base/RapidJson.h"
 #include "server/GameEndpoints.h"
 #include "server/GameServer.h"
 #include "services/bridge/UrlEncode.h"

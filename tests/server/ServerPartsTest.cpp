@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/RapidJson.h"
+#include "platform/base/RapidJson.h"
 #include "server/FormFields.h"
 #include "server/GameServer.h"
 #include "server/JsonWriter.h"

@@ -7,8 +7,8 @@
 
 #include "model/base/ConfigData.h"
 #include "model/base/SpecialCalc.h"
-#include "platform/AutoreleasePool.h"
-#include "platform/HttpClient.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/system/HttpClient.h"
 #include "services/net/IGameServer.h"
 #include "tests/platform/TempWritableDir.h"
 #include "tests/server/ClientServerFixture.h"

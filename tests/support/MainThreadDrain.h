@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/MainThreadQueue.h"
+#include "platform/system/MainThreadQueue.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdk/SdkChannel.h"
+#include "platform/system/sdk/SdkChannel.h"
 
 namespace testsupport {
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Dictionary.h"
-#include "platform/JsonConverter.h"
-#include "platform/JsonNumber.h"
-#include "platform/Ref.h"
-#include "platform/String.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/JsonConverter.h"
+#include "platform/base/JsonNumber.h"
+#include "platform/base/Ref.h"
+#include "platform/base/String.h"
 
 namespace testsupport {
 

@@ -60,7 +60,7 @@ TEST_F(CheckLayersTest, IncludesWithinTheLayersPass) {
         const char* file;
         const char* include;
     } allowed[] = {
-        {"platform/scene/Node.cpp", "platform/Ref.h"},  // a new engine subfolder
+        {"platform/scene/Node.cpp", "platform/base/Ref.h"},  // a new engine subfolder
         {"model/base/Numbers.cpp", "platform/backend/sdl/Window.h"},
         {"model/Engine.cpp", "model/base/SpecialCalc.h"},
         {"model/Engine.cpp", "services/net/IGameServer.h"},

@@ -12,9 +12,9 @@
 
 #include <SDL.h>
 
-#include "platform/Director.h"
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
+#include "platform/scene/Director.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/scene/Application.h"
 #include "tools/demo/DemoPictures.h"

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/backend/sdl/SdlHandles.h"
 
 namespace {

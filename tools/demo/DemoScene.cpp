@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Director.h"
+#include "platform/scene/Director.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/EaseBackInOut.h"
 #include "platform/actions/FadeOut.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ManualClock.h"
+#include "platform/system/ManualClock.h"
 #include "platform/backend/Backend.h"
 #include "platform/text/HeadlessFontMetrics.h"
 

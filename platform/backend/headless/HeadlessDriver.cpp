@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/AutoreleasePool.h"
-#include "platform/Director.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/FileUtils.h"
-#include "platform/Log.h"
-#include "platform/RapidJson.h"
+#include "platform/system/FileUtils.h"
+#include "platform/base/Log.h"
+#include "platform/base/RapidJson.h"
 
 #include <rapidjson/document.h>
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SteadyClock.h"
+#include "platform/system/SteadyClock.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/FontMap.h"
 #include "platform/backend/sdl/SdlHandles.h"

@@ -5,7 +5,7 @@
 
 #include <SDL_image.h>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/backend/sdl/TtfFontCache.h"
 #include "platform/backend/sdl/TtfFontMetrics.h"
 

@@ -2,7 +2,7 @@
 
 #include <SDL_image.h>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/backend/sdl/SdlHandles.h"
 
 namespace vg {

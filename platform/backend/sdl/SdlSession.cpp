@@ -6,7 +6,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace vg {
 

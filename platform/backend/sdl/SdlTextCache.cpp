@@ -1,6 +1,6 @@
 #include "platform/backend/sdl/SdlTextCache.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/backend/sdl/TtfFontCache.h"
 
 namespace vg {

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/base/Log.h"
+#include "platform/system/MainThreadQueue.h"
 
 namespace vg {
 

@@ -1,7 +1,0 @@
-#include "platform/Clock.h"
-
-namespace vg {
-
-Clock::~Clock() = default;
-
-}  // namespace vg

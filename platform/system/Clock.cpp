@@ -1,0 +1,7 @@
+#include "platform/system/Clock.h"
+
+namespace vg {
+
+Clock::~Clock() = default;
+
+}  // namespace vg
