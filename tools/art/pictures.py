@@ -717,6 +717,10 @@ def logo(item):
         ctx.rectangle(0, 0, w, h)
         ctx.set_source(vgrad(0, h, (0.35, 0.55, 0.9), (0.15, 0.25, 0.5)))
         ctx.fill()
+    # a full-screen picture keeps the sign at its own size, centred
+    sw, sh = item["params"].get("sign", [w, h])
+    ctx.translate((w - sw) / 2, (h - sh) / 2)
+    w, h = sw, sh
     rrect(ctx, w * 0.06, h * 0.18, w * 0.88, h * 0.64, h * 0.2)
     ctx.set_source(vgrad(0, h, lighter(WOOD, 0.2), darker(WOOD, 0.2)))
     ctx.fill_preserve()
