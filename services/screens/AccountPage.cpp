@@ -65,8 +65,14 @@ void AccountPage::buildFrame(const Layout& layout) {
         addChild(logo, 5);
     }
 
-    // The title goes beneath the form panel: our title picture is an opaque
-    // plank across the screen that would hide the fields.
+    container = screenstyle::sprite("login_container.png");
+    container->setPosition(0.5f * w, 0.5f * h);
+    container->setScale(sx, sy);
+    container->setVisible(!layout.hideForm);
+    addChild(container, 0);
+
+    // Added after the panel so its sign caps the panel's top edge; the
+    // picture is clear below the sign, so the rows stay visible.
     titleSprite = vg::Sprite::create("login_top.png");
     titleSprite->setPosition(0.51f * w, 0.55f * h);
     titleSprite->setScale(sx, sy);
@@ -77,13 +83,6 @@ void AccountPage::buildFrame(const Layout& layout) {
         badge->setPosition(1.05f * title.width, layout.hdBadgeY * title.height);
         titleSprite->addChild(badge);
     }
-
-
-    container = screenstyle::sprite("login_container.png");
-    container->setPosition(0.5f * w, 0.5f * h);
-    container->setScale(sx, sy);
-    container->setVisible(!layout.hideForm);
-    addChild(container, 0);
 
     vg::Menu* menu = vg::Menu::create();
     menu->setPosition(0, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/base/CurrentLanguage.h"
 #include "platform/scene/Director.h"
 #include "platform/system/FileUtils.h"
@@ -132,5 +134,74 @@ TEST_F(AccountPageTest, TheLogoutAlertOpensOverANewLoginPage) {
     show<LoginPage>(LoginPage::scene(true));
     EXPECT_TRUE(shows(text("LoginPageScene_cpp_1")));
 }
+
+// Each row: a page and what its form shows. At 960 x 640 with the game's own
+// pictures, labels end before their fields, and rows, buttons and the fields'
+// touch boxes (292 x 80 from (-60, -40) of each field) keep apart.
+struct FormCase {
+    const char* name;
+    vg::Scene* (*scene)();
+    const char* rowFrame;
+    std::vector<const char*> labelKeys;
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+class FormLayout : public AccountPageTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(FormLayout, NothingOverlapsAt960x640) {
+    const FormCase& c = GetParam();
+    AccountPage* page = show<AccountPage>(c.scene());
+    ASSERT_NE(page, nullptr);
+    const vg::SceneDump dump = driver_.dump();
+    auto named = [&](const char* kind, const std::string& frame) {
+        std::vector<vg::Rect> rects;
+        for (const vg::NodeRecord* r : dump.findAllByFrame(frame)) {
+            if (r->kind == kind) rects.push_back(r->worldRect);
+        }
+        return rects;
+    };
+    const std::vector<vg::Rect> rows = named("vg::Sprite", c.rowFrame);
+    const std::vector<vg::Rect> buttons = named("vg::MenuItemImage", "login_button_container.png");
+    ASSERT_EQ(rows.size(), c.labelKeys.size());
+    ASSERT_EQ(buttons.size(), 2u);
+    std::vector<vg::Rect> hitBoxes;
+    for (std::size_t i = 0; i < c.labelKeys.size(); ++i) {
+        SCOPED_TRACE(c.labelKeys[i]);
+        const vg::NodeRecord* label = dump.findByText(text(c.labelKeys[i]));
+        vg::TextField* field = page->fieldWithTag(static_cast<int>(i));
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(field, nullptr);
+        const vg::Vec2 at = field->getParent()->convertToWorldSpace(field->getPosition());
+        EXPECT_LT(label->worldRect.getMaxX(), at.x) << "the label ends before its field";
+        EXPECT_GE(label->worldRect.getMinX(), rows[i].getMinX());
+        EXPECT_TRUE(rows[i].containsPoint(at)) << "the field starts inside its row";
+        hitBoxes.emplace_back(at.x - 60, at.y - 40, 292, 80);
+    }
+    auto apart = [](const std::vector<vg::Rect>& a, const std::vector<vg::Rect>& b, bool same) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            for (std::size_t j = same ? i + 1 : 0; j < b.size(); ++j) {
+                if (a[i].intersectsRect(b[j])) return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(apart(rows, rows, true));
+    EXPECT_TRUE(apart(buttons, buttons, true));
+    EXPECT_TRUE(apart(rows, buttons, false));
+    EXPECT_TRUE(apart(hitBoxes, hitBoxes, true));
+    EXPECT_TRUE(apart(hitBoxes, buttons, false));
+    for (const vg::Rect& row : rows) {
+        EXPECT_TRUE(row.getMinX() >= 0 && row.getMaxX() <= 960 && row.getMinY() >= 0 && row.getMaxY() <= 640);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, FormLayout,
+    ::testing::Values(FormCase{"Login", [] { return LoginPage::scene(false); }, "login_text_container.png",
+                               {"account", "passWord"}},
+                      FormCase{"Register", [] { return RegisterPage::scene(); }, "register_text_container.png",
+                               {"account", "passWord", "RegisterPage_cpp_1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

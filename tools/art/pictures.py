@@ -216,6 +216,36 @@ def panel(item):
     return c.image()
 
 
+def banner(item):
+    """A title sign over the top edge of a form panel. The sign fills only the top
+    "band" pixels; the rest stays clear, so a picture centred low on the panel
+    still caps its edge without hiding what lies under it."""
+    w, h = item["size"]
+    band = min(h, item["params"].get("band", h))
+    c = Canvas(w, h)
+    ctx = c.ctx
+    # ribbon tails behind the sign
+    red = COLOURS["red"]
+    for side in (0, 1):
+        x0 = 4 if side == 0 else w - 4
+        d = 1 if side == 0 else -1
+        pts = [(x0, band * 0.3), (x0 + d * w * 0.16, band * 0.3), (x0 + d * w * 0.16, band * 0.82),
+               (x0, band * 0.82), (x0 + d * w * 0.05, band * 0.56)]
+        polygon(ctx, pts)
+        fill_shaded(ctx, red, band * 0.3, band * 0.82)
+        outline(ctx, 4)
+    inset = int(w * 0.09)
+    sign_h = int(band * 0.9)
+    sign = panel({"name": item["name"], "size": [w - 2 * inset, sign_h], "params": {"style": "wood"}})
+    img = c.image()
+    img.alpha_composite(sign, (inset, int(band * 0.04)))
+    c2 = Canvas(w, h)
+    text(c2.ctx, item["params"]["caption"], w / 2, band * 0.04 + sign_h / 2, sign_h * 0.42, GOLD, INK,
+         max_w=(w - 2 * inset) * 0.8)
+    img.alpha_composite(c2.image())
+    return img
+
+
 def slot(item):
     w, h = item["size"]
     style = item["params"].get("style", "parchment")
@@ -687,6 +717,10 @@ def logo(item):
         ctx.rectangle(0, 0, w, h)
         ctx.set_source(vgrad(0, h, (0.35, 0.55, 0.9), (0.15, 0.25, 0.5)))
         ctx.fill()
+    # a full-screen picture keeps the sign at its own size, centred
+    sw, sh = item["params"].get("sign", [w, h])
+    ctx.translate((w - sw) / 2, (h - sh) / 2)
+    w, h = sw, sh
     rrect(ctx, w * 0.06, h * 0.18, w * 0.88, h * 0.64, h * 0.2)
     ctx.set_source(vgrad(0, h, lighter(WOOD, 0.2), darker(WOOD, 0.2)))
     ctx.fill_preserve()
@@ -1071,7 +1105,7 @@ def effect(item):
 
 
 DRAW = {
-    "scene": scene, "logo": logo, "badge": badge, "caption": caption, "panel": panel, "slot": slot, "ring": ring,
+    "scene": scene, "logo": logo, "badge": badge, "banner": banner, "caption": caption, "panel": panel, "slot": slot, "ring": ring,
     "bar": bar, "button": button, "check": check, "swatch": swatch, "icon": icon_picture, "shadow": shadow,
     "card_back": card_back, "portrait": portrait, "figure": figure, "bubble": bubble, "help_page": help_page,
     "spinner": spinner, "hand": hand, "skill": skill, "randombox": randombox, "share_target": share_target,

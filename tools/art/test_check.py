@@ -109,6 +109,22 @@ class CodeNames(unittest.TestCase):
         self.assertEqual(errors, ["b.cpp names shdow.png, which no resource has (add it to tools/art/names.json)"])
 
 
+class BannerPicture(unittest.TestCase):
+    """A title sign draws only in its top band, so what lies under the rest shows."""
+
+    def test_clear_below_the_band(self):
+        import pictures
+        for size, band in (([500, 506], 150), ([300, 120], 120)):
+            with self.subTest(size=size, band=band):
+                img = pictures.draw({"name": "t.png", "kind": "banner", "size": size,
+                                     "params": {"band": band, "caption": "Title"}})
+                alpha = img.getchannel("A")
+                self.assertIsNone(alpha.crop((0, band, size[0], size[1])).getbbox())
+                top = alpha.crop((0, 0, size[0], band)).getbbox()
+                self.assertIsNotNone(top)
+                self.assertGreater(top[3] - top[1], band * 0.8)
+
+
 class GeneratedTree(unittest.TestCase):
     """A copy of the generated tree (links, and real copies of what is damaged)."""
 
