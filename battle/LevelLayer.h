@@ -66,5 +66,4 @@ private:
     vg::Sprite* newZoneMark_ = nullptr;
     vg::RefPtr<vg::Action> markAction_;
     bool newZonePending_ = false;
-    bool reloading_ = false;
 };
