@@ -86,10 +86,13 @@ class Catalog:
         zone_minis, zones = [], []
         for i, z in enumerate(self.zones):
             theme = ZONE_THEMES[(int(z["background"]) - 1) % len(ZONE_THEMES)] if i < len(ZONE_THEMES) else "starfall"
-            self._add(z["fileName"] + ".png", "zone", "images/zones", [560, 300], theme=theme, index=i)
-            self._add("mini_" + z["fileName"] + ".png", "zone_mini", "images/zones", [100, 72], theme=theme, index=i)
-            zones.append(z["fileName"] + ".png")
-            zone_minis.append("mini_" + z["fileName"] + ".png")
+            # A zone record names its picture "<template>_<k>", k = 1..5 its place in
+            # its block of five; the template's own name is kept too.
+            for stem in [z["fileName"]] + ["%s_%d" % (z["fileName"], k) for k in range(1, 6)]:
+                self._add(stem + ".png", "zone", "images/zones", [560, 300], theme=theme, index=i, seed=z["fileName"])
+                self._add("mini_" + stem + ".png", "zone_mini", "images/zones", [100, 72], theme=theme, index=i)
+                zones.append(stem + ".png")
+                zone_minis.append("mini_" + stem + ".png")
         self.groups["@zones"], self.groups["@zone_minis"] = zones, zone_minis
         portraits = []
         for i, h in enumerate(self.heroes):

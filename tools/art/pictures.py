@@ -127,16 +127,18 @@ def zone(item, scale=1.0):
     ctx.save()
     ellipse(ctx, cx, cy, w * 0.48, h * 0.3)
     ctx.clip()
-    r = rng("zone", item["name"])
+    # The five zones of a block share their template's picture.
+    seed = item["params"].get("seed", item["name"])
+    r = rng("zone", seed)
     for _ in range(14):
         ellipse(ctx, cx + (r.random() - 0.5) * w * 0.8, cy + (r.random() - 0.5) * h * 0.45, w * 0.03, h * 0.015)
         ctx.set_source_rgba(*darker(t[3], 0.25), 0.5)
         ctx.fill()
     ctx.restore()
-    _decor(ctx, theme, w * 0.28, h * 0.7, item["name"] + "L", h * 0.42, scale)
+    _decor(ctx, theme, w * 0.28, h * 0.7, seed + "L", h * 0.42, scale)
     ctx.save()
     ctx.translate(w * 0.72, 0)
-    _decor(ctx, theme, w * 0.28, h * 0.7, item["name"] + "R", h * 0.42, scale)
+    _decor(ctx, theme, w * 0.28, h * 0.7, seed + "R", h * 0.42, scale)
     ctx.restore()
     return c.image()
 

@@ -8,7 +8,18 @@ PAD = 2
 
 
 def pack(images):
-    """images: {frame name: PIL picture} -> (texture, {frame name: [x, y, w, h]})."""
+    """images: {frame name: PIL picture} -> (texture, {frame name: [x, y, w, h]}).
+    Frames with the same pixels share one rectangle."""
+    first = {}
+    same = {}
+    for n in sorted(images):
+        key = (images[n].size, images[n].tobytes())
+        if key in first:
+            same[n] = first[key]
+        else:
+            first[key] = n
+    images_all = images
+    images = {n: images_all[n] for n in images_all if n not in same}
     names = sorted(images, key=lambda n: (-images[n].size[1], -images[n].size[0], n))
     widest = max(images[n].size[0] for n in names)
     area = sum((images[n].size[0] + PAD) * (images[n].size[1] + PAD) for n in names)
@@ -27,6 +38,8 @@ def pack(images):
     texture = Image.new("RGBA", (width, max(1, height)), (0, 0, 0, 0))
     for n, (x, y, w, h) in rects.items():
         texture.paste(images[n], (x, y))
+    for n, original in same.items():
+        rects[n] = list(rects[original])
     return texture, rects
 
 
