@@ -197,6 +197,17 @@ void GamePlay::build() {
     built_ = true;
 }
 
+// The model's values the HUD and the panels show.
+void GamePlay::readFightValues() {
+    clickDamage = engine->getCurrentDamage();
+    currentGold = engine->getCurrentGold();
+    currentDps = engine->getCurrentDPS();
+    ascendCount = engine->getAscends();
+    heroSouls = engine->getHeroSouls();
+    critDamage = engine->getCriticalDamage();
+    critChance = static_cast<float>(engine->getCriticalChance());
+}
+
 void GamePlay::UpdateGameInfosFromEngineData() {
     vg::Array* zones = engine->getZoneList();
     unlockedZoneCount = zones ? static_cast<int>(zones->count()) : 0;
@@ -209,13 +220,7 @@ void GamePlay::UpdateGameInfosFromEngineData() {
         bossMusicId = intOf(zone, "bossId");
     }
     zoneMonsterCount = engine->getMonsterCount(currentZone);
-    clickDamage = engine->getCurrentDamage();
-    currentGold = engine->getCurrentGold();
-    currentDps = engine->getCurrentDPS();
-    ascendCount = engine->getAscends();
-    heroSouls = engine->getHeroSouls();
-    critDamage = engine->getCriticalDamage();
-    critChance = static_cast<float>(engine->getCriticalChance());
+    readFightValues();
     highestZone = engine->getHistoryHighestZone();
     const std::string& status = engine->loginStatus;
     if (status.empty() || statusAt(status, 4) == '0') randomMonsterMode = true;

@@ -367,6 +367,7 @@ public:
     std::shared_ptr<SkillPopups> skillPopups;
 
 private:
+    void readFightValues();
     explicit GamePlay(Wiring wiring);
     bool init();
     void build();

@@ -202,13 +202,7 @@ void GamePlay::UpdateHeroSouls(int souls) {
 }
 
 void GamePlay::UpdateLeftPanel(bool achievements) {
-    clickDamage = engine->getCurrentDamage();
-    currentGold = engine->getCurrentGold();
-    currentDps = engine->getCurrentDPS();
-    ascendCount = engine->getAscends();
-    heroSouls = engine->getHeroSouls();
-    critDamage = engine->getCriticalDamage();
-    critChance = static_cast<float>(engine->getCriticalChance());
+    readFightValues();
     totalDiamonds = engine->getTotalDiamond();
     if (goldLabel) goldLabel->setString(bigText(currentGold));
     if (leftPanel) {
