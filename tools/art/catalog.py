@@ -114,7 +114,7 @@ class Catalog:
                 first = str(u.get("upgradeParams", "")).split(",")[0]
                 if first.isdigit() and int(first) in hero_by_id:
                     boosted = hero_by_id[int(first)]["fileName"]
-            self._add(name, "upgrade", "images/heros/upgrades/" + hero["fileName"], [64, 64],
+            self._add(name, "upgrade", "images/heros/upgrades/" + hero["fileName"], [44, 44],
                       function=u["upgradeFunction"], key=u["filename"], hero=boosted, hero_index=hero_index.get(boosted))
             upgrade_names.append(name)
         half = (len(upgrade_names) + 1) // 2
