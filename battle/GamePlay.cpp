@@ -22,6 +22,8 @@
 #include "platform/input/KeyCode.h"
 #include "platform/input/KeyListener.h"
 #include "platform/input/TouchOneByOneListener.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/ProgressBar.h"
@@ -326,16 +328,22 @@ void GamePlay::loadStaticItems() {
     goldLabel->setAnchorPoint(vg::Vec2(0, 0.5f));
     goldLabel->setPosition(0.22f * coinSize.width, 0.5f * coinSize.height);
     coinBoard->addChild(goldLabel);
-    diamondCounterPoint = coinBoard->convertToWorldSpace(vg::Vec2(0.9f * coinSize.width, 0.5f * coinSize.height));
+    vg::MenuItemImage* buyGold = vg::MenuItemImage::create("buy_coin_button.png", "buy_coin_button_click.png",
+                                                           [this](vg::Ref*) { storeButtonTapped(); });
+    buyGold->setPosition(0.9f * coinSize.width, 0.5f * coinSize.height);
+    vg::Menu* coinMenu = vg::Menu::createWithArray({buyGold});
+    coinMenu->setPosition(0, 0);
+    coinBoard->addChild(coinMenu, 1);
+    storeButton = buyGold;
+    // The diamond effects end on the store button.
+    diamondCounterPoint = coinBoard->convertToWorldSpace(buyGold->getPosition());
 
-    vg::Sprite* nameBoard = sprite("levelname_board.png");
-    place(nameBoard, 0.7f * w, 1.2f * h, 10);
+    zoneNameBoard = sprite("levelname_board.png");
+    place(zoneNameBoard, 0.7f * w, 1.2f * h, 10);
     zoneNameLabel = label("", 28, kBrown);
-    zoneNameLabel->setPosition(0.5f * nameBoard->getContentSize().width, 0.5f * nameBoard->getContentSize().height);
-    nameBoard->addChild(zoneNameLabel);
-    // The top bar's fold would bring it down; until the scene buttons
-    // exist it shows in view.
-    nameBoard->setPosition(0.7f * w, 0.95f * h);
+    zoneNameLabel->setPosition(0.5f * zoneNameBoard->getContentSize().width,
+                               0.5f * zoneNameBoard->getContentSize().height);
+    zoneNameBoard->addChild(zoneNameLabel);
 
     lifeMark = sprite(zoneMonsterCount == 1 ? "boss_life_mark.png" : "monster_life_mark.png");
     place(lifeMark, 0.56f * w, 0.85f * h, 10);
@@ -359,9 +367,14 @@ void GamePlay::loadStaticItems() {
 
     playBloodAction();
 
-    vg::Sprite* box = sprite("treasure_box_button.png");
+    vg::MenuItemImage* box = vg::MenuItemImage::create("treasure_box_button.png", "treasure_box_button.png",
+                                                       [this](vg::Ref*) { treasureBoxTapped(); });
     box->setVisible(false);
-    place(box, 0.85f * w, 0.27f * h, 6);
+    box->setPosition(0.85f * w, 0.27f * h);
+    box->setScale(uiScale);
+    vg::Menu* boxMenu = vg::Menu::createWithArray({box});
+    boxMenu->setPosition(0, 0);
+    addChild(boxMenu, 6);
     treasureBoxButton = box;
 
     monsterPoint = monsterLayer->getCentrePoint();

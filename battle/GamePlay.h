@@ -257,6 +257,8 @@ public:
     vg::Label* redBagTips = nullptr;
     vg::Armature* idleHint = nullptr;
     vg::Node* treasureBoxButton = nullptr;
+    vg::Sprite* zoneNameBoard = nullptr;
+    vg::Node* storeButton = nullptr;
     vg::Vec2 monsterPoint, diamondCounterPoint, jumpDiamondTarget;
     vg::RefPtr<vg::String> bossFailText;
 
@@ -278,6 +280,11 @@ public:
     void closeSendMsgLayer() override;
     void OpenStroeDiamond();
     void openStore();
+    // The HUD's store (buy-gold) and treasure-box buttons.
+    void storeButtonTapped();
+    void treasureBoxTapped();
+    // The bar's fold takes the zone-name board and the zones strip along.
+    void foldZoneBoard(bool folding);
     void GetOfflineDiamond(int n);
     void CheckPopUpReviewLayer();
     void ReviewAddDiamond();
@@ -325,6 +332,9 @@ public:
     void ResetGameGuide1();
     void ResetGameGuide2();
     void forceOpenAncinetLayer();
+    // A tutorial spotlight (a stand-in until the guide popup exists) over
+    // the target at that point, held in guideLayer.
+    PopupStandIn* openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode);
 
     std::shared_ptr<SceneButtons> sceneButtons;
     std::shared_ptr<CardDrops> cardDrops;

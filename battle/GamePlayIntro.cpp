@@ -7,6 +7,7 @@
 #include "battle/PopupStandIn.h"
 #include "platform/base/TextFormat.h"
 #include "platform/actions/Animate.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/actions/RepeatForever.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/Label.h"
@@ -48,27 +49,58 @@ void GamePlay::removeGuidePlay() {
     if (vg::Node* hand = getChildByName("Guide")) hand->removeFromParent();
 }
 
+PopupStandIn* GamePlay::openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode) {
+    // The guide held before is let go, not closed.
+    guideLayer.reset();
+    PopupStandIn* guide = PopupStandIn::open(this, "GuideLayer");
+    guide->note(vg::formatText("%d,%d", static_cast<int>(point.x), static_cast<int>(point.y)));
+    if (barrageMode) {
+        guide->note("barrage");
+        vg::Label* caption =
+            battlestyle::label(battlestyle::text("GuideLayer_cpp_8"), 30, vg::Color4B(255, 127, 0, 255));
+        caption->enableOutline(vg::Color4B(0, 0, 0, 255), 2);
+        caption->setAnchorPoint(vg::Vec2(0, 0));
+        caption->setPosition(0.75f * visibleSize.width, 0.35f * visibleSize.height);
+        removeChildByName("Barrage");
+        addChild(caption, 10, "Barrage");
+    }
+    vg::RefPtr<vg::Node> spot(target);
+    guide->spotlight(target, [this, spot] {
+        if (auto* item = dynamic_cast<vg::MenuItem*>(spot.get())) item->activate();
+        if (GuideSteps::opensAncients(engine->getCurrenStep())) forceOpenAncinetLayer();
+    });
+    guideLayer = guide;
+    return guide;
+}
+
 void GamePlay::ResetGameGuide1() {
     if (!GuideSteps::ancientsTabGuideDue(engine->getCurrenStep())) return;
+    vg::MenuItemImage* tab = leftPanel ? leftPanel->tabButton(3) : nullptr;
+    // No tab to point at yet: the step waits for one.
+    if (!tab) return;
     engine->setCurrenStep(GuideSteps::kAncientsStep);
-    // The spotlight over the ancients tab; a touch on it opens the page.
-    PopupStandIn* guide = PopupStandIn::open(this, "GuideLayer");
-    const vg::Vec2 tab = leftPanel ? leftPanel->getPanelBtnPos(3) : vg::Vec2();
-    guide->note(vg::formatText("%d,%d", static_cast<int>(tab.x), static_cast<int>(tab.y)));
-    guideLayer = guide;
+    openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
 }
 
 void GamePlay::ResetGameGuide2() {
     if (!GuideSteps::summonGuideDue(engine->getCurrenStep(), heroSouls)) return;
+    vg::MenuItemImage* summon = leftPanel ? leftPanel->summonButton() : nullptr;
+    if (!summon) return;
     engine->setCurrenStep(GuideSteps::kAncientsStep);
-    PopupStandIn* guide = PopupStandIn::open(this, "GuideLayer");
-    guide->note("summon");
-    guideLayer = guide;
+    openGuide(summon, summon->convertToWorldSpace(vg::Vec2(0, 0)), false);
+    summon->setNormalImageName("ancient_button_container.png");
+    summon->removeChildByName("summonLabel");
+    vg::Label* caption =
+        battlestyle::label(battlestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
+    caption->setPosition(0.5f * summon->getContentSize().width, 0.5f * summon->getContentSize().height);
+    summon->addChild(caption, 1, "summonLabel");
 }
 
 void GamePlay::forceOpenAncinetLayer() {
-    if (auto* guide = dynamic_cast<PopupStandIn*>(guideLayer.get())) guide->close();
-    guideLayer.reset();
+    if (leftPanel) {
+        leftPanel->openAncientLAyer();
+        return;
+    }
     openPanelIndex = 4;
     UpdateLeftPanel(false);
     ResetGameGuide2();

@@ -8,6 +8,7 @@
 #include "battle/GamePlay.h"
 #include "battle/GuideSteps.h"
 #include "battle/IntroScript.h"
+#include "battle/LevelLayer.h"
 #include "battle/PopupStandIn.h"
 #include "battle/SceneButtons.h"
 #include "battle/ServerNotice.h"
@@ -24,6 +25,7 @@
 #include "platform/system/UserDefault.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
+#include "platform/actions/MoveTo.h"
 #include "platform/actions/Sequence.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/MenuItemImage.h"
@@ -34,11 +36,12 @@ using battlestyle::text;
 namespace {
 constexpr int kShareLayerTag = 6785247;
 constexpr int kTradeRetryActionTag = 0x7e7;
+constexpr int kZoneBoardMoveTag = 0x7e8;
+constexpr int kStripFoldTag = 0x7e9;
 }  // namespace
 
 void GamePlay::initFurniture() {
     initInterFaceButtons();
-    const float w = visibleSize.width, h = visibleSize.height;
     barrage = std::make_shared<BarrageShow>(this, visibleSize);
     barrage->updateBarrageVisbile(hideBarrageImage);
     CardDrops::Wiring cards;
@@ -53,7 +56,6 @@ void GamePlay::initFurniture() {
         return book ? book->getPosition() : vg::Vec2();
     };
     cardDrops = std::make_shared<CardDrops>(cards);
-    diamondCounterPoint = vg::Vec2(0.2f * w, 0.9f * h);
     barrageCoolDownRunning = calcaluteCoolTime();
     checkBossDiamond();
     if (RelicItemHandle::getInstance()->getDropRelicItem()) ShowDropRelicItem(true, false);
@@ -93,6 +95,7 @@ void GamePlay::initInterFaceButtons() {
         PopupStandIn* compose = openStandIn("PopUpSendMsgLayer", true);
         compose->note("3");
     };
+    wiring.folded = [this](bool folding) { foldZoneBoard(folding); };
     sceneButtons = std::make_shared<SceneButtons>(wiring);
     UpdateTodayShareTag();
     updateBarrageBtnState();
@@ -100,6 +103,27 @@ void GamePlay::initInterFaceButtons() {
 
 void GamePlay::defaultBtnCallback() {
     if (sceneButtons) sceneButtons->toggleFold();
+}
+
+void GamePlay::foldZoneBoard(bool folding) {
+    const float w = visibleSize.width, h = visibleSize.height;
+    if (zoneNameBoard) {
+        zoneNameBoard->stopActionByTag(kZoneBoardMoveTag);
+        vg::Action* move = zoneNameBoard->runAction(
+            vg::MoveTo::create(SceneButtons::kFoldSeconds, vg::Vec2(0.7f * w, (folding ? 0.95f : 1.2f) * h)));
+        move->setTag(kZoneBoardMoveTag);
+    }
+    // The strip follows half-way through the move; it may be rebuilt by then.
+    vg::Action* strip = runAction(vg::Sequence::create({vg::DelayTime::create(0.5f * SceneButtons::kFoldSeconds),
+                                                        vg::CallFunc::create([this, folding] {
+                                                            if (!levelLayer) return;
+                                                            if (folding) {
+                                                                levelLayer->moveUpEndCallBack();
+                                                            } else {
+                                                                levelLayer->moveDownEndCallBack();
+                                                            }
+                                                        })}));
+    strip->setTag(kStripFoldTag);
 }
 
 PopupStandIn* GamePlay::openStandIn(const std::string& kind, bool modal) {
@@ -152,8 +176,24 @@ void GamePlay::OpenStroeDiamond() {
 }
 
 void GamePlay::openStore() {
-    openStandIn("StoreLayer", true);
+    // The store sets its own flag instead of holding the touch input.
+    if (PopupStandIn* old = standIn("StoreLayer")) old->close();
+    PopupStandIn::open(this, "StoreLayer", {}, [this] { storeOpen = false; });
     storeOpen = true;
+}
+
+void GamePlay::storeButtonTapped() {
+    if (!touchListener || !touchListener->isEnabled()) return;
+    if (!engine->isPayInfoLoaded()) engine->getPayInfo();
+    if (!soundOff) playEffect(1);
+    openStore();
+}
+
+void GamePlay::treasureBoxTapped() {
+    if (!touchListener || !touchListener->isEnabled()) return;
+    if (!soundOff) playEffect(1);
+    // Held only by the scene graph: it leaves the scene when it closes.
+    PopupStandIn::open(this, "TreasureBoxLayer", closeTouchGate());
 }
 
 void GamePlay::GetOfflineGold(clickerNum gold, int secondsAway) {
@@ -248,10 +288,10 @@ void GamePlay::furnitureSecond() {
         --barrageCoolDown;
         if (PopupStandIn* compose = standIn("PopUpSendMsgLayer")) compose->note(std::to_string(barrageCoolDown));
     }
-    if (GuideSteps::barrageGuideDue(highestZone) && sceneButtons) {
-        guideLayer = PopupStandIn::open(this, "GuideLayer");
-        vg::Node* caption = vg::Node::create();
-        addChild(caption, 10, "Barrage");
+    if (sceneButtons && GuideSteps::barrageGuideDue(highestZone)) {
+        vg::MenuItemImage* button = sceneButtons->button(SceneButtons::Barrage);
+        openGuide(button, button->getPosition(), true);
+        sceneButtons->rebuildBarrageButton();
     }
     if (!bigNumbers::less(currentGold, bigNumbers::big(5))) removeGuidePlay();
     if (nicknameSet) UpdateTodayShareTag();

@@ -2,6 +2,10 @@
 
 #include "platform/math/Vec2.h"
 
+namespace vg {
+class MenuItemImage;
+}
+
 // The left panel as the battle scene calls it; the panels layer implements
 // it. Pages that are not built yet keep the empty defaults.
 class ILeftPanel {
@@ -17,6 +21,13 @@ public:
     virtual vg::Vec2 getPanelBtnPos(int tag) const = 0;
     // The panel's reference point (the skills bar's effects aim at it).
     virtual vg::Vec2 getReferencePoint() const = 0;
+
+    // The last tab button with that tag (3: the ancients tab), and the
+    // ancients page's summon button; the tutorial spotlights them.
+    virtual vg::MenuItemImage* tabButton(int) const { return nullptr; }
+    virtual vg::MenuItemImage* summonButton() const { return nullptr; }
+    // Switches to the ancients page (and so to the summon guide).
+    virtual void openAncientLAyer() {}
 
     // The other pages.
     virtual void updateAchievements() {}

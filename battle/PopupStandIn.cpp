@@ -1,6 +1,9 @@
 #include "battle/PopupStandIn.h"
 
+#include "platform/input/EventDispatcher.h"
+#include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Autoreleased.h"
+#include "platform/scene/Director.h"
 
 PopupStandIn* PopupStandIn::open(vg::Node* scene, const std::string& kind, ModalGate::Hold hold,
                                  std::function<void()> closed) {
@@ -20,4 +23,22 @@ void PopupStandIn::close() {
         closed();
     }
     removeFromParent();
+}
+
+void PopupStandIn::spotlight(vg::Node* target, std::function<void()> touched) {
+    target_ = target;
+    vg::TouchOneByOneListener* listener = vg::TouchOneByOneListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this, touched = std::move(touched)](vg::Touch* touch, vg::Event*) {
+        vg::Node* spot = target_.get();
+        if (!spot || !spot->getParent()) return true;
+        const vg::Vec2 local = spot->getParent()->convertToNodeSpace(touch->getLocation());
+        if (!spot->getBoundingBox().containsPoint(local)) return true;
+        vg::RefPtr<PopupStandIn> keep(this);
+        const auto run = touched;
+        close();
+        if (run) run();
+        return true;
+    };
+    vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 }

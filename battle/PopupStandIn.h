@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/ModalGate.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/Node.h"
 
 // What the scene opens until the real popup of that kind exists: a node on
@@ -24,9 +25,15 @@ public:
     bool isOpen() const { return getParent() != nullptr; }
     // Releases the hold, runs the closing hook once, leaves the scene.
     void close();
+    // The tutorial spotlight's touch rule: every touch is swallowed; one
+    // that begins on the target closes the stand-in, then `touched` runs
+    // (which passes the touch on to the target).
+    void spotlight(vg::Node* target, std::function<void()> touched);
+    vg::Node* spotlightTarget() const { return target_.get(); }
 
 private:
     ModalGate::Hold hold_;
     std::function<void()> closed_;
     std::vector<std::string> notes_;
+    vg::RefPtr<vg::Node> target_;
 };

@@ -64,10 +64,7 @@ SceneButtons::SceneButtons(Wiring wiring) : wiring_(std::move(wiring)) {
         buttons_[i] = item;
         items.push_back(item);
     }
-    vg::Label* caption = vg::Label::createWithTTF("发弹幕", "W12_0.ttc", 22);
-    const vg::Size barrage = buttons_[Barrage]->getContentSize();
-    caption->setPosition(0.5f * barrage.width, 0.5f * barrage.height);
-    buttons_[Barrage]->addChild(caption);
+    rebuildBarrageButton();
 
     for (const auto& [which, tag] : {std::pair<Button, int>{Share, kShareBadge}, {Ranking, kRankingBadge}}) {
         vg::Sprite* mark = badge();
@@ -158,4 +155,14 @@ void SceneButtons::updateBadges(bool shareReward, bool noNickname) {
     buttons_[Ranking]->getChildByTag(kRankingBadge)->setVisible(noNickname);
     foldedShare_->setVisible(shareReward && !wiring_.shareHidden && !barShown_);
     foldedNickname_->setVisible(noNickname && !barShown_);
+}
+
+void SceneButtons::rebuildBarrageButton() {
+    vg::MenuItemImage* item = buttons_[Barrage];
+    item->setNormalImageName(kLooks[Barrage].normal);
+    item->removeChildByName("caption");
+    vg::Label* caption = vg::Label::createWithTTF("发弹幕", "W12_0.ttc", 22);
+    const vg::Size size = item->getContentSize();
+    caption->setPosition(0.5f * size.width, 0.5f * size.height);
+    item->addChild(caption, 1, "caption");
 }

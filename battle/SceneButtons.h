@@ -54,6 +54,10 @@ public:
     // missing nickname (the folded ones only while folded).
     void updateBadges(bool shareReward, bool noNickname);
 
+    // The barrage button's picture and caption made again (after the
+    // barrage guide has spotlit it).
+    void rebuildBarrageButton();
+
     vg::MenuItemImage* button(Button which) const { return buttons_[which]; }
     bool barFolded() const { return barFolded_; }
     bool barMoving() const { return barMoving_; }

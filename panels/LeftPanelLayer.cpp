@@ -71,6 +71,7 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     tabMenu_->setScale(scene->uiScale);
     container_->addChild(tabMenu_, 20);
     pages_[4] = makeStandInPage(kPageTitles[4]);
+    addSummonButton();
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(false);
     }
@@ -91,6 +92,27 @@ vg::Node* LeftPanelLayer::makeStandInPage(const std::string& titleKey) {
     background->addChild(title);
     container_->addChild(page, 10);
     return page;
+}
+
+void LeftPanelLayer::addSummonButton() {
+    // The ancients page's select button, which the summon guide points at.
+    vg::Node* background = pages_[4]->getChildren().front().get();
+    const vg::Size size = background->getContentSize();
+    summonButton_ = vg::MenuItemImage::create("ancient_button_container.png", "ancient_button_container.png",
+                                              [this](vg::Ref*) {
+                                                  if (!scene_->touchListener->isEnabled()) return;
+                                                  scene_->playEffect(1);
+                                                  StandInPopup::open(scene_, PopupFrame::Variant::Gate,
+                                                                     "setting_background.png", "SelectAncientLayer");
+                                              });
+    summonButton_->setPosition(0.5f * size.width, 0.7f * size.height);
+    vg::Label* caption =
+        battlestyle::label(battlestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
+    caption->setPosition(0.5f * summonButton_->getContentSize().width, 0.5f * summonButton_->getContentSize().height);
+    summonButton_->addChild(caption, 1, "summonLabel");
+    vg::Menu* menu = vg::Menu::createWithArray({summonButton_});
+    menu->setPosition(0, 0);
+    background->addChild(menu, 1);
 }
 
 vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
@@ -158,6 +180,7 @@ void LeftPanelLayer::openAncientLAyer() {
     scene_->openPanelIndex = 4;
     if (pages_[4]) pages_[4]->setVisible(true);
     scene_->UpdateLeftPanel(false);
+    scene_->ResetGameGuide2();
 }
 
 void LeftPanelLayer::addAchieveRewardPrompt(bool show) {

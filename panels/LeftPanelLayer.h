@@ -31,7 +31,7 @@ public:
     bool initWithSuperScene(GamePlay* scene);
     void menuButtonsCallback(int tag);
     void HeroButtonCallBack();
-    void openAncientLAyer();
+    void openAncientLAyer() override;
     void addAchieveRewardPrompt(bool show);
 
     // ILeftPanel.
@@ -41,6 +41,8 @@ public:
     void checkGuide() override;
     vg::Vec2 getPanelBtnPos(int tag) const override;
     vg::Vec2 getReferencePoint() const override;
+    vg::MenuItemImage* tabButton(int tag) const override { return getTab(tag); }
+    vg::MenuItemImage* summonButton() const override { return summonButton_; }
 
     PanelHeroLayer* getHeroPanel() const { return heroPanel_.get(); }
     vg::Node* getContainer() const { return container_.get(); }
@@ -54,6 +56,7 @@ private:
     void showPage(int panelIndex);
     void selectTab(int tag);
     vg::Node* makeStandInPage(const std::string& titleKey);
+    void addSummonButton();
 
     GamePlay* scene_ = nullptr;
     vg::RefPtr<vg::Node> container_;
@@ -63,6 +66,7 @@ private:
     std::vector<vg::MenuItemImage*> tabs_;
     vg::Menu* tabMenu_ = nullptr;
     vg::Sprite* rewardBadge_ = nullptr;
+    vg::MenuItemImage* summonButton_ = nullptr;
     vg::Size panelSize_;
     int tabNumbers_[kTabCount] = {1, 2, 3, 4, 5};
 };
