@@ -65,7 +65,8 @@ PopupStandIn* GamePlay::openGuide(vg::Node* target, vg::Vec2 point, bool barrage
         addChild(caption, 10, "Barrage");
     }
     vg::RefPtr<vg::Node> spot(target);
-    guide->spotlight(target, [this, spot] {
+    guide->spotlight(target, [this, spot, guide] {
+        if (guideLayer.get() == guide) guideLayer.reset();
         if (auto* item = dynamic_cast<vg::MenuItem*>(spot.get())) item->activate();
         if (GuideSteps::opensAncients(engine->getCurrenStep())) forceOpenAncinetLayer();
     });

@@ -6,7 +6,9 @@
 #include "battle/BarrageShow.h"
 #include "battle/BattleFixture.h"
 #include "battle/CardDrops.h"
+#include "battle/ILeftPanel.h"
 #include "battle/IntroScript.h"
+#include "battle/LevelLayer.h"
 #include "battle/PopupStandIn.h"
 #include "battle/SceneButtons.h"
 #include "model/base/BigNumbers.h"
@@ -17,6 +19,7 @@
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/skeleton/Armature.h"
+#include "platform/widgets/TableView.h"
 
 using namespace bigNumbers;
 using namespace recordAccess;
@@ -328,6 +331,130 @@ TEST_F(FurnitureTest, TheServerNoticeOpensOnceAndNeverCarriesTheToken) {
     EXPECT_EQ(notice->notes().front(), "text");
     EXPECT_EQ(notice->notes().back().find("token"), std::string::npos);
     EXPECT_EQ(CurrentLanguage::getInstance()->getServerNoticeStr(), "");
+}
+
+TEST_F(FurnitureTest, TheFoldTakesTheZoneNameBoardAndTheZonesStripAlong) {
+    ASSERT_NE(start(), nullptr);
+    const float h = play_->visibleSize.height;
+    ASSERT_NE(play_->zoneNameBoard, nullptr);
+    EXPECT_FLOAT_EQ(play_->zoneNameBoard->getPositionY(), 1.2f * h);  // out of view beside the bar
+    EXPECT_TRUE(play_->levelLayer->getTable()->isVisible());
+    driver_.tap(play_->sceneButtons->button(SceneButtons::Fold)->getPosition());
+    advance(0.2);
+    EXPECT_FLOAT_EQ(play_->zoneNameBoard->getPositionY(), 0.95f * h);
+    EXPECT_FLOAT_EQ(play_->zoneNameBoard->getPositionX(), 0.7f * play_->visibleSize.width);
+    EXPECT_FALSE(play_->levelLayer->getTable()->isVisible());
+    driver_.tap(play_->sceneButtons->button(SceneButtons::Fold)->getPosition());
+    advance(0.2);
+    EXPECT_FLOAT_EQ(play_->zoneNameBoard->getPositionY(), 1.2f * h);
+    EXPECT_TRUE(play_->levelLayer->getTable()->isVisible());
+}
+
+TEST_F(FurnitureTest, TheStoreButtonOpensOneStoreAndTheDiamondsFlyToIt) {
+    ASSERT_NE(start(), nullptr);
+    vg::Node* button = play_->storeButton;
+    ASSERT_NE(button, nullptr);
+    const vg::Vec2 point = button->getParent()->convertToWorldSpace(button->getPosition());
+    EXPECT_EQ(play_->diamondCounterPoint, point);
+    // A popup holding the touch input: the tap does nothing.
+    {
+        ModalGate::Hold popup = play_->closeTouchGate();
+        driver_.tap(point);
+        EXPECT_EQ(play_->standIn("StoreLayer"), nullptr);
+    }
+    const std::size_t clicks = services_->effects.size();
+    driver_.tap(point);
+    vg::RefPtr<PopupStandIn> store(play_->standIn("StoreLayer"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(play_->storeOpen);
+    EXPECT_EQ(services_->effects.size(), clicks + 1);
+    play_->openStore();  // a second store replaces the first
+    EXPECT_FALSE(store->isOpen());
+    ASSERT_NE(play_->standIn("StoreLayer"), nullptr);
+    EXPECT_TRUE(play_->storeOpen);
+    play_->standIn("StoreLayer")->close();
+    EXPECT_FALSE(play_->storeOpen);
+    // The diamond effect ends on the button.
+    play_->playGetDiamondAction({100, 100}, play_->getDiamondCounterPoint(), 5);
+    advance(3.0);
+    EXPECT_EQ(play_->diamondEffect->getPosition(), point);
+}
+
+TEST_F(FurnitureTest, TheTreasureBoxButtonShowsWithPendingGildsAndOpensItsPopup) {
+    ASSERT_NE(start(), nullptr);
+    vg::Node* box = play_->treasureBoxButton;
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->getPosition(), vg::Vec2(0.85f * play_->visibleSize.width, 0.27f * play_->visibleSize.height));
+    driver_.tap(box->getPosition());  // hidden: nothing
+    EXPECT_EQ(play_->standIn("TreasureBoxLayer"), nullptr);
+    box->setVisible(true);
+    driver_.tap(box->getPosition());
+    PopupStandIn* popup = play_->standIn("TreasureBoxLayer");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(touchEnabled());
+    popup->close();
+    EXPECT_TRUE(touchEnabled());
+}
+
+TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(play_->leftPanel, nullptr);
+    vg::MenuItemImage* tab = play_->leftPanel->tabButton(3);
+    vg::MenuItemImage* summon = play_->leftPanel->summonButton();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(summon, nullptr);
+    play_->UpdateHeroSouls(3);
+    const int step = play_->engine->getCurrenStep();
+    play_->ResetGameGuide1();
+    vg::RefPtr<PopupStandIn> guide(dynamic_cast<PopupStandIn*>(play_->guideLayer.get()));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->spotlightTarget(), tab);
+    EXPECT_EQ(play_->engine->getCurrenStep(), step + 100000);
+    // Touches elsewhere are swallowed: the bar does not open its popup.
+    driver_.tap(play_->sceneButtons->button(SceneButtons::Settings)->getPosition());
+    EXPECT_EQ(play_->standIn("SettingsLayer"), nullptr);
+    EXPECT_TRUE(guide->isOpen());
+
+    // The tab: the guide closes, the ancients page opens, the summon guide follows.
+    driver_.tap(tab->getParent()->convertToWorldSpace(tab->getPosition()));
+    EXPECT_FALSE(guide->isOpen());
+    EXPECT_EQ(play_->openPanelIndex, 4);
+    EXPECT_EQ(play_->engine->getCurrenStep(), step + 200000);
+    vg::RefPtr<PopupStandIn> second(dynamic_cast<PopupStandIn*>(play_->guideLayer.get()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->spotlightTarget(), summon);
+    auto* caption = dynamic_cast<vg::Label*>(summon->getChildByName("summonLabel"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getString(), CurrentLanguage::getInstance()->getStringForKey("PanelAncientLayer_cpp_1"));
+
+    driver_.tap(summon->getParent()->convertToWorldSpace(summon->getPosition()));
+    EXPECT_FALSE(second->isOpen());
+    EXPECT_EQ(play_->guideLayer, nullptr);
+    play_->ResetGameGuide1();
+    play_->ResetGameGuide2();
+    EXPECT_EQ(play_->guideLayer, nullptr);
+    EXPECT_EQ(play_->engine->getCurrenStep(), step + 200000);
+}
+
+TEST_F(FurnitureTest, TheBarrageGuideOnZoneSeventyTwoLeadsToTheComposer) {
+    ASSERT_NE(start(), nullptr);
+    vg::MenuItemImage* button = play_->sceneButtons->button(SceneButtons::Barrage);
+    button->setVisible(true);
+    play_->highestZone = 72;
+    play_->furnitureSecond();
+    vg::RefPtr<PopupStandIn> guide(dynamic_cast<PopupStandIn*>(play_->guideLayer.get()));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->spotlightTarget(), button);
+    ASSERT_NE(play_->getChildByName("Barrage"), nullptr);
+    EXPECT_TRUE(vg::UserDefault::getInstance().getBoolForKey("ShowBarrageGuide", false));
+    driver_.tap(button->getPosition());
+    EXPECT_FALSE(guide->isOpen());
+    EXPECT_EQ(play_->getChildByName("Barrage"), nullptr);
+    EXPECT_NE(play_->standIn("PopUpSendMsgLayer"), nullptr);
+    play_->standIn("PopUpSendMsgLayer")->close();
+    play_->furnitureSecond();  // once only
+    EXPECT_EQ(play_->guideLayer, nullptr);
 }
 
 }  // namespace

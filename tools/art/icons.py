@@ -233,8 +233,14 @@ def red_bag(ctx, cx, cy, r, opened=False):
     ctx.fill_preserve()
     outline(ctx, max(1, r * 0.04))
     if opened:
+        # The prize is written on a note above the open bag, so it needs a
+        # light, quiet place to read on; the coins spill over the body.
+        rrect(ctx, cx - r * 0.78, cy - r * 1.24, r * 1.56, r * 0.62, r * 0.08)
+        ctx.set_source_rgb(*PARCHMENT)
+        ctx.fill_preserve()
+        outline(ctx, max(1, r * 0.04))
         for i in range(3):
-            coin(ctx, cx - r * 0.35 + i * r * 0.35, cy - r * 0.95 - (i % 2) * r * 0.15, r * 0.22)
+            coin(ctx, cx - r * 0.35 + i * r * 0.35, cy + r * 0.3 - (i % 2) * r * 0.15, r * 0.22)
     else:
         coin(ctx, cx, cy + r * 0.25, r * 0.3)
 
