@@ -1,0 +1,197 @@
+// The battle scene's furniture against the local game server: every reward
+// the server grants through a trade arrives only once it has confirmed it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <string>
+
+#include "battle/BarrageShow.h"
+#include "services/screens/GameApplication.h"
+#include "battle/PopupStandIn.h"
+#include "flows/FlowFixture.h"
+#include "model/base/BigNumbers.h"
+#include "model/base/SpecialCalc.h"
+#include "platform/base/Double.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/Sprite.h"
+#include "platform/system/HttpClient.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/system/Random.h"
+
+namespace {
+
+class FurnitureFlowTest : public flowtest::FlowFixture {
+protected:
+    void TearDown() override {
+        vg::Random::setSourceForTesting(nullptr);
+        FlowFixture::TearDown();
+    }
+    // A new player in the battle scene, its saved game arrived.
+    GamePlay* enterBattle(const std::string& account) {
+        launch();
+        registerPlayer(account, "s3cret-pass");
+        GamePlay* play = running<GamePlay>();
+        EXPECT_NE(play, nullptr);
+        return play;
+    }
+    static bool pending(const GamePlay* play, int item) {
+        const auto& trades = play->engine->getPendingTrades();
+        return std::any_of(trades.begin(), trades.end(), [item](const TradeOrder& t) { return t.itemId == item; });
+    }
+    // The red bag on screen, tapped, with the diamond prize drawn.
+    static void openRedBagForDiamonds(GamePlay* play) {
+        play->redBag->setVisible(true);
+        play->redBagOpened = true;
+        play->redBagReady = false;
+        vg::Random::setSourceForTesting([] { return 99999999u; });
+        play->randomItems();
+        vg::Random::setSourceForTesting(nullptr);
+    }
+    static std::string prizeText(GamePlay* play) {
+        auto* desc = dynamic_cast<vg::Label*>(play->redBag->getChildByName("descLabel"));
+        return desc ? desc->getString() : "<none>";
+    }
+};
+
+TEST_F(FurnitureFlowTest, RedBagDiamondsArriveOnlyOnceTheServerConfirmsAndARefusalClosesTheBag) {
+    GamePlay* play = enterBattle("bag-player");
+    ASSERT_NE(play, nullptr);
+    const int before = play->engine->getTotalDiamond();
+    openRedBagForDiamonds(play);
+    ASSERT_TRUE(pending(play, 80));
+    EXPECT_EQ(prizeText(play), "");
+    EXPECT_EQ(play->engine->getTotalDiamond(), before);
+
+    ASSERT_TRUE(pumpUntil([&] { return !pending(play, 80); }));
+    const int gained = play->engine->getTotalDiamond() - before;
+    EXPECT_GE(gained, 1);
+    EXPECT_LE(gained, 20);
+    EXPECT_NE(prizeText(play).find(std::to_string(gained)), std::string::npos) << prizeText(play);
+    ASSERT_TRUE(pumpUntil([&] { return play->redBagReady; }));
+    EXPECT_FALSE(play->redBag->isVisible());
+
+    // A second bag within two hours: the server refuses, the bag closes
+    // and the countdown runs again, with no diamond granted.
+    const int total = play->engine->getTotalDiamond();
+    openRedBagForDiamonds(play);
+    ASSERT_TRUE(pumpUntil([&] { return play->redBagReady; }));
+    EXPECT_FALSE(play->redBag->isVisible());
+    EXPECT_FALSE(play->redBagOpened);
+    EXPECT_TRUE(play->redBagDiamondTrade.empty());
+    EXPECT_EQ(play->engine->getTotalDiamond(), total);
+}
+
+TEST_F(FurnitureFlowTest, BossDiamondsOnZonesFiftyHundredAndHundredFiftyAreGrantedOnce) {
+    GamePlay* play = enterBattle("boss-player");
+    ASSERT_NE(play, nullptr);
+    struct Case {
+        int zone, item, diamonds;
+    };
+    // The server's grants of items 21, 22 and 23.
+    for (const Case& c : {Case{50, 21, 20}, Case{100, 22, 30}, Case{150, 23, 50}}) {
+        const int before = play->engine->getTotalDiamond();
+        play->checkDiamondReminderLayer(c.zone, c.zone + 1);
+        EXPECT_TRUE(pending(play, c.item)) << c.zone;
+        EXPECT_EQ(play->engine->getTotalDiamond(), before);
+        ASSERT_TRUE(pumpUntil([&] { return !pending(play, c.item); })) << c.zone;
+        EXPECT_EQ(play->engine->getTotalDiamond(), before + c.diamonds) << c.zone;
+        play->checkDiamondReminderLayer(c.zone, c.zone + 1);  // once only
+        EXPECT_FALSE(pending(play, c.item)) << c.zone;
+    }
+    // The last jumping diamond ends on the store button.
+    ASSERT_TRUE(pumpUntil([&] { return play->jumpDiamond == nullptr && play->diamondEffect; }));
+    ASSERT_TRUE(pumpUntil([&] { return play->diamondEffect->getPosition() == play->diamondCounterPoint; }));
+}
+
+TEST_F(FurnitureFlowTest, OfflineGoldThenTheReviewPromptAndTheReviewRewardFromTheServer) {
+    GamePlay* play = enterBattle("away-player");
+    ASSERT_NE(play, nullptr);
+    play->engine->currentDps = bigNumbers::big(100);
+    const double gold = SpecialCalc::toDouble(play->engine->getCurrentGold());
+    vg::NotificationCenter::getInstance().postNotification("loginState", vg::Double::create(3700));
+    vg::RefPtr<PopupStandIn> offline(play->standIn("OfflineGoldLayer"));
+    ASSERT_NE(offline, nullptr);
+    EXPECT_GT(SpecialCalc::toDouble(play->engine->getCurrentGold()), gold);
+    EXPECT_EQ(play->standIn("ReviewLayer"), nullptr);
+    offline->close();
+    vg::RefPtr<PopupStandIn> review(play->standIn("ReviewLayer"));
+    ASSERT_NE(review, nullptr);
+
+    // The player reviews: a minute later the reward is a trade the server grants.
+    review->close();
+    const int before = play->engine->getTotalDiamond();
+    play->ReviewAddDiamond();
+    driver_.advance(59.9);
+    EXPECT_FALSE(pending(play, 54));
+    driver_.step(0.2);  // the trade goes out; its answer comes later
+    EXPECT_TRUE(pending(play, 54));
+    EXPECT_EQ(play->engine->getTotalDiamond(), before);
+    ASSERT_TRUE(pumpUntil([&] { return !pending(play, 54); }));
+    EXPECT_EQ(play->engine->getTotalDiamond(), before + 50);
+    // The reward is the account's once: asked again (a second later, so
+    // the trade has a number of its own), the server refuses.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    play->ReviewAddDiamond();
+    driver_.advance(59.9);
+    driver_.step(0.2);
+    ASSERT_TRUE(pumpUntil([&] { return !pending(play, 54); }));
+    EXPECT_EQ(play->engine->getTotalDiamond(), before + 50);
+    // Prompted once in the run.
+    play->CheckPopUpReviewLayer();
+    EXPECT_EQ(play->standIn("ReviewLayer"), nullptr);
+}
+
+TEST_F(FurnitureFlowTest, TheBarrageListOfAZoneArrivesFromTheServerAndFlies) {
+    GamePlay* play = enterBattle("barrager");
+    ASSERT_NE(play, nullptr);
+    // Other players' texts for zone 5, more than the server hands out.
+    for (int i = 1; i <= 55; ++i) play->engine->saveBarrageDataToServer("hi " + std::to_string(i), 10 + i % 4, 5);
+    ASSERT_TRUE(pumpUntil([&] { return vg::HttpClient::getInstance().inFlight() == 0; }));
+    play->currentZone = 5;
+    play->enterBarrageZone();
+    EXPECT_TRUE(play->barragePlayPending);
+    ASSERT_TRUE(pumpUntil([&] { return !play->barragePlayPending; }));
+    const auto& labels = play->barrage->labels();
+    ASSERT_EQ(labels.size(), 50u);
+    EXPECT_EQ(labels.back()->getString(), "hi 55");
+    EXPECT_EQ(labels.front()->getString(), "hi 6");
+    // The flights end and leave the list empty.
+    driver_.advance(40.0);
+    EXPECT_TRUE(play->barrage->labels().empty());
+}
+
+class ServerNoticeFlowTest : public FurnitureFlowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void adjust(ServerOptions& options) override { options.notice = GetParam(); }
+};
+
+TEST_P(ServerNoticeFlowTest, TheLoginNoticeOpensOnceAndNeverCarriesTheToken) {
+    GamePlay* play = enterBattle("noticed");
+    ASSERT_NE(play, nullptr);
+    // A new account has no time away at login; the return from the
+    // background measures it with the server's clock, then the notice shows.
+    session_->application().applicationDidEnterBackground();
+    ASSERT_TRUE(pumpUntil([&] { return session_->application().getTimeState() == 2; }, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    session_->application().applicationWillEnterForeground();
+    ASSERT_TRUE(pumpUntil([&] { return play->standIn("NoticeLayer") != nullptr; }));
+    PopupStandIn* notice = play->standIn("NoticeLayer");
+    const std::string value = GetParam();
+    // Only an https address on the game server's own host opens as a page.
+    const bool page = value.rfind("https://127.0.0.1/", 0) == 0;
+    ASSERT_EQ(notice->notes().size(), 2u);
+    EXPECT_EQ(notice->notes()[0], page ? "page" : "text");
+    EXPECT_EQ(notice->notes()[1], value);
+    EXPECT_EQ(notice->notes()[1].find("token"), std::string::npos);
+    EXPECT_EQ(CurrentLanguage::getInstance()->getServerNoticeStr(), "");
+    EXPECT_EQ(play->PopUpServerNotice(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, ServerNoticeFlowTest,
+                         ::testing::Values("Servers rest from 3 to 4 tonight", "https://127.0.0.1/notice.html",
+                                           "https://elsewhere.test/notice.html",
+                                           "See http://127.0.0.1/notice.html for the event"));
+
+}  // namespace
