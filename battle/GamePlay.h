@@ -278,6 +278,17 @@ public:
     void openRankingLayer() override;
     void openMessageLayer() override;
     void closeSendMsgLayer() override;
+    void closeNicknameAlertLayer() override;
+    void closeCurrentAlertLayer() override;
+    void saveMessageToServer(const std::string& words, int colour, int type);
+    void PopUpShareAchievMsg(const std::string& message);
+    void shareMsgCloseLayer() override;
+    clickerNum getShareGold() const override { return shareGold; }
+    int getTotalDiamond();
+    // The busy overlay on, and off again after that many seconds.
+    void UpdateProgressLayer(float seconds);
+    // The diamond reminder for a zone in its second mode.
+    void openReminderDiamondLayer(int zone);
     void OpenStroeDiamond();
     void openStore();
     // The HUD's store (buy-gold) and treasure-box buttons.
@@ -342,6 +353,7 @@ public:
     std::shared_ptr<IntroScript> intro;
     bool shareHidden = false, reviewPromptDone = false;
     int tradeRetryCount = 0;
+    clickerNum shareGold;
     std::string sendMsgText;
     int redBagDiamondBase = 0;
     std::string redBagDiamondTrade;

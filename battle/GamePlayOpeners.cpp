@@ -38,6 +38,7 @@ constexpr int kShareLayerTag = 6785247;
 constexpr int kTradeRetryActionTag = 0x7e7;
 constexpr int kZoneBoardMoveTag = 0x7e8;
 constexpr int kStripFoldTag = 0x7e9;
+constexpr int kBusyTimeoutTag = 0x7ea;
 }  // namespace
 
 void GamePlay::initFurniture() {
@@ -159,6 +160,58 @@ void GamePlay::openMessageLayer() {
         return;
     }
     openStandIn("messageLayer", true);
+}
+
+void GamePlay::closeNicknameAlertLayer() {
+    // The nickname was accepted: the popup closes and the ranking follows.
+    PopupStandIn* popup = standIn("nicknameLayer");
+    if (!popup) return;
+    nicknameSet = true;
+    RemoveProgressLayer();
+    popup->close();
+    UpdateTodayShareTag();
+    RequestServerOpenRanking();
+}
+
+void GamePlay::closeCurrentAlertLayer() {
+    // Refused: only the wait ends; the nickname popup stays for another try.
+    if (standIn("nicknameLayer")) RemoveProgressLayer();
+}
+
+void GamePlay::saveMessageToServer(const std::string& words, int colour, int type) {
+    sendMsgText = words;
+    engine->saveMessageToServer(words, colour, type);
+}
+
+void GamePlay::PopUpShareAchievMsg(const std::string& message) {
+    PopupStandIn* popup = openStandIn("ShareMsgLayer", true);
+    popup->note(message);
+    popup->note(GetRewardMsg());
+    shareMsgOpen = true;
+}
+
+void GamePlay::shareMsgCloseLayer() {
+    shareMsgOpen = false;
+    if (PopupStandIn* popup = standIn("ShareMsgLayer")) popup->close();
+}
+
+int GamePlay::getTotalDiamond() {
+    totalDiamonds = engine->getTotalDiamond();
+    return totalDiamonds;
+}
+
+void GamePlay::UpdateProgressLayer(float seconds) {
+    CreateProgressLayer();
+    stopActionByTag(kBusyTimeoutTag);
+    vg::Action* off = runAction(
+        vg::Sequence::create({vg::DelayTime::create(seconds), vg::CallFunc::create([this] { RemoveProgressLayer(); })}));
+    off->setTag(kBusyTimeoutTag);
+}
+
+void GamePlay::openReminderDiamondLayer(int zone) {
+    PopupStandIn* reminder = openStandIn("PopUpDiamondReminder", true);
+    reminder->note(std::to_string(zone));
+    reminder->note("2");
 }
 
 void GamePlay::closeSendMsgLayer() {

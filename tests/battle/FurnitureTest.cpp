@@ -457,4 +457,42 @@ TEST_F(FurnitureTest, TheBarrageGuideOnZoneSeventyTwoLeadsToTheComposer) {
     EXPECT_EQ(play_->guideLayer, nullptr);
 }
 
+TEST_F(FurnitureTest, TheNicknameAnswerEndsTheWaitAndAnAcceptedOneLeadsToTheRanking) {
+    ASSERT_NE(start(), nullptr);
+    play_->closeNicknameAlertLayer();  // no nickname popup: nothing
+    EXPECT_FALSE(play_->nicknameSet);
+    play_->openNickNameLayer();
+    play_->CreateProgressLayer();
+    play_->closeCurrentAlertLayer();  // refused: the popup stays for another try
+    EXPECT_FALSE(services_->busy);
+    ASSERT_NE(play_->standIn("nicknameLayer"), nullptr);
+    EXPECT_FALSE(touchEnabled());
+    play_->CreateProgressLayer();
+    play_->closeNicknameAlertLayer();  // accepted
+    EXPECT_TRUE(play_->nicknameSet);
+    EXPECT_EQ(play_->standIn("nicknameLayer"), nullptr);
+    EXPECT_TRUE(touchEnabled());
+    EXPECT_TRUE(services_->busy);  // the ranking upload is on its way
+    EXPECT_FALSE(play_->sceneButtons->button(SceneButtons::Ranking)->getChildByTag(SceneButtons::kRankingBadge)->isVisible());
+}
+
+TEST_F(FurnitureTest, TheTimedBusyOverlayAndTheSecondReminderMode) {
+    ASSERT_NE(start(), nullptr);
+    play_->UpdateProgressLayer(2.0f);
+    EXPECT_TRUE(services_->busy);
+    advance(1.9);
+    EXPECT_TRUE(services_->busy);
+    advance(0.2);
+    EXPECT_FALSE(services_->busy);
+    play_->openReminderDiamondLayer(80);
+    vg::RefPtr<PopupStandIn> first(play_->standIn("PopUpDiamondReminder"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->notes(), (std::vector<std::string>{"80", "2"}));
+    play_->openReminderDiamondLayer(81);  // an open reminder is closed first
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_EQ(play_->standIn("PopUpDiamondReminder")->notes().front(), "81");
+    EXPECT_EQ(play_->getTotalDiamond(), play_->engine->getTotalDiamond());
+    EXPECT_EQ(play_->totalDiamonds, play_->engine->getTotalDiamond());
+}
+
 }  // namespace
