@@ -635,18 +635,6 @@ void GamePlay::changedBackGroundMusic(int id, bool boss, bool force) {
     }
 }
 
-void GamePlay::doHitMeAction(int kind) {
-    vg::Sprite* arrow = kind == 0 ? hitHintLeft : kind == 1 ? hitHintRight : nullptr;
-    if (!arrow) return;
-    arrow->stopAllActions();
-    arrow->setOpacity(255);
-    arrow->setRotation(kind == 0 ? 10.0f : -20.0f);
-    arrow->runAction(vg::Sequence::create({vg::DelayTime::create(0.1f), vg::CallFunc::create([arrow, kind] {
-                                               arrow->setOpacity(0);
-                                               arrow->setRotation(kind == 0 ? 10.0f : -20.0f);
-                                           })}));
-}
-
 int GamePlay::unLockHeroNum() const {
     vg::Array* gilds = engine->getGildedInfos();
     if (!gilds) return 0;

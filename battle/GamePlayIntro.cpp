@@ -7,6 +7,10 @@
 #include "battle/PopupStandIn.h"
 #include "platform/base/TextFormat.h"
 #include "platform/actions/Animate.h"
+#include "platform/actions/EaseIn.h"
+#include "platform/actions/FadeTo.h"
+#include "platform/actions/RotateTo.h"
+#include "platform/actions/Sequence.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/actions/RepeatForever.h"
 #include "platform/scene/Animation.h"
@@ -43,6 +47,18 @@ void GamePlay::GuideActionPlay(vg::Vec2 point) {
             frames->addSpriteFrame(frame);
     frames->setDelayPerUnit(0.05f);
     if (!frames->getFrames().empty()) hand->runAction(vg::RepeatForever::create(vg::Animate::create(frames)));
+}
+
+void GamePlay::doHitMeAction(int kind) {
+    vg::Sprite* arrow = kind == 0 ? hitHintLeft : kind == 1 ? hitHintRight : nullptr;
+    if (!arrow) return;
+    arrow->stopAllActions();
+    arrow->setOpacity(255);
+    arrow->runAction(vg::Sequence::create({
+        vg::EaseIn::create(vg::RotateTo::create(0.1f, -5.0f), 30.0f),
+        vg::FadeTo::create(0.01f, 0),
+        vg::RotateTo::create(0.01f, kind == 0 ? 10.0f : -20.0f),
+    }));
 }
 
 void GamePlay::removeGuidePlay() {

@@ -495,4 +495,25 @@ TEST_F(FurnitureTest, TheTimedBusyOverlayAndTheSecondReminderMode) {
     EXPECT_EQ(play_->totalDiamonds, play_->engine->getTotalDiamond());
 }
 
+TEST_F(FurnitureTest, TheSwipeArrowsFlashTurnAndReset) {
+    ASSERT_NE(start(), nullptr);
+    struct Case {
+        int kind;
+        vg::Sprite* arrow;
+        float rest;
+    };
+    for (const Case& c : {Case{0, play_->hitHintLeft, 10.0f}, Case{1, play_->hitHintRight, -20.0f}}) {
+        play_->doHitMeAction(c.kind);
+        EXPECT_EQ(c.arrow->getOpacity(), 255) << c.kind;
+        advance(0.1);
+        EXPECT_NEAR(c.arrow->getRotation(), -5.0f, 0.5f) << c.kind;
+        advance(0.05);
+        EXPECT_EQ(c.arrow->getOpacity(), 0) << c.kind;
+        EXPECT_FLOAT_EQ(c.arrow->getRotation(), c.rest) << c.kind;
+    }
+    play_->doHitMeAction(2);  // no such arrow
+    EXPECT_EQ(play_->hitHintLeft->getOpacity(), 0);
+    EXPECT_EQ(play_->hitHintRight->getOpacity(), 0);
+}
+
 }  // namespace
