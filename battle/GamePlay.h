@@ -346,6 +346,8 @@ public:
     // A tutorial spotlight (a stand-in until the guide popup exists) over
     // the target at that point, held in guideLayer.
     PopupStandIn* openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode);
+    // The spotlight's look: the screen dimmed around the target, the hand.
+    void dressGuide(vg::Node* guide, vg::Node* target, vg::Vec2 point, bool barrageMode);
 
     std::shared_ptr<SceneButtons> sceneButtons;
     std::shared_ptr<CardDrops> cardDrops;

@@ -411,6 +411,12 @@ TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->spotlightTarget(), tab);
     EXPECT_EQ(play_->engine->getCurrenStep(), step + 100000);
+    vg::Node* hand = guide->getChildByName("hand");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_FALSE(hand->getChildren().empty());
+    auto* hint = dynamic_cast<vg::Label*>(hand->getChildren().front().get());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->getString(), CurrentLanguage::getInstance()->getStringForKey("GuideLayer_cpp_4"));
     // Touches elsewhere are swallowed: the bar does not open its popup.
     driver_.tap(play_->sceneButtons->button(SceneButtons::Settings)->getPosition());
     EXPECT_EQ(play_->standIn("SettingsLayer"), nullptr);
