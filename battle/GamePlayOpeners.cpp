@@ -29,6 +29,7 @@
 #include "platform/actions/Sequence.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/MenuItemImage.h"
+#include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 
 using battlestyle::text;
@@ -79,6 +80,11 @@ void GamePlay::initInterFaceButtons() {
     wiring.openers[SceneButtons::Share] = [this] {
         PopupStandIn* share = openStandIn("ShareLayer", true);
         share->setTag(kShareLayerTag);
+        // The daily reward's note, shown while the reward waits.
+        vg::Label* note = battlestyle::label(text("ShareLayer_cpp_4"), 24, vg::Color4B(255, 0, 0, 255));
+        note->setPosition(0.5f * visibleSize.width, 0.3f * visibleSize.height);
+        note->setVisible(engine->shareRewardAvailable);
+        share->addChild(note, 1, "rewardNote");
     };
     wiring.openers[SceneButtons::Ranking] = [this] {
         if (engine->nickNameKnown || nicknameSet) {
@@ -139,6 +145,8 @@ PopupStandIn* GamePlay::standIn(const std::string& kind) const {
 
 void GamePlay::UpdateTodayShareTag() {
     if (sceneButtons) sceneButtons->updateBadges(engine->shareRewardAvailable, !engine->nickNameKnown && !nicknameSet);
+    if (vg::Node* share = getChildByTag(kShareLayerTag))
+        if (vg::Node* note = share->getChildByName("rewardNote")) note->setVisible(engine->shareRewardAvailable);
 }
 
 void GamePlay::openNickNameLayer() { openStandIn("nicknameLayer", true); }

@@ -522,4 +522,24 @@ TEST_F(FurnitureTest, TheSwipeArrowsFlashTurnAndReset) {
     EXPECT_EQ(play_->hitHintRight->getOpacity(), 0);
 }
 
+TEST_F(FurnitureTest, TheShareBadgesAndTheOpenSharePopupFollowTheDailyReward) {
+    ASSERT_NE(start(), nullptr);
+    vg::MenuItemImage* share = play_->sceneButtons->button(SceneButtons::Share);
+    share->setVisible(true);
+    share->setEnabled(true);
+    for (bool reward : {true, false}) {
+        play_->engine->shareRewardAvailable = reward;
+        play_->UpdateTodayShareTag();
+        EXPECT_EQ(share->getChildByTag(SceneButtons::kShareBadge)->isVisible(), reward);
+    }
+    play_->engine->shareRewardAvailable = true;
+    driver_.tap(share->getPosition());
+    PopupStandIn* popup = play_->standIn("ShareLayer");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->getChildByName("rewardNote")->isVisible());
+    play_->engine->shareRewardAvailable = false;  // taken: the open popup hears it
+    play_->UpdateTodayShareTag();
+    EXPECT_FALSE(popup->getChildByName("rewardNote")->isVisible());
+}
+
 }  // namespace
