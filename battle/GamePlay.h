@@ -334,6 +334,7 @@ public:
     bool isBarragePlayPending() const override { return barragePlayPending; }
     void setBarragePlayPending(bool pending) override { barragePlayPending = pending; }
     void saveBarrageResult() override;
+    void sendMsgSaveBarrageDataToServer() override;
     bool calcaluteCoolTime();
     void updateBarrageVisbile(bool show);
 

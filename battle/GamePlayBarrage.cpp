@@ -5,7 +5,9 @@
 #include "battle/GamePlay.h"
 #include "battle/PopupStandIn.h"
 #include "battle/SceneButtons.h"
+#include "platform/base/TextFormat.h"
 #include "platform/system/Random.h"
+#include "platform/system/UserDefault.h"
 #include "platform/menu/MenuItemImage.h"
 
 void GamePlay::updateBarrageBtnState() {
@@ -53,8 +55,18 @@ void GamePlay::saveBarrageResult() {
     } else {
         barrage->labelAction(words, colour, static_cast<int>(vg::Random::below(7)));
     }
+    // What the composer records when it closes after a send: today's date
+    // and one more barrage on it, from which the cool-down starts.
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    settings.setStringForKey(vg::formatText("sendBarrageTime%d", engine->getUserId()), Engine::GetTodayDate());
+    settings.setIntegerForKey("sendCoolTime", settings.getIntegerForKey("sendCoolTime", 0) + 1);
     compose->close();
     barrageCoolDownRunning = calcaluteCoolTime();
+}
+
+void GamePlay::sendMsgSaveBarrageDataToServer() {
+    // The paid barrage was confirmed: the composer's text goes out.
+    if (standIn("PopUpSendMsgLayer")) engine->saveBarrageDataToServer(sendMsgText, 10, barrageZone);
 }
 
 bool GamePlay::calcaluteCoolTime() {

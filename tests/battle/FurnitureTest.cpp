@@ -542,4 +542,30 @@ TEST_F(FurnitureTest, TheShareBadgesAndTheOpenSharePopupFollowTheDailyReward) {
     EXPECT_FALSE(popup->getChildByName("rewardNote")->isVisible());
 }
 
+TEST_F(FurnitureTest, AnAcceptedBarrageClosesTheComposerAndStartsTheDailyCoolDown) {
+    ASSERT_NE(start(), nullptr);
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    play_->saveBarrageResult();  // no composer open: only the alert
+    EXPECT_EQ(settings.getIntegerForKey("sendCoolTime", 0), 0);
+    play_->currentZone = 5;
+    play_->enterBarrageZone();
+    play_->sceneButtons->button(SceneButtons::Barrage)->activate();
+    ASSERT_NE(play_->standIn("PopUpSendMsgLayer"), nullptr);
+    play_->sendMsgText = "hello zone";
+    play_->barrageListZone = 0;  // the zone's list is not loaded: the text flies at once
+    play_->saveBarrageResult();
+    EXPECT_EQ(play_->standIn("PopUpSendMsgLayer"), nullptr);
+    ASSERT_EQ(play_->barrage->labels().size(), 1u);
+    EXPECT_EQ(play_->barrage->labels().front()->getString(), "hello zone");
+    EXPECT_EQ(settings.getIntegerForKey("sendCoolTime", 0), 1);
+    EXPECT_EQ(settings.getStringForKey("sendBarrageTime" + std::to_string(play_->engine->getUserId()), ""),
+              Engine::GetTodayDate());
+    EXPECT_TRUE(play_->barrageCoolDownRunning);
+    EXPECT_EQ(play_->barrageCoolDown, 10);
+    advance(3.0);
+    EXPECT_EQ(play_->barrageCoolDown, 7);
+    advance(10.0);
+    EXPECT_EQ(play_->barrageCoolDown, 0);
+}
+
 }  // namespace
