@@ -165,4 +165,7 @@ void SceneButtons::rebuildBarrageButton() {
     const vg::Size size = item->getContentSize();
     caption->setPosition(0.5f * size.width, 0.5f * size.height);
     item->addChild(caption, 1, "caption");
+    // Made again it shows, so the barrage guide points at a button the
+    // player can see (until the next zone change hides it).
+    item->setVisible(true);
 }

@@ -446,9 +446,10 @@ TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
 TEST_F(FurnitureTest, TheBarrageGuideOnZoneSeventyTwoLeadsToTheComposer) {
     ASSERT_NE(start(), nullptr);
     vg::MenuItemImage* button = play_->sceneButtons->button(SceneButtons::Barrage);
-    button->setVisible(true);
+    EXPECT_FALSE(button->isVisible());  // zone 72 is no barrage zone
     play_->highestZone = 72;
     play_->furnitureSecond();
+    EXPECT_TRUE(button->isVisible());  // the guide brings it out
     vg::RefPtr<PopupStandIn> guide(dynamic_cast<PopupStandIn*>(play_->guideLayer.get()));
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->spotlightTarget(), button);
