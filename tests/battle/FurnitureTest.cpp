@@ -13,6 +13,7 @@
 #include "battle/SceneButtons.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
+#include "platform/base/String.h"
 #include "platform/system/UserDefault.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/MenuItemImage.h"
@@ -567,6 +568,41 @@ TEST_F(FurnitureTest, AnAcceptedBarrageClosesTheComposerAndStartsTheDailyCoolDow
     EXPECT_EQ(play_->barrageCoolDown, 7);
     advance(10.0);
     EXPECT_EQ(play_->barrageCoolDown, 0);
+}
+
+TEST_F(FurnitureTest, BoxHeroLookupOfflineDiamondsAndTheDiamondShopSwitch) {
+    ASSERT_NE(start(), nullptr);
+    // The hero list searched from its end; an unknown id gives the first entry.
+    vg::RefPtr<vg::Array> heroes = vg::makeRef<vg::Array>();
+    for (const auto& [id, row] : {std::pair<int, int>{5, 0}, {7, 1}, {5, 2}}) {
+        vg::Dictionary* hero = vg::Dictionary::create();
+        setNumber(hero, "id", id);
+        setNumber(hero, "row", row);
+        heroes->addObject(hero);
+    }
+    play_->heroInfos = heroes;
+    const std::pair<int, int> lookups[] = {{5, 2}, {7, 1}, {99, 0}};
+    for (const auto& [id, row] : lookups) EXPECT_EQ(intOf(play_->getCurBoxHeroData(id), "row"), row) << id;
+
+    play_->GetOfflineDiamond(0);
+    EXPECT_EQ(play_->standIn("OfflineRewardLayer"), nullptr);
+    play_->GetOfflineDiamond(3);
+    ASSERT_NE(play_->standIn("OfflineRewardLayer"), nullptr);
+    EXPECT_EQ(play_->standIn("OfflineRewardLayer")->notes().back(), "3");
+
+    auto setShop = [](const char* on) {
+        vg::Dictionary* config = vg::Dictionary::create();
+        config->setObject(vg::String::create(on), "openStoreDiamond");
+        ConfigData::getInstance()->UpdataConfigData(0, config);
+    };
+    setShop("false");
+    const std::size_t alerts = play_->alertQueue.size();
+    play_->OpenStroeDiamond();
+    EXPECT_EQ(play_->standIn("StoreDiamond"), nullptr);
+    EXPECT_EQ(play_->alertQueue.size(), alerts + 1);
+    setShop("true");
+    play_->OpenStroeDiamond();
+    EXPECT_NE(play_->standIn("StoreDiamond"), nullptr);
 }
 
 }  // namespace
