@@ -19,6 +19,7 @@
 #include "platform/system/HttpClient.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/Random.h"
+#include "server/FaultInjector.h"
 
 namespace {
 
@@ -193,5 +194,22 @@ INSTANTIATE_TEST_SUITE_P(Notices, ServerNoticeFlowTest,
                          ::testing::Values("Servers rest from 3 to 4 tonight", "https://127.0.0.1/notice.html",
                                            "https://elsewhere.test/notice.html",
                                            "See http://127.0.0.1/notice.html for the event"));
+
+TEST_F(FurnitureFlowTest, TheStoreButtonAsksForThePayConfigurationTheBattleCouldNotGet) {
+    FaultInjector::Rule rule;
+    rule.kind = FaultInjector::Kind::Http500;
+    rule.path = "purchase_check/pay_config.json";
+    rule.times = 1;
+    server_->faults().add(rule);
+    GamePlay* play = enterBattle("shopper");
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return vg::HttpClient::getInstance().inFlight() == 0; }));
+    EXPECT_FALSE(play->engine->isPayInfoLoaded());
+    vg::Node* store = play->storeButton;
+    driver_.tap(store->getParent()->convertToWorldSpace(store->getPosition()));
+    EXPECT_TRUE(play->storeOpen);
+    ASSERT_NE(play->standIn("StoreLayer"), nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return play->engine->isPayInfoLoaded(); }));
+}
 
 }  // namespace
