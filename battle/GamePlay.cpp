@@ -76,7 +76,9 @@ GamePlay::GamePlay(Wiring wiring)
       popupGate([this](bool held) { popupOpen = held; }),
       services_(wiring.services ? std::move(wiring.services) : std::make_shared<BattleServices>()),
       panels_(std::move(wiring.panels)),
-      server_(std::move(wiring.server)) {}
+      server_(std::move(wiring.server)) {
+    skillPopups = std::move(wiring.skillPopups);
+}
 
 GamePlay::~GamePlay() {
     unscheduleTicks();

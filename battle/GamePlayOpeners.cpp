@@ -52,6 +52,10 @@ void GamePlay::initFurniture() {
         vg::MenuItemImage* book = sceneButtons ? sceneButtons->button(SceneButtons::CardBook) : nullptr;
         return book ? book->getPosition() : vg::Vec2();
     };
+    cards.drawCard = [this] {
+        vg::RefPtr<vg::Array> pool = engine->getMonsterCard(false);
+        return engine->getRandomId(pool.get());
+    };
     cardDrops = std::make_shared<CardDrops>(cards);
     diamondCounterPoint = vg::Vec2(0.2f * w, 0.9f * h);
     barrageCoolDownRunning = calcaluteCoolTime();

@@ -27,6 +27,7 @@
 #include "platform/scene/Sprite.h"
 #include "services/bridge/AuthSupport.h"
 #include "services/screens/GameApplication.h"
+#include "services/screens/GameSkillPopups.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     {
         GamePlay::Wiring wiring;
         wiring.panels = std::make_shared<GamePanels>();
+        wiring.skillPopups = std::make_shared<GameSkillPopups>();
         wiring.server = Engine::ServerFactory{};
         vg::Scene* scene = GamePlay::scene(std::move(wiring));
         director.runWithScene(scene);
