@@ -10,6 +10,7 @@
 #include <string>
 
 #include "battle/GamePlay.h"
+#include "battle/SkillQuenceLayer.h"
 #include "battle/SpecialFuncLayer.h"
 #include "battle/TreasuresLayer.h"
 #include "model/Engine.h"
@@ -18,6 +19,7 @@
 #include "model/base/CurrentLanguage.h"
 #include "model/base/RecordAccess.h"
 #include "panels/GamePanels.h"
+#include "panels/StandInPopup.h"
 #include "platform/scene/Director.h"
 #include "platform/system/FileUtils.h"
 #include "platform/system/Random.h"
@@ -28,6 +30,7 @@
 #include "services/bridge/AuthSupport.h"
 #include "services/screens/GameApplication.h"
 #include "services/screens/GameSkillPopups.h"
+#include "services/screens/PromptLayer.h"
 
 namespace {
 
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
     {
         GamePlay::Wiring wiring;
         wiring.panels = std::make_shared<GamePanels>();
-        wiring.skillPopups = std::make_shared<GameSkillPopups>();
+        auto popups = std::make_shared<GameSkillPopups>();
+        wiring.skillPopups = popups;
         wiring.server = Engine::ServerFactory{};
         vg::Scene* scene = GamePlay::scene(std::move(wiring));
         director.runWithScene(scene);
@@ -143,6 +147,35 @@ int main(int argc, char** argv) {
         frames(director, 0.5);
         shot("treasure-numbers");
         finishGame(director, *game);
+
+        // The extra drop's card: 2 %, then the card side, then its reveal.
+        startGame(director, *game, TreasuresLayer::kNumberGame);
+        rolls.insert(rolls.end(), {1, 1});
+        game->treasuresLayer->FlyUpdateTime(100);
+        frames(director, 1.6);
+        shot("treasure-extra-card");
+        frames(director, 2);
+
+        bar.openSkillPopupLayer(1);
+        frames(director, 0.2);
+        shot("skill-info");
+        if (popups->infoPopup()) popups->infoPopup()->close();
+        frames(director, 0.2);
+
+        if (SkillQuenceLayer* editor = SkillQuenceLayer::create(game)) {
+            editor->toggle(4);
+            editor->toggle(1);
+            editor->storageBtnCallBack();
+            frames(director, 0.2);
+            shot("skill-order-save");
+            for (const auto& child : game->getChildren()) {
+                if (auto* prompt = dynamic_cast<PromptLayer*>(child.get())) {
+                    prompt->confirmCallBack();
+                    break;
+                }
+            }
+            frames(director, 0.2);
+        }
         AuthSupport::instance()->authEvent.clearResultHandler();
     }
     director.clearScenes();
@@ -150,7 +183,9 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     if (status == 0)
-        std::printf("wrote %s{skills-bar,skills-cast,treasure-swipe,treasure-shake,treasure-numbers}.png\n",
-                    out.c_str());
+        std::printf(
+            "wrote %s{skills-bar,skills-cast,treasure-swipe,treasure-shake,treasure-numbers,treasure-extra-card,"
+            "skill-info,skill-order-save}.png\n",
+            out.c_str());
     return status;
 }
