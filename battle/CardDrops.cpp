@@ -6,9 +6,6 @@
 #include <cmath>
 
 #include "model/base/RecordAccess.h"
-#include "platform/base/Array.h"
-#include "platform/system/Random.h"
-#include "platform/base/TextFormat.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/JumpTo.h"
@@ -18,11 +15,14 @@
 #include "platform/actions/ScaleTo.h"
 #include "platform/actions/Sequence.h"
 #include "platform/actions/Spawn.h"
+#include "platform/base/Array.h"
+#include "platform/base/TextFormat.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/ArmatureAnimation.h"
 #include "platform/skeleton/ArmatureDataManager.h"
+#include "platform/system/Random.h"
 
 using namespace recordAccess;
 

@@ -22,8 +22,7 @@ std::string GameSkillPopups::infoText(const GamePlay& scene) {
     std::string description = textOf(skill, "description");
     if (scene.infoPopupIndex == kDpsSkill) {
         // The text is a format from the data file: checked, never trusted.
-        description =
-            vg::formatText(description, static_cast<int>((scene.engine->getDpsCoefficient() - 1.0) * 100));
+        description = vg::formatText(description, static_cast<int>((scene.engine->getDpsCoefficient() - 1.0) * 100));
     }
     std::string shown = textOf(skill, "name");
     if (!flagOf(skill, "owned")) shown += "\n" + textOf(skill, "lockDescription");
