@@ -94,6 +94,10 @@ public:
 
 TEST_F(BattleLayout, TheMonsterStandsAboveTheLifeBarAndTheSkillsBar) {
     ASSERT_TRUE(start());
+    // Each monster's own art is drawn for its own size; random art (an
+    // account without the monster-art switch) is not.
+    play_->randomMonsterMode = false;
+    play_->monsterLayer->UpdateMonster();
     ASSERT_TRUE(play_->monsterLayer->getMonsterArmature());
     const float feet = feetBottom();
     EXPECT_GE(feet, worldBox(play_->hpLabel).getMaxY() - 4) << "feet behind the life text";
