@@ -91,6 +91,13 @@ GamePlay::~GamePlay() {
     if (engine) engine->gamePlay = nullptr;
 }
 
+void GamePlay::onEnter() {
+    vg::Layer::onEnter();
+    // Taken on entering, not on creation: a scene made but never shown (the
+    // game ending during the fade to it) must not be held by the SDK.
+    AuthSupport::instance()->authEvent.setResultHandler(this, &GamePlay::onSdkAuthResult);
+}
+
 void GamePlay::onExit() {
     vg::Layer::onExit();
     // The SDK's handler keeps the scene alive: a scene that has left lets
@@ -178,7 +185,6 @@ void GamePlay::DownloadedAllServerInfos(int failed) {
         build();
         engine->newAccount = false;
     }
-    AuthSupport::instance()->authEvent.setResultHandler(this, &GamePlay::onSdkAuthResult);
     ConfigData::getInstance()->notInBattle = false;
     engine->getPayInfo();
 }

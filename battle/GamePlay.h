@@ -64,6 +64,7 @@ public:
     static GamePlay* create(Wiring wiring);
     ~GamePlay() override;
     const char* className() const override { return "GamePlay"; }
+    void onEnter() override;
     void onExit() override;
 
     // ---- Lifecycle and data arrival -------------------------------------
