@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "model/Engine.h"
 #include "model/base/clickerNum.h"
 #include "platform/base/RefPtr.h"
+#include "tools/SimPlayer.h"
 #include "tools/SimScene.h"
 
 class SimServerLink;
@@ -62,6 +62,9 @@ struct SimulatorOptions {
     // has opened for stallSeconds; 0 never ascends.
     int ascendSouls = 10;
     long stallSeconds = 600;
+
+    // What the player goes by.
+    SimPlayerRules playerRules() const { return {hitsPerSecond, bossRetryShare, ascendSouls, stallSeconds}; }
 };
 
 // Where a run stands.
@@ -165,6 +168,8 @@ public:
 
     long elapsedTicks() const { return ticks; }
     SimulatorProgress progress() const;
+    // Where a run of that model stands.
+    static SimulatorProgress progressOf(Engine& engine, int zone, int frontier, long seconds);
     const SimulatorTotals& totals() const { return totals_; }
     Engine& model() { return *engine; }
     const SimScene& scene() const { return scene_; }
@@ -172,15 +177,6 @@ public:
     bool monsterDying() const { return dying; }
 
 private:
-    // A purchase the player weighs: a hero level or an upgrade.
-    struct Offer {
-        bool isUpgrade = false;
-        int heroId = 0;
-        int upgradeIndex = -1;
-        clickerNum cost;
-        clickerNum gain;  // damage a second it adds
-    };
-
     bool startWithServer();
     std::string loadChoice() const;
     void setEventTick(double tick);
@@ -204,16 +200,9 @@ private:
     // ---- Player -----------------------------------------------------------
     void playerTurn();
     void buyBest();
-    bool buy(const Offer& offer);
-    std::vector<Offer> offers() const;
-    clickerNum strength() const;
-    clickerNum expectedHit() const;
-    bool bossLooksBeatable() const;
+    bool buy(const SimPlayer::Offer& offer);
     void noteGold();
-    void watchProgress();
-    bool ascensionWorthwhile() const;
     void ascend();
-    void spendHeroSouls();
     void sceneBuild();
 
     SimulatorOptions options;
@@ -254,9 +243,6 @@ private:
     int critsThisSecond = 0;
     clickerNum pendingGold;
 
-    // The player's bookkeeping.
-    std::deque<clickerNum> goldPerSecond;  // the last 60 seconds
-    int frontierSeen = 0;
-    long stalledSeconds = 0;  // since the frontier last moved
+    SimPlayer player_;
     SimulatorTotals totals_;
 };
