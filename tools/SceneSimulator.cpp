@@ -8,6 +8,7 @@
 
 #include "battle/GamePlay.h"
 #include "battle/LevelLayer.h"
+#include "battle/PopupStandIn.h"
 #include "model/FileOperation.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
@@ -48,6 +49,13 @@ double realNow() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// In the running scene (a row's button whose cell went is not).
+bool onScreen(const vg::Node* node) {
+    if (!node->isVisibleInTree()) return false;
+    while (node->getParent()) node = node->getParent();
+    return node == vg::Director::getInstance().getRunningScene();
+}
+
 vg::Vec2 centreOf(const vg::Node* node) {
     const vg::Rect box = node->getWorldBoundingBox();
     return vg::Vec2(box.getMidX(), box.getMidY());
@@ -71,6 +79,13 @@ std::vector<vg::Node*> popupDimmers(GamePlay& play) {
         if (dynamic_cast<vg::ColorLayer*>(child.get()) && child->getLocalZOrder() == 10) dimmers.push_back(child.get());
     }
     return dimmers;
+}
+
+bool hasStandIn(GamePlay& play) {
+    for (const auto& child : play.getChildren()) {
+        if (dynamic_cast<PopupStandIn*>(child.get())) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -317,39 +332,34 @@ void SceneSimulator::dragTable(PanelHeroLayer& page, float dy) {
 vg::Sprite* SceneSimulator::revealHeroButton(PanelHeroLayer& page, int heroId) {
     vg::TableView* table = page.getTable();
     if (!table || !play_->heroInfos) return nullptr;
+    const int rows = static_cast<int>(play_->heroInfos->count());
     int row = -1;
-    for (std::size_t i = 0; i < play_->heroInfos->count(); ++i) {
-        if (intOf(dictAt(play_->heroInfos.get(), static_cast<long>(i)), "id") == heroId) row = static_cast<int>(i);
+    for (int i = 0; i < rows; ++i) {
+        if (intOf(dictAt(play_->heroInfos.get(), i), "id") == heroId) row = i;
     }
     if (row < 0) return nullptr;
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        const vg::Rect view = table->getViewRectInWorld();
+    auto shown = [&]() -> vg::Sprite* {
         vg::Sprite* button = page.getHeroBtnTag(heroId);
-        float dy = 0.0f;
-        if (button && button->isVisibleInTree()) {
-            const vg::Rect box = button->getWorldBoundingBox();
-            if (box.getMinY() >= view.getMinY() && box.getMaxY() <= view.getMaxY()) return button;
-            dy = box.getMinY() < view.getMinY() ? view.getMinY() - box.getMinY() + 0.1f * view.size.height
-                                                : view.getMaxY() - box.getMaxY() - 0.1f * view.size.height;
-        } else {
-            // Not built: the rows in view tell which way it lies (top down).
-            int lowest = -1;
-            for (const auto& shown : page.levelButtons()) {
-                if (!shown->isVisibleInTree()) continue;
-                for (std::size_t i = 0; i < play_->heroInfos->count(); ++i) {
-                    if (intOf(dictAt(play_->heroInfos.get(), static_cast<long>(i)), "id") == shown->getTag()) {
-                        lowest = std::max(lowest, static_cast<int>(i));
-                    }
-                }
-            }
-            dy = (row > lowest ? 1.0f : -1.0f) * 0.8f * view.size.height;
-        }
-        dy = std::clamp(dy, -0.9f * view.size.height, 0.9f * view.size.height);
-        const vg::Vec2 before = table->getContentOffset();
-        dragTable(page, dy);
-        if (table->getContentOffset() == before) return nullptr;  // at the end already
+        if (!button || !onScreen(button)) return nullptr;
+        const vg::Rect view = table->getViewRectInWorld();
+        const vg::Rect box = button->getWorldBoundingBox();
+        return box.getMinY() >= view.getMinY() && box.getMaxY() <= view.getMaxY() ? button : nullptr;
+    };
+    if (vg::Sprite* button = shown()) return button;
+    // The offset that puts the row in the middle of the view (rows top down).
+    const float cell = page.cellSizeForTable(table).height;
+    const float viewHeight = table->getViewSize().height;
+    const float rowBottom = static_cast<float>(rows - 1 - row) * cell;
+    const float wanted = std::clamp(0.5f * viewHeight - rowBottom - 0.5f * cell, table->minContainerOffset().y,
+                                    table->maxContainerOffset().y);
+    const float toWorld = table->getViewRectInWorld().size.height / viewHeight;
+    for (int drag = 0; drag < 40; ++drag) {
+        const float left = (wanted - table->getContentOffset().y) * toWorld;
+        if (std::fabs(left) < 0.5f) break;
+        const float reach = 0.9f * table->getViewRectInWorld().size.height;
+        dragTable(page, std::clamp(left, -reach, reach));
     }
-    return nullptr;
+    return shown();
 }
 
 bool SceneSimulator::buyHeroLevel(int heroId) {
@@ -376,7 +386,7 @@ bool SceneSimulator::buyUpgrade(int upgradeIndex) {
     if (!upgrade) return false;
     if (!revealHeroButton(*page, intOf(upgrade, "heroId"))) return false;
     vg::Sprite* button = page->getSkillBtnTag(upgradeIndex);
-    if (!button || !button->isVisibleInTree()) return false;
+    if (!button || !onScreen(button)) return false;
     const std::size_t dimmersBefore = popupDimmers(*play_).size();
     tapNode(button);
     const std::vector<vg::Node*> dimmers = popupDimmers(*play_);
@@ -401,7 +411,7 @@ void SceneSimulator::goToFrontier() {
     if (play_->swipesBlocked || play_->currentZone == frontier || !play_->levelLayer) return;
     vg::TableView* strip = play_->levelLayer->getTable();
     vg::Sprite* cell = play_->levelLayer->cellOf(frontier);
-    if (strip && cell && cell->isVisibleInTree() && strip->isNodeVisible(cell->getParent())) {
+    if (strip && cell && onScreen(cell)) {
         const vg::Rect view = strip->getViewRectInWorld();
         const vg::Vec2 point = centreOf(cell);
         if (view.containsPoint(point)) tap(point);
@@ -412,15 +422,20 @@ void SceneSimulator::goToFrontier() {
     }
 }
 
-// Popups that hold the touch gate shut or stand over the hero panel go, by
-// their close button where they have one.
+// Popups that hold the touch gate shut or stand over the hero panel go:
+// a popup by its close button, a stand-in of one not built yet by a tap.
 void SceneSimulator::closeBlockingPopups() {
     for (int n = 0; n < 8; ++n) {
         const std::vector<vg::Node*> dimmers = popupDimmers(*play_);
-        if (dimmers.empty()) break;
-        vg::MenuItem* close = menuItemUnder(dimmers.back(), kPopupCloseTag);
-        if (!close) break;
-        tapNode(close);
+        if (!dimmers.empty()) {
+            vg::MenuItem* close = menuItemUnder(dimmers.back(), kPopupCloseTag);
+            if (!close) break;
+            tapNode(close);
+        } else if (!play_->touchListener->isEnabled() && hasStandIn(*play_)) {
+            tap(vg::Vec2(0.5f * play_->visibleSize.width, 0.5f * play_->visibleSize.height));
+        } else {
+            break;
+        }
         ++popupsClosed_;
     }
 }
