@@ -81,6 +81,16 @@ std::vector<vg::Node*> popupDimmers(GamePlay& play) {
     return dimmers;
 }
 
+// The model's level of that hero.
+int heroLevel(Engine& engine, int heroId) {
+    vg::Array* heroes = engine.getGildedInfos();
+    for (std::size_t row = 0; heroes && row < heroes->count(); ++row) {
+        const vg::Dictionary* hero = dictAt(heroes, static_cast<long>(row));
+        if (intOf(hero, "id") == heroId) return intOf(hero, "level");
+    }
+    return 0;
+}
+
 bool hasStandIn(GamePlay& play) {
     for (const auto& child : play.getChildren()) {
         if (dynamic_cast<PopupStandIn*>(child.get())) return true;
@@ -113,7 +123,15 @@ SceneSimulator::SceneSimulator(SceneSimulatorOptions options)
         vg::Random::setSourceForTesting(
             [generator = std::mt19937(*options_.play.seed)]() mutable { return static_cast<std::uint32_t>(generator()); });
     }
-    clockStart_ = options_.play.startTime ? *options_.play.startTime : realNow();
+    // The game's clock follows simulated time; a resumed run starts at its
+    // save, so no time passes away unless asked.
+    clockStart_ = realNow();
+    if (options_.play.startTime) {
+        clockStart_ = *options_.play.startTime;
+    } else if (options_.play.resume) {
+        if (const std::optional<double> savedAt = Simulator::localSaveTime(options_.play.userId)) clockStart_ = *savedAt;
+        clockStart_ += static_cast<double>(std::max(0L, options_.play.awaySeconds));
+    }
     setClock(0.0);
     driver_ = std::make_unique<vg::HeadlessDriver>();
     driver_->backend().setKeepDrawList(false);
@@ -189,6 +207,10 @@ bool SceneSimulator::arriveLocally() {
                  ": go on from it (resume) or play in another home";
         return false;
     }
+    if (!saved && options_.play.resume) {
+        error_ = "no valid local save of user " + id + " in " + vg::FileUtils::getInstance().getWritablePath();
+        return false;
+    }
     ConfigData::getInstance()->userId = id;
     const std::string reply = "{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"" + id + "\"}";
     play_->engine->getCheckData(reply, "NoData", 0, Engine::localCheckValue(id));
@@ -198,7 +220,7 @@ bool SceneSimulator::arriveLocally() {
     } else if (!play_->hasSavedGame()) {
         error_ = "the battle scene did not build";
     } else if (options_.play.resume && play_->engine->getUserId() != userId) {
-        error_ = "no valid local save of user " + id;
+        error_ = "no valid local save of user " + id + " in " + vg::FileUtils::getInstance().getWritablePath();
     }
     return error_.empty();
 }
@@ -368,10 +390,10 @@ bool SceneSimulator::buyHeroLevel(int heroId) {
         if (!page || !play_->touchListener->isEnabled()) return false;
         vg::Sprite* button = revealHeroButton(*page, heroId);
         if (!button || button->getOpacity() != 255) return false;
-        const int before = intOf(play_->getCurBoxHeroData(heroId), "level");
+        const int before = heroLevel(*play_->engine, heroId);
         const bool sliding = page->isNewHeroPending();
         tapNode(button);
-        if (intOf(play_->getCurBoxHeroData(heroId), "level") > before) return true;
+        if (heroLevel(*play_->engine, heroId) > before) return true;
         // A tap while a new hero's row came in only slides the rows.
         if (!sliding) return false;
     }

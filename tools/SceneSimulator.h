@@ -25,7 +25,7 @@ struct SceneSimulatorOptions {
     // Holds data/, images/, sounds/ and the fonts the scene draws with.
     std::string resourceRoot;
     // Simulated seconds a frame lasts.
-    double frameSeconds = 1.0 / 30.0;
+    double frameSeconds = 1.0 / 60.0;
 };
 
 // Plays through the real battle scene on the headless backend: GamePlay with

@@ -65,7 +65,7 @@ void usage(std::FILE* to) {
                  "  --quiet              only the summary\n"
                  "  --scene              play through the battle scene (headless): swipes on the monster, taps on\n"
                  "                       the hero panel and the zones strip (no game server yet)\n"
-                 "  --frame-seconds F    with --scene: simulated seconds a frame lasts (default 1/30)\n");
+                 "  --frame-seconds F    with --scene: simulated seconds a frame lasts (default 1/60)\n");
 }
 
 bool readNumber(const char* text, double low, double high, double& out) {
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     double awaySeconds = 0.0;
     int tradeItem = 1;
     bool sceneMode = false;
-    double frameSeconds = 1.0 / 30.0;
+    double frameSeconds = 1.0 / 60.0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;

@@ -65,19 +65,6 @@ vg::RefPtr<vg::Dictionary> firstRecordOf(const std::string& json) {
     return vg::RefPtr<vg::Dictionary>(dictAt(results, 0));
 }
 
-// When the local save of `userId` was made (its "offlinetime"), the main
-// file first, else the backup; nothing when neither reads.
-std::optional<double> localSaveTime(int userId) {
-    for (const std::string& content : {FileOperation::readFile(userId), FileOperation::readFileBackUp(userId)}) {
-        std::string text;
-        if (content.empty() || !vg::Base64::decode(content, text)) continue;
-        const vg::RefPtr<vg::Dictionary> record = firstRecordOf(text);
-        const double savedAt = TypeConverter::leadingDouble(textOf(record.get(), "offlinetime"));
-        if (savedAt > 0.0) return savedAt;
-    }
-    return std::nullopt;
-}
-
 double realNow() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -88,6 +75,19 @@ std::chrono::milliseconds realLimit(double seconds) {
 }
 
 }  // namespace
+
+// When the local save of `userId` was made (its "offlinetime"), the main
+// file first, else the backup; nothing when neither reads.
+std::optional<double> Simulator::localSaveTime(int userId) {
+    for (const std::string& content : {FileOperation::readFile(userId), FileOperation::readFileBackUp(userId)}) {
+        std::string text;
+        if (content.empty() || !vg::Base64::decode(content, text)) continue;
+        const vg::RefPtr<vg::Dictionary> record = firstRecordOf(text);
+        const double savedAt = TypeConverter::leadingDouble(textOf(record.get(), "offlinetime"));
+        if (savedAt > 0.0) return savedAt;
+    }
+    return std::nullopt;
+}
 
 Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)), player_(options.playerRules()) {
     vg::FileUtils& files = vg::FileUtils::getInstance();

@@ -168,6 +168,9 @@ public:
 
     long elapsedTicks() const { return ticks; }
     SimulatorProgress progress() const;
+    // When the local save of that account was made (its "offlinetime"),
+    // the main file first, else the backup.
+    static std::optional<double> localSaveTime(int userId);
     // Where a run of that model stands.
     static SimulatorProgress progressOf(Engine& engine, int zone, int frontier, long seconds);
     const SimulatorTotals& totals() const { return totals_; }
