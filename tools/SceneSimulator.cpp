@@ -33,7 +33,11 @@
 #include "platform/system/UserDefault.h"
 #include "platform/system/WallClock.h"
 #include "platform/widgets/TableView.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/String.h"
 #include "services/screens/GameApplication.h"
+#include "tools/MainThreadPump.h"
+#include "tools/SimServerLink.h"
 
 using namespace bigNumbers;
 using namespace recordAccess;
@@ -154,6 +158,12 @@ SceneSimulator::~SceneSimulator() {
     }
     ConfigData::getInstance()->userId = savedUserId_;
     ConfigData::getInstance()->notInBattle = true;
+    if (options_.play.server) {
+        vg::Dictionary* config = vg::Dictionary::create();
+        config->setObject(vg::String::create(savedServerUrl_), "server_url");
+        ConfigData::getInstance()->UpdataConfigData(0, config);
+        vg::AutoreleasePool::getInstance().clear();
+    }
     vg::WallClock::setSource({});
 }
 
@@ -167,16 +177,20 @@ bool SceneSimulator::start() {
     started_ = true;
     CurrentLanguage::getInstance()->setLanguageType();
     ConfigData::getInstance()->notInBattle = true;
-    if (options_.play.server) {
-        error_ = "the scene does not play against a game server yet";
-        return false;
-    }
+    if (options_.play.server && !Simulator::signIn(*options_.play.server, report_, error_)) return false;
     // The player has auto-next on, as the model-only run does.
     vg::UserDefault::getInstance().setBoolForKey("UseAutoNext", true);
 
     GamePlay::Wiring wiring;
     wiring.panels = std::make_shared<GamePanels>();
     wiring.server = Engine::ServerFactory{};
+    if (options_.play.server) {
+        // The game's own requests, counted on the way.
+        wiring.server = [this](Engine* model) {
+            link_ = std::make_shared<SimServerLink>(model);
+            return std::static_pointer_cast<IGameServer>(link_);
+        };
+    }
     vg::Scene* scene = GamePlay::scene(std::move(wiring));
     vg::Director::getInstance().runWithScene(scene);
     driver_->step(0.0);
@@ -185,7 +199,7 @@ bool SceneSimulator::start() {
         error_ = "the battle scene did not start";
         return false;
     }
-    if (!arriveLocally()) return false;
+    if (!(options_.play.server ? arriveFromServer() : arriveLocally())) return false;
     goldAtStart_ = play_->engine->totalGold;
     lastTotalGold_ = goldAtStart_;
     totals_.lowestGold = play_->engine->getCurrentGold();
@@ -225,9 +239,52 @@ bool SceneSimulator::arriveLocally() {
     return error_.empty();
 }
 
+// The saved game as the scene asked for it when it made the model.
+bool SceneSimulator::arriveFromServer() {
+    const double wait = options_.play.server->waitSeconds;
+    const auto limit = std::chrono::milliseconds(std::lround(std::clamp(wait, 0.0, 3600.0) * 1000.0));
+    if (!link_ || !simtools::pumpMainThreadUntil([this] { return link_->loadAnswered(); }, limit)) {
+        error_ = "the game server did not send the saved game within " + std::to_string(limit.count() / 1000) + " s";
+        return false;
+    }
+    driver_->step(0.0);
+    // A new account's intro plays before the battle is built (touches wait
+    // for it); it is not part of the time played.
+    for (int frame = 0; play_->engine->newAccount && !play_->hasSavedGame() && frame < 60 * framesPerSecond_; ++frame) {
+        driver_->step(options_.frameSeconds);
+    }
+    noteEndError();
+    if (!error_.empty()) return false;
+    if (!play_->engine->lastLoadError().empty()) {
+        error_ = play_->engine->lastLoadError();
+    } else if (!play_->hasSavedGame() || play_->engine->getUserId() <= 0) {
+        error_ = "the saved game did not download (the server answered \"" + link_->loadStatus() + "\")";
+    }
+    if (!error_.empty()) return false;
+    report_.userId = play_->engine->getUserId();
+    report_.loadChoice = Simulator::loadChoiceOf(*link_, *play_->engine);
+    report_.diamondsAtStart = play_->engine->getTotalDiamond();
+    return true;
+}
+
 bool SceneSimulator::leave() {
     if (!started_ || !error_.empty()) return false;
-    play_->engine->saveLastData(nullptr);
+    if (!link_) {
+        play_->engine->saveLastData(nullptr);
+        return true;
+    }
+    const std::string problem = Simulator::leaveServer(*play_->engine, *link_, options_.play.server->waitSeconds,
+                                                       [this] { return play_->exiting; });
+    noteEndError();
+    if (error_.empty()) error_ = problem;
+    return error_.empty();
+}
+
+bool SceneSimulator::tradeDiamond(int itemId) {
+    if (!link_ || !started_ || !error_.empty()) return false;
+    report_.tradeItem = itemId;
+    report_.diamondsBeforeTrade = play_->engine->getTotalDiamond();
+    play_->engine->tradeDiamond(Engine::GetTime(), itemId, 0.0f);
     return true;
 }
 
@@ -480,4 +537,6 @@ SimulatorProgress SceneSimulator::progress() const {
     return Simulator::progressOf(*play_->engine, play_->currentZone, play_->unlockedZoneCount, elapsedSeconds());
 }
 
-SimulatorServerReport SceneSimulator::serverReport() const { return report_; }
+SimulatorServerReport SceneSimulator::serverReport() const {
+    return Simulator::serverReportOf(report_, link_.get(), play_ ? play_->engine.get() : nullptr);
+}

@@ -49,11 +49,14 @@ public:
     SceneSimulator& operator=(const SceneSimulator&) = delete;
 
     // Makes the scene and hands it the saved game (a new one, or the local
-    // save with resume, or with a server what its load chooses); false (see
-    // error) when that fails.
+    // save with resume); with a server it signs in first and the scene's
+    // model loads as in the game. False (see error) when that fails.
     bool start();
     // The last save; with a server a bounded wait for every answer.
     bool leave();
+    // With a server: buys an item with diamonds as the store does; false
+    // without one.
+    bool tradeDiamond(int itemId);
     const std::string& error() const { return error_; }
 
     // One frame.

@@ -64,7 +64,7 @@ void usage(std::FILE* to) {
                  "  --wait-seconds S     with a server: real seconds each wait for an answer may take (default 20)\n"
                  "  --quiet              only the summary\n"
                  "  --scene              play through the battle scene (headless): swipes on the monster, taps on\n"
-                 "                       the hero panel and the zones strip (no game server yet)\n"
+                 "                       the hero panel and the zones strip\n"
                  "  --frame-seconds F    with --scene: simulated seconds a frame lasts (default 1/60)\n");
 }
 
@@ -134,9 +134,7 @@ int play(Run& simulator, const SimulatorOptions& options, double minutes, bool q
         if (done < tradeAt) chunk = std::min(chunk, tradeAt - done);
         simulator.runSeconds(chunk);
         done += chunk;
-        if constexpr (std::is_same_v<Run, Simulator>) {
-            if (done == tradeAt) simulator.tradeDiamond(tradeItem);
-        }
+        if (done == tradeAt) simulator.tradeDiamond(tradeItem);
         if (!quiet && done % 60 == 0) printProgress(simulator.progress());
     }
     const double wall = clock.now();
@@ -285,10 +283,6 @@ int main(int argc, char** argv) {
     }
 
     if (sceneMode) {
-        if (options.server) {
-            std::fprintf(stderr, "swipequest-sim: --scene does not play against a game server yet\n");
-            return 2;
-        }
         SceneSimulatorOptions scene;
         scene.play = options;
         scene.resourceRoot = artRoot();

@@ -190,10 +190,9 @@ bool Simulator::start() {
 
 // Signs in, then the model as the battle scene makes it: it asks for the
 // saved game at once, and the answer (handled between frames) loads it.
-bool Simulator::startWithServer() {
-    SimulatorServerOptions& server = *options.server;
+bool Simulator::signIn(SimulatorServerOptions& server, SimulatorServerReport& report, std::string& error) {
     if (server.url.empty() || server.user.empty()) {
-        error_ = "a server run needs the server's address and a user name";
+        error = "a server run needs the server's address and a user name";
         return false;
     }
     if (server.url.back() != '/') server.url += '/';
@@ -203,15 +202,20 @@ bool Simulator::startWithServer() {
     config->setObject(vg::String::create(server.url), "server_url");
     ConfigData::getInstance()->UpdataConfigData(0, config);
 
-    const std::chrono::milliseconds limit = realLimit(server.waitSeconds);
     SimAccount account;
-    const SimAccount::Outcome outcome = account.signIn(server.user, server.password, limit);
+    const SimAccount::Outcome outcome = account.signIn(server.user, server.password, realLimit(server.waitSeconds));
     if (outcome == SimAccount::Outcome::Failed) {
-        error_ = account.error() + " at " + server.url;
+        error = account.error() + " at " + server.url;
         return false;
     }
     report.registered = outcome == SimAccount::Outcome::Registered;
+    return true;
+}
 
+bool Simulator::startWithServer() {
+    SimulatorServerOptions& server = *options.server;
+    if (!signIn(server, report, error_)) return false;
+    const std::chrono::milliseconds limit = realLimit(server.waitSeconds);
     engine = vg::makeRef<Engine>([this](Engine* model) {
         link = std::make_shared<SimServerLink>(model);
         return std::static_pointer_cast<IGameServer>(link);
@@ -233,24 +237,26 @@ bool Simulator::startWithServer() {
         return false;
     }
     report.userId = engine->getUserId();
-    report.loadChoice = loadChoice();
+    report.loadChoice = loadChoiceOf(*link, *engine);
     report.diamondsAtStart = engine->getTotalDiamond();
     return true;
 }
 
 // The model does not say which copy it took; what it loaded tells: a local
 // copy is taken only when it has at least the server's total gold.
-std::string Simulator::loadChoice() const {
-    const std::string& status = link->loadStatus();
+std::string Simulator::loadChoiceOf(const SimServerLink& link, Engine& engine) {
+    const std::string& status = link.loadStatus();
+    const int id = engine.getUserId();
+    // The scene clears the new-account flag as it builds; a new game has no
+    // local save yet either.
+    const bool localSave = !FileOperation::readFile(id).empty() || !FileOperation::readFileBackUp(id).empty();
     if (status == "NoData") {
-        return engine->newAccount ? "a new game (the server had none)" : "this device's copy (the server had none)";
+        return engine.newAccount || !localSave ? "a new game (the server had none)"
+                                               : "this device's copy (the server had none)";
     }
-    const int id = engine->getUserId();
-    if (FileOperation::readFile(id).empty() && FileOperation::readFileBackUp(id).empty()) {
-        return "the server's copy";
-    }
-    const vg::RefPtr<vg::Dictionary> server = firstRecordOf(link->loadBody());
-    if (SpecialCalc::compareTwoNum(engine->totalGold, bigOf(server.get(), "totalGold")) > 0) {
+    if (!localSave) return "the server's copy";
+    const vg::RefPtr<vg::Dictionary> server = firstRecordOf(link.loadBody());
+    if (SpecialCalc::compareTwoNum(engine.totalGold, bigOf(server.get(), "totalGold")) > 0) {
         return "this device's copy (ahead of the server's)";
     }
     return "the server's copy or this device's (the same total gold)";
@@ -269,26 +275,29 @@ bool Simulator::leave() {
         saveNow();
         return true;
     }
-    const std::chrono::milliseconds limit = realLimit(options.server->waitSeconds);
+    const std::string problem =
+        leaveServer(*engine, *link, options.server->waitSeconds, [this] { return !scene_.endErrorKey.empty(); });
+    noteEndError();
+    if (error_.empty()) error_ = problem;
+    return error_.empty();
+}
+
+std::string Simulator::leaveServer(Engine& engine, const SimServerLink& link, double waitSeconds,
+                                   const std::function<bool()>& ended) {
+    const std::chrono::milliseconds limit = realLimit(waitSeconds);
     const std::string waited = std::to_string(limit.count() / 1000) + " s";
     // One server save is in flight at a time; the last one goes out once
     // the one before has been answered.
-    if (!simtools::pumpMainThreadUntil([this] { return engine->saveAllowed || !scene_.endErrorKey.empty(); },
-                                       limit)) {
-        error_ = "a save was still unanswered after " + waited;
-        return false;
+    if (!simtools::pumpMainThreadUntil([&] { return engine.saveAllowed || ended(); }, limit)) {
+        return "a save was still unanswered after " + waited;
     }
-    noteEndError();
-    if (!error_.empty()) return false;
-    saveNow();
+    if (ended()) return std::string();
+    engine.saveLastData(nullptr);
     const bool settled = simtools::pumpMainThreadUntil(
-        [this] {
-            return vg::HttpClient::getInstance().inFlight() == 0 && link->savesAnswered() >= link->savesSent();
-        },
+        [&] { return vg::HttpClient::getInstance().inFlight() == 0 && link.savesAnswered() >= link.savesSent(); },
         limit);
-    noteEndError();
-    if (!settled && error_.empty()) error_ = "requests were still unanswered after " + waited;
-    return error_.empty();
+    if (!settled && !ended()) return "requests were still unanswered after " + waited;
+    return std::string();
 }
 
 bool Simulator::tradeDiamond(int itemId) {
@@ -299,8 +308,9 @@ bool Simulator::tradeDiamond(int itemId) {
     return true;
 }
 
-SimulatorServerReport Simulator::serverReport() const {
-    SimulatorServerReport now = report;
+SimulatorServerReport Simulator::serverReport() const { return serverReportOf(report, link.get(), engine.get()); }
+
+SimulatorServerReport Simulator::serverReportOf(SimulatorServerReport now, const SimServerLink* link, Engine* engine) {
     if (!link) return now;
     now.savesSent = link->savesSent();
     now.savesAnswered = link->savesAnswered();

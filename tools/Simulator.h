@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,6 +169,19 @@ public:
 
     long elapsedTicks() const { return ticks; }
     SimulatorProgress progress() const;
+    // ---- Shared with the run through the battle scene ---------------------
+    // Points the game at the server and signs in (register, or log in when
+    // the account exists); false with the reason in error.
+    static bool signIn(SimulatorServerOptions& server, SimulatorServerReport& report, std::string& error);
+    // Which copy the model's load took.
+    static std::string loadChoiceOf(const SimServerLink& link, Engine& engine);
+    // The end of a server run: waits (bounded) until a save may go, saves,
+    // waits for every answer. The problem, or empty; nothing more once
+    // `ended` says the game ended.
+    static std::string leaveServer(Engine& engine, const SimServerLink& link, double waitSeconds,
+                                   const std::function<bool()>& ended);
+    static SimulatorServerReport serverReportOf(SimulatorServerReport report, const SimServerLink* link,
+                                                Engine* engine);
     // When the local save of that account was made (its "offlinetime"),
     // the main file first, else the backup.
     static std::optional<double> localSaveTime(int userId);
@@ -181,7 +195,6 @@ public:
 
 private:
     bool startWithServer();
-    std::string loadChoice() const;
     void setEventTick(double tick);
     void noteEndError();
 

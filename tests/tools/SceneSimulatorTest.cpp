@@ -92,9 +92,6 @@ TEST_F(SceneSimulatorTest, HalfAnHourThroughTheSceneReachesTheModelOnlyZone) {
 // Past zone 35 the zone reminder opens a stand-in that held the touch input
 // for good; the player's next touch now closes it and play goes on.
 TEST_F(SceneSimulatorTest, TheRunGoesOnPastTheZoneReminder) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "an hour of play; the plain build checks it";
-#endif
     SceneSimulator simulator(scene(shipped(1, sceneHome.path())));
     ASSERT_TRUE(simulator.start()) << simulator.error();
     simulator.runSeconds(3600);
@@ -144,7 +141,7 @@ TEST_F(SceneSimulatorTest, RunsThatCannotStartSayWhy) {
     const Case cases[] = {
         {"a new game over a save", false, 1, false, "local save of user 1"},
         {"resuming an account without a save", true, 77, false, "no valid local save of user 77"},
-        {"a game server", false, 1, true, "game server"},
+        {"a game server that is not there", false, 1, true, "127.0.0.1:9"},
     };
     for (const Case& c : cases) {
         SimulatorOptions options = shipped(2, sceneHome.path());
