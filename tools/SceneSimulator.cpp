@@ -36,6 +36,8 @@
 #include "platform/base/Dictionary.h"
 #include "platform/base/String.h"
 #include "services/screens/GameApplication.h"
+#include "services/screens/GameBattleServices.h"
+#include "services/screens/ProgressLayer.h"
 #include "tools/MainThreadPump.h"
 #include "tools/SimServerLink.h"
 
@@ -182,6 +184,8 @@ bool SceneSimulator::start() {
     vg::UserDefault::getInstance().setBoolForKey("UseAutoNext", true);
 
     GamePlay::Wiring wiring;
+    // The application's sounds and overlays: what stops a player stops the run.
+    wiring.services = std::make_shared<GameBattleServices>();
     wiring.panels = std::make_shared<GamePanels>();
     wiring.server = Engine::ServerFactory{};
     if (options_.play.server) {
