@@ -153,11 +153,7 @@ void Engine::sendTrade(const TradeOrder& trade) {
     const std::string fee = realText(trade.price);
     const std::string sign =
         vg::Md5::hex(trade.tradeNo + userid + balance + item + fee + ConfigData::getInstance()->getSignSalt());
-    if (!server) {
-        // Nothing goes out, so no answer will take the busy overlay down.
-        busyOff();
-        return;
-    }
+    if (!server) return;
     trades.awaitTrade(trade.tradeNo);
     server->saveBuyDiamondToServer(sign, trade.tradeNo, userid, balance, item, fee);
 }

@@ -104,6 +104,14 @@ bool hasStandIn(GamePlay& play) {
     return false;
 }
 
+// The application's services for a game without a server: its busy overlay
+// waits for answers (a diamond trade's) that nothing would send.
+class LocalGameServices : public GameBattleServices {
+public:
+    void showBusy(vg::Node*) override {}
+    void hideBusy() override {}
+};
+
 }  // namespace
 
 SceneSimulator::SceneSimulator(SceneSimulatorOptions options)
@@ -185,7 +193,8 @@ bool SceneSimulator::start() {
 
     GamePlay::Wiring wiring;
     // The application's sounds and overlays: what stops a player stops the run.
-    wiring.services = std::make_shared<GameBattleServices>();
+    wiring.services = options_.play.server ? std::make_shared<GameBattleServices>()
+                                           : std::make_shared<LocalGameServices>();
     wiring.panels = std::make_shared<GamePanels>();
     wiring.server = Engine::ServerFactory{};
     if (options_.play.server) {

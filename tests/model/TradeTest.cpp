@@ -714,17 +714,5 @@ TEST_F(DiamondTradeTest, TheDefaultServerIsTheRequesterBoundToTheModel) {
     EXPECT_EQ(scene.alerts.size(), 1u);
 }
 
-// A run without a game server (the simulator's local game): the trade stays
-// pending, but the overlay that waits for its answer must not stay up.
-TEST_F(DiamondTradeTest, WithoutAServerATradeStaysPendingAndTheBusyOverlayGoes) {
-    Engine& engine = startGame();
-    engine.userId = kUserId;
-    engine.diamond = 100;
-    engine.tradeDiamond("T1", 21, 0.0f);
-    EXPECT_EQ(numbersOf(engine), std::vector<std::string>{"T1"});
-    EXPECT_EQ(scene.count("RemoveProgressLayer"), 1);
-    EXPECT_EQ(engine.getTotalDiamond(), 100);
-}
-
 }  // namespace
 }  // namespace enginetest

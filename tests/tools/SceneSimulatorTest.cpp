@@ -89,14 +89,21 @@ TEST_F(SceneSimulatorTest, HalfAnHourThroughTheSceneReachesTheModelOnlyZone) {
     EXPECT_EQ(simulator.scene()->openPanelIndex, 0);
 }
 
-// Past zone 35 the zone reminder opens a stand-in that held the touch input
-// for good; the player's next touch now closes it and play goes on.
-TEST_F(SceneSimulatorTest, TheRunGoesOnPastTheZoneReminder) {
+// Two places where play stopped for good: past zone 35 the zone reminder
+// opened a stand-in that held the touch input (a tap now closes it); past
+// zone 50 the boss grant's busy overlay waited for a server answer.
+TEST_F(SceneSimulatorTest, TheRunGoesOnPastZoneFortyAndTheZoneFiftyGrant) {
     SceneSimulator simulator(scene(shipped(1, sceneHome.path())));
     ASSERT_TRUE(simulator.start()) << simulator.error();
     simulator.runSeconds(3600);
     ASSERT_TRUE(simulator.error().empty()) << simulator.error();
     EXPECT_GE(simulator.progress().highestZone, 40);
+    simulator.runSeconds(400);
+    ASSERT_GE(simulator.progress().highestZone, 52);
+    // The heroes alone would still climb a little; the player still buys.
+    const int bought = simulator.totals().heroLevelsBought;
+    simulator.runSeconds(200);
+    EXPECT_GT(simulator.totals().heroLevelsBought, bought);
     EXPECT_TRUE(simulator.scene()->touchListener->isEnabled());
 }
 
