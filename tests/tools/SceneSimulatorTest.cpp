@@ -107,6 +107,32 @@ TEST_F(SceneSimulatorTest, TheRunGoesOnPastZoneFortyAndTheZoneFiftyGrant) {
     EXPECT_TRUE(simulator.scene()->touchListener->isEnabled());
 }
 
+// The ascension goes through the scene's reset; the rebuilt panel still buys.
+TEST_F(SceneSimulatorTest, AStalledRunAscendsThroughTheSceneAndPlaysOn) {
+    SimulatorOptions options = shipped(4, sceneHome.path());
+    options.ascendSouls = 5;
+    options.stallSeconds = 3;  // the first zone alone takes longer
+    SceneSimulator simulator(scene(options));
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    GamePlay& play = *simulator.scene();
+    play.engine->addAscend(4);
+    simulator.runSeconds(8);
+    EXPECT_EQ(simulator.totals().ascensions, 0);  // below the threshold
+    play.engine->addAscend(400);
+    for (int second = 0; second < 30 && simulator.totals().ascensions == 0; ++second) simulator.runSeconds(1);
+    ASSERT_EQ(simulator.totals().ascensions, 1);
+    EXPECT_EQ(simulator.progress().pendingSouls, 0);
+    EXPECT_EQ(simulator.progress().zone, 1);
+    EXPECT_EQ(simulator.progress().highestZone, 1);
+    EXPECT_GT(simulator.totals().ancientsSummoned + simulator.totals().ancientLevelsBought, 0);
+    EXPECT_LT(simulator.progress().heroSouls, 404);
+    EXPECT_TRUE(play.useAutoNext);
+    const int bought = simulator.totals().heroLevelsBought;
+    simulator.runSeconds(20);
+    ASSERT_TRUE(simulator.error().empty()) << simulator.error();
+    EXPECT_GT(simulator.totals().heroLevelsBought, bought) << "the rebuilt hero panel buys";
+}
+
 TEST_F(SceneSimulatorTest, ALeftRunGoesOnFromItsLocalSave) {
     int zone = 0;
     int levels = 0;
