@@ -313,7 +313,11 @@ void SceneSimulator::step() {
     const double rate = options_.play.hitsPerSecond;
     const double frameEnd = static_cast<double>(frames_ + 1) / static_cast<double>(framesPerSecond_);
     if (rate > 0.0) {
+        // A stand-in holding the touch input takes the first stroke and closes.
+        bool standInOpen = !play_->touchListener->isEnabled() && hasStandIn(*play_);
         while (static_cast<double>(hitsDone_ + 1) / rate <= frameEnd + 1e-9) {
+            if (standInOpen) ++popupsClosed_;
+            standInOpen = false;
             ++hitsDone_;
             queueStroke();
         }
