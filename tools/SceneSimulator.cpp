@@ -23,6 +23,7 @@
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItem.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
@@ -388,9 +389,12 @@ bool SceneSimulator::buy(const SimPlayer::Offer& offer) {
     return done;
 }
 
-PanelHeroLayer* SceneSimulator::heroPage() const {
+PanelHeroLayer* SceneSimulator::heroPage() {
     auto* panel = dynamic_cast<LeftPanelLayer*>(play_->leftPanel);
-    return panel && play_->openPanelIndex == 0 ? panel->getHeroPanel() : nullptr;
+    if (!panel) return nullptr;
+    // Another page shows (a guide opened it): back by the heroes tab.
+    if (play_->openPanelIndex != 0) tapNode(panel->getTab(0));
+    return play_->openPanelIndex == 0 ? panel->getHeroPanel() : nullptr;
 }
 
 void SceneSimulator::tap(vg::Vec2 point) {

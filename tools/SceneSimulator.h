@@ -84,7 +84,7 @@ private:
     bool buy(const SimPlayer::Offer& offer);
     bool buyHeroLevel(int heroId);
     bool buyUpgrade(int upgradeIndex);
-    PanelHeroLayer* heroPage() const;
+    PanelHeroLayer* heroPage();
     // The row's button in view, the table dragged there if needed.
     vg::Sprite* revealHeroButton(PanelHeroLayer& page, int heroId);
     void dragTable(PanelHeroLayer& page, float dy);

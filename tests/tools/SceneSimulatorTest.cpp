@@ -127,10 +127,15 @@ TEST_F(SceneSimulatorTest, AStalledRunAscendsThroughTheSceneAndPlaysOn) {
     EXPECT_GT(simulator.totals().ancientsSummoned + simulator.totals().ancientLevelsBought, 0);
     EXPECT_LT(simulator.progress().heroSouls, 404);
     EXPECT_TRUE(play.useAutoNext);
+    // A guide may leave another page of the left panel open; the player goes
+    // back by the heroes tab.
+    play.forceOpenAncinetLayer();
+    ASSERT_NE(play.openPanelIndex, 0);
     const int bought = simulator.totals().heroLevelsBought;
     simulator.runSeconds(20);
     ASSERT_TRUE(simulator.error().empty()) << simulator.error();
     EXPECT_GT(simulator.totals().heroLevelsBought, bought) << "the rebuilt hero panel buys";
+    EXPECT_EQ(play.openPanelIndex, 0);
 }
 
 TEST_F(SceneSimulatorTest, ALeftRunGoesOnFromItsLocalSave) {
