@@ -427,6 +427,7 @@ void SceneSimulator::dragTable(PanelHeroLayer& page, float dy) {
     backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchMoved, 0, vg::Vec2(x, to)));
     backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchEnded, 0, vg::Vec2(x, to)));
     driver_->step(0.0);
+    ++tableDrags_;
 }
 
 vg::Sprite* SceneSimulator::revealHeroButton(PanelHeroLayer& page, int heroId) {
@@ -515,6 +516,7 @@ void SceneSimulator::goToFrontier() {
         const vg::Rect view = strip->getViewRectInWorld();
         const vg::Vec2 point = centreOf(cell);
         if (view.containsPoint(point)) tap(point);
+        if (play_->currentZone == frontier) ++zoneTaps_;
     }
     if (play_->currentZone != frontier) {
         ++zoneTapsMissed_;

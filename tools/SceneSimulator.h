@@ -68,7 +68,10 @@ public:
     const SimulatorTotals& totals() const { return totals_; }
     SimulatorServerReport serverReport() const;
     GamePlay* scene() const { return play_; }
-    // What the player did by hand that a tap could not do.
+    // What the player's hands did: drags of the hero table, taps on the
+    // zones strip, zone moves a tap could not make, popups closed.
+    int tableDrags() const { return tableDrags_; }
+    int zoneTaps() const { return zoneTaps_; }
     int zoneTapsMissed() const { return zoneTapsMissed_; }
     int popupsClosed() const { return popupsClosed_; }
 
@@ -118,6 +121,8 @@ private:
     clickerNum goldAtStart_;
     clickerNum lastTotalGold_;
     SimulatorTotals totals_;
+    int tableDrags_ = 0;
+    int zoneTaps_ = 0;
     int zoneTapsMissed_ = 0;
     int popupsClosed_ = 0;
 };

@@ -166,8 +166,9 @@ int play(Run& simulator, const SimulatorOptions& options, double minutes, bool q
                         simulator.scene().offlineSeconds);
         }
     } else {
-        std::printf("  through the battle scene, %d popups closed, %d zone moves not made by a tap\n",
-                    simulator.popupsClosed(), simulator.zoneTapsMissed());
+        std::printf("  through the battle scene: %d drags of the hero table, %d taps on the zones strip (%d moves made "
+                    "otherwise), %d popups closed\n",
+                    simulator.tableDrags(), simulator.zoneTaps(), simulator.zoneTapsMissed(), simulator.popupsClosed());
     }
     std::printf("  %.3f s wall time, %.0fx real time\n", wall, wall > 0.0 ? seconds / wall : 0.0);
     if (options.server) printServerReport(simulator.serverReport());

@@ -85,6 +85,8 @@ TEST_F(SceneSimulatorTest, HalfAnHourThroughTheSceneReachesTheModelOnlyZone) {
     EXPECT_GE(now.heroesBought, 5);
     EXPECT_GE(totals.bossKills, 2);
     EXPECT_FALSE(SpecialCalc::compareTwoNum(totals.lowestGold, 0.0) < 0);
+    EXPECT_GT(simulator.tableDrags(), 0);
+    EXPECT_GT(simulator.zoneTaps(), 0) << "back to the boss after a lost fight";
     EXPECT_EQ(simulator.zoneTapsMissed(), 0);
     EXPECT_EQ(simulator.scene()->openPanelIndex, 0);
 }
