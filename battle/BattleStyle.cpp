@@ -4,6 +4,7 @@
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
+#include "platform/text/Utf8.h"
 
 namespace battlestyle {
 
@@ -30,6 +31,25 @@ vg::Label* boxedLabel(const std::string& text, float size, const vg::Size& box, 
     vg::Label* made = vg::Label::createWithTTF(text, kFont, size, box, vg::TextHAlign::Center, vg::TextVAlign::Center);
     made->setTextColor(color);
     return made;
+}
+
+void fitLabel(vg::Label* target, float room) {
+    if (!target || room <= 0) return;
+    const float scale = target->getScale();
+    const float width = target->getContentSize().width * scale;
+    if (width <= room) return;
+    if (width * kSmallestFit <= room) {
+        target->setScale(scale * room / width);
+        return;
+    }
+    target->setScale(scale * kSmallestFit);
+    const float allowed = room / (scale * kSmallestFit);
+    std::string text = target->getString();
+    while (!text.empty()) {
+        text.erase(vg::Utf8::lastCharStart(text));
+        target->setString(text + "...");
+        if (target->getContentSize().width <= allowed) return;
+    }
 }
 
 std::string text(const std::string& key) { return CurrentLanguage::getInstance()->getStringForKey(key); }

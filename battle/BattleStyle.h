@@ -25,6 +25,10 @@ void setPicture(vg::Sprite* sprite, const std::string& name);
 vg::Label* label(const std::string& text, float size, const vg::Color4B& color);
 // Centred both ways inside the box.
 vg::Label* boxedLabel(const std::string& text, float size, const vg::Size& box, const vg::Color4B& color);
+// Keeps a one-line label within room points of width: shrunk down to
+// kSmallestFit of its size, then cut with "..." (its anchor stays put).
+constexpr float kSmallestFit = 0.7f;
+void fitLabel(vg::Label* label, float room);
 // The localised text of a key.
 std::string text(const std::string& key);
 // The scale of nearly every sprite and label for that visible size.

@@ -6,9 +6,6 @@
 #include <cmath>
 
 #include "model/base/RecordAccess.h"
-#include "platform/base/Array.h"
-#include "platform/system/Random.h"
-#include "platform/base/TextFormat.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/JumpTo.h"
@@ -18,11 +15,14 @@
 #include "platform/actions/ScaleTo.h"
 #include "platform/actions/Sequence.h"
 #include "platform/actions/Spawn.h"
+#include "platform/base/Array.h"
+#include "platform/base/TextFormat.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/skeleton/Armature.h"
 #include "platform/skeleton/ArmatureAnimation.h"
 #include "platform/skeleton/ArmatureDataManager.h"
+#include "platform/system/Random.h"
 
 using namespace recordAccess;
 
@@ -57,15 +57,15 @@ vg::Armature* cardArmature() {
 CardDrops::CardDrops(Wiring wiring) : wiring_(std::move(wiring)) {}
 
 CardDrops::~CardDrops() {
-    settle();
-    // The flights call back into this object: they end with it.
-    if (droppedCard_) {
-        droppedCard_->stopAllActions();
-        droppedCard_->removeFromParent();
-    }
-    for (const auto& node : moving_) {
-        node->stopAllActions();
-        node->removeFromParent();
+    // The flights call back into this object: they end with it, and what
+    // they owe the book is added now.
+    settle(removeDroppedCard());
+    std::vector<Flight> flights;
+    flights.swap(moving_);
+    for (Flight& flight : flights) {
+        flight.node->stopAllActions();
+        flight.node->removeFromParent();
+        settle(flight.cardId);
     }
 }
 
@@ -134,28 +134,34 @@ void CardDrops::dropCurrentCard() {
     if (!cardDropPending_) return;
     cardDropPending_ = false;
     // Filled up since the roll (a card pack, a red bag): it stays with the monster.
-    const vg::Array* table = cards();
-    const vg::Dictionary* card = cardWithId(table, dropCardId_);
-    if (!card || intOf(card, "cardNumber") > kFullCopies - 1 || checkAllCardIsFull(table)) return;
+    if (!canTake(dropCardId_)) return;
     const vg::Size& v = wiring_.visible;
     playMonsterCardAction(vg::Vec2(0.7f * v.width, 0.6f * v.height), vg::Vec2(0.6f * v.width, 0.5f * v.height));
 }
 
-void CardDrops::removeDroppedCard() {
-    if (!droppedCard_) return;
+bool CardDrops::canTake(int cardId) const {
+    const vg::Array* table = cards();
+    const vg::Dictionary* card = cardWithId(table, cardId);
+    return card && intOf(card, "cardNumber") < kFullCopies && !checkAllCardIsFull(table);
+}
+
+int CardDrops::removeDroppedCard() {
+    const int owed = droppedCardId_;
+    droppedCardId_ = 0;
+    if (!droppedCard_) return owed;
     droppedCard_->stopAllActions();
     droppedCard_->removeFromParent();
     droppedCard_.reset();
+    return owed;
 }
 
 void CardDrops::playMonsterCardAction(vg::Vec2 from, vg::Vec2 to) {
     if (!wiring_.scene) return;
     // The card still on the floor goes to the book unseen.
-    removeDroppedCard();
-    settle();
+    settle(removeDroppedCard());
     vg::Armature* card = cardArmature();
     droppedCard_ = card;
-    unsettledCardId_ = dropCardId_;
+    droppedCardId_ = dropCardId_;
     card->setPosition(from);
     card->setScale(wiring_.uiScale);
     card->getAnimation()->playWithIndex(0, 1);
@@ -163,34 +169,34 @@ void CardDrops::playMonsterCardAction(vg::Vec2 from, vg::Vec2 to) {
     card->runAction(vg::Sequence::create({
         vg::JumpTo::create(0.5f, to, 100, 1),
         vg::DelayTime::create(kFloorSeconds),
-        vg::CallFunc::create([this]() {
-            removeDroppedCard();
-            MonsterCardRotation(vg::Vec2());
-        }),
+        vg::CallFunc::create([this]() { turnCard(vg::Vec2(), removeDroppedCard()); }),
     }));
 }
 
-void CardDrops::playAutoPickUpCardAction(vg::Vec2 from, vg::Vec2 to) {
-    if (!wiring_.scene) return;
+bool CardDrops::playAutoPickUpCardAction(vg::Vec2 from, vg::Vec2 to) {
+    if (!wiring_.scene || checkAllCardIsFull(cards())) return false;
+    int cardId = dropCardId_;
+    if (!canTake(cardId)) cardId = wiring_.drawCard ? wiring_.drawCard() : 0;
+    if (!canTake(cardId)) return false;
     vg::Armature* card = cardArmature();
     card->setPosition(from);
     card->setScale(wiring_.uiScale);
     card->getAnimation()->playWithIndex(0, 1);
     wiring_.scene->addChild(card, 10);
-    moving_.emplace_back(card);
+    // Owed to the book from the moment it leaves the chest.
+    moving_.push_back({vg::RefPtr<vg::Node>(card), cardId});
     const vg::Size& v = wiring_.visible;
     card->runAction(vg::Sequence::create({
         vg::JumpTo::create(0.5f, to, 100, 1),
         vg::DelayTime::create(0.2f),
         vg::CallFunc::create([this, card, v]() {
-            settle();
-            unsettledCardId_ = dropCardId_;
-            MonsterCardRotation(vg::Vec2(0.5f * v.width, 0.5f * v.height));
             vg::RefPtr<vg::Node> keep(card);
-            moving_.erase(std::remove(moving_.begin(), moving_.end(), keep), moving_.end());
+            const int owed = land(card);
             card->removeFromParent();
+            turnCard(vg::Vec2(0.5f * v.width, 0.5f * v.height), owed);
         }),
     }));
+    return true;
 }
 
 bool CardDrops::touchBegan(vg::Vec2 point) {
@@ -202,13 +208,17 @@ bool CardDrops::touchEnded(vg::Vec2 point) {
     if (!droppedCardArmed_) return false;
     droppedCardArmed_ = false;
     if (!droppedCard_ || !droppedCard_->getBoundingBox().containsPoint(point)) return false;
-    removeDroppedCard();
-    MonsterCardRotation(vg::Vec2());
+    turnCard(vg::Vec2(), removeDroppedCard());
     return true;
 }
 
-void CardDrops::MonsterCardRotation(vg::Vec2 point) {
-    if (!wiring_.scene) return;
+void CardDrops::MonsterCardRotation(vg::Vec2 point) { turnCard(point, dropCardId_); }
+
+void CardDrops::turnCard(vg::Vec2 point, int cardId) {
+    if (!wiring_.scene) {
+        settle(cardId);
+        return;
+    }
     if (point == vg::Vec2()) point = vg::Vec2(0.6f * wiring_.visible.width, 0.5f * wiring_.visible.height);
     vg::Sprite* card = vg::Sprite::create();
     battlestyle::setPicture(card, "rotationCard.png");
@@ -216,11 +226,20 @@ void CardDrops::MonsterCardRotation(vg::Vec2 point) {
     rotationCardWidth_ = card->getContentSize().width;
     card->setScale(0.3f);
     wiring_.scene->addChild(card, kZOrder);
-    moving_.emplace_back(card);
+    moving_.push_back({vg::RefPtr<vg::Node>(card), cardId});
     card->runAction(vg::Sequence::create({
         vg::Spawn::create({vg::RotateTo::create(0.6f, vg::Vec3(0, 1080, 0)), vg::ScaleTo::create(0.6f, 1.0f)}),
         vg::CallFunc::create([this, card]() { CardRotationCallBack(card); }),
     }));
+}
+
+int CardDrops::land(vg::Node* node) {
+    const auto at =
+        std::find_if(moving_.begin(), moving_.end(), [node](const Flight& flight) { return flight.node == node; });
+    if (at == moving_.end()) return 0;
+    const int owed = at->cardId;
+    moving_.erase(at);
+    return owed;
 }
 
 int CardDrops::rollCopies() const {
@@ -231,10 +250,10 @@ int CardDrops::rollCopies() const {
 
 void CardDrops::CardRotationCallBack(vg::Sprite* card) {
     vg::RefPtr<vg::Node> keep(card);
-    moving_.erase(std::remove(moving_.begin(), moving_.end(), keep), moving_.end());
+    const int cardId = land(card);
     const vg::Array* table = cards();
-    const std::string name = getCardFilename(table, dropCardId_);
-    const vg::Dictionary* record = cardWithId(table, dropCardId_);
+    const std::string name = getCardFilename(table, cardId);
+    const vg::Dictionary* record = cardWithId(table, cardId);
     const bool boss = record && intOf(record, "boss") == 1;
     battlestyle::setPicture(card, vg::formatText(boss ? "%s_boss.png" : "%s.png", name));
     const int copies = rollCopies();
@@ -251,14 +270,9 @@ void CardDrops::CardRotationCallBack(vg::Sprite* card) {
                            vg::MoveTo::create(0.6f, book)}),
         vg::RemoveSelf::create(),
     }));
-    if (unsettledCardId_ == dropCardId_ && dropCardId_ != 0 && wiring_.addCopies)
-        wiring_.addCopies(dropCardId_, copies);
-    unsettledCardId_ = 0;
+    if (cardId != 0 && wiring_.addCopies) wiring_.addCopies(cardId, copies);
 }
 
-void CardDrops::settle() {
-    if (unsettledCardId_ == 0) return;
-    const int id = unsettledCardId_;
-    unsettledCardId_ = 0;
-    if (wiring_.addCopies) wiring_.addCopies(id, rollCopies());
+void CardDrops::settle(int cardId) {
+    if (cardId != 0 && wiring_.addCopies) wiring_.addCopies(cardId, rollCopies());
 }

@@ -22,7 +22,8 @@ class Sprite;
 // A card that has left the monster always ends in the book: when a new drop
 // replaces it or the scene goes away before its reveal, its copies are
 // added at once. A drop that cannot be added (the book or the card filled
-// up meanwhile) never leaves the monster.
+// up meanwhile) never leaves the monster. Each card on its way carries its
+// own id, so a later roll never changes the card an earlier drop reveals.
 class CardDrops {
 public:
     struct Wiring {
@@ -37,6 +38,8 @@ public:
         std::function<float()> doubleCopyRate;
         // World position of the card-book button.
         std::function<vg::Vec2()> bookPoint;
+        // A random card below 15 copies, 0 when none is (Engine::getRandomId).
+        std::function<int()> drawCard;
     };
 
     static constexpr float kFloorSeconds = 10.0f;
@@ -72,12 +75,15 @@ public:
     // The kill (or a click under skill 4): the pending card falls.
     void dropCurrentCard();
     void playMonsterCardAction(vg::Vec2 from, vg::Vec2 to);
-    // The treasures' special drop: fall, then the reveal at once.
-    void playAutoPickUpCardAction(vg::Vec2 from, vg::Vec2 to);
+    // The treasures' special drop: fall, then the reveal at once. The card
+    // is the last rolled one while it can take a copy, else a random card
+    // that can; none (false) when the book is full.
+    bool playAutoPickUpCardAction(vg::Vec2 from, vg::Vec2 to);
     // Touch handling of the scene: true when the touch began on the card.
     bool touchBegan(vg::Vec2 point);
     // True when the touch picked the card up.
     bool touchEnded(vg::Vec2 point);
+    // The turn and reveal of the last rolled card (dropCardId).
     void MonsterCardRotation(vg::Vec2 point);
 
     int dropCardId() const { return dropCardId_; }
@@ -85,11 +91,24 @@ public:
     vg::Armature* droppedCard() const { return droppedCard_.get(); }
 
 private:
+    // A node on its way to the book; cardId is the card it still owes the
+    // book (0 once added).
+    struct Flight {
+        vg::RefPtr<vg::Node> node;
+        int cardId = 0;
+    };
+
+    void turnCard(vg::Vec2 point, int cardId);
     void CardRotationCallBack(vg::Sprite* card);
-    void removeDroppedCard();
+    // Takes the floor card away; returns the card it owed.
+    int removeDroppedCard();
     int rollCopies() const;
+    // True when that card can take a copy and the book is not full.
+    bool canTake(int cardId) const;
+    // Takes the node out of the flights; returns the card it owed.
+    int land(vg::Node* node);
     // Adds the copies of a card that left the monster and was not revealed.
-    void settle();
+    void settle(int cardId);
     vg::Array* cards() const { return wiring_.cards ? wiring_.cards() : nullptr; }
 
     Wiring wiring_;
@@ -97,8 +116,7 @@ private:
     bool cardDropPending_ = false;
     bool droppedCardArmed_ = false;
     float rotationCardWidth_ = 0.0f;
-    // The card that left the monster and has not been added yet.
-    int unsettledCardId_ = 0;
     vg::RefPtr<vg::Armature> droppedCard_;
-    std::vector<vg::RefPtr<vg::Node>> moving_;
+    int droppedCardId_ = 0;
+    std::vector<Flight> moving_;
 };

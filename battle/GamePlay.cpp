@@ -78,7 +78,9 @@ GamePlay::GamePlay(Wiring wiring)
       popupGate([this](bool held) { popupOpen = held; }),
       services_(wiring.services ? std::move(wiring.services) : std::make_shared<BattleServices>()),
       panels_(std::move(wiring.panels)),
-      server_(std::move(wiring.server)) {}
+      server_(std::move(wiring.server)) {
+    skillPopups = std::move(wiring.skillPopups);
+}
 
 GamePlay::~GamePlay() {
     unscheduleTicks();
@@ -89,6 +91,13 @@ GamePlay::~GamePlay() {
     leftPanel = nullptr;
     leftPanelHolder.reset();
     if (engine) engine->gamePlay = nullptr;
+}
+
+void GamePlay::onEnter() {
+    vg::Layer::onEnter();
+    // Taken on entering, not on creation: a scene made but never shown (the
+    // game ending during the fade to it) must not be held by the SDK.
+    AuthSupport::instance()->authEvent.setResultHandler(this, &GamePlay::onSdkAuthResult);
 }
 
 void GamePlay::onExit() {
@@ -178,7 +187,6 @@ void GamePlay::DownloadedAllServerInfos(int failed) {
         build();
         engine->newAccount = false;
     }
-    AuthSupport::instance()->authEvent.setResultHandler(this, &GamePlay::onSdkAuthResult);
     ConfigData::getInstance()->notInBattle = false;
     engine->getPayInfo();
 }

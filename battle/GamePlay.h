@@ -50,11 +50,13 @@ class TouchOneByOneListener;
 class GamePlay : public vg::Layer, public IGamePlay {
 public:
     // What the scene is wired to: the application's services, the panels
-    // layer and the model's server link. Empty members get silent defaults
-    // (no server: the saved game is handed in by the caller).
+    // layer, the skills bar's popups and the model's server link. Empty
+    // members get silent defaults (no server: the saved game is handed in by
+    // the caller).
     struct Wiring {
         std::shared_ptr<BattleServices> services;
         std::shared_ptr<BattlePanels> panels;
+        std::shared_ptr<SkillPopups> skillPopups;
         Engine::ServerFactory server = Engine::gameServer();
     };
 
@@ -62,6 +64,7 @@ public:
     static GamePlay* create(Wiring wiring);
     ~GamePlay() override;
     const char* className() const override { return "GamePlay"; }
+    void onEnter() override;
     void onExit() override;
 
     // ---- Lifecycle and data arrival -------------------------------------
@@ -308,6 +311,8 @@ public:
 
     void recordDropFilename(const std::string& filename, int monstersPerZone);
     void dropCurrentCard();
+    // The treasures' extra card: false when none can be given (full book).
+    bool playAutoPickUpCardAction(vg::Vec2 from, vg::Vec2 to);
     void checkIsTakeCard(const std::string& filename);
     void changeMonsterLife(int stars);
     int getCardCount() const;
@@ -383,8 +388,6 @@ public:
     void UpdateSkillButtons() override;
     // The gold factor of skill 4 (1 without a bar).
     double skillGoldFactor() const;
-    void playTreasureSoulDrop(vg::Vec2 from, int souls);
-    void playTreasureCardDrop(vg::Vec2 from, vg::Vec2 to);
     std::vector<int> skillSequence = std::vector<int>(9, 0);
     bool longPressPending = false;
     vg::RefPtr<SpecialFuncLayer> specialFuncLayer;

@@ -60,6 +60,10 @@ void GamePlay::dropCurrentCard() {
     if (cardDrops) cardDrops->dropCurrentCard();
 }
 
+bool GamePlay::playAutoPickUpCardAction(vg::Vec2 from, vg::Vec2 to) {
+    return cardDrops && cardDrops->playAutoPickUpCardAction(from, to);
+}
+
 void GamePlay::checkIsTakeCard(const std::string& filename) {
     if (!ConfigData::getInstance()->isOpenMonsterCard() || !lifeBar || !monsterLayer) return;
     for (int stars : CardDrops::lifeBonusStars(engine->getMonsterCardInfo(), filename, zoneMonsterCount == 1))
@@ -293,7 +297,8 @@ void GamePlay::ShowDropRelicItem(bool show, bool alert) {
         pressed->setScale(0.35f);
         vg::MenuItemSprite* chest = vg::MenuItemSprite::create(normal, pressed, [this](vg::Ref*) {
             if (!touchListener || !touchListener->isEnabled()) return;
-            playEffect(1);
+            // This button clicks whatever the sound option says.
+            services().playEffect(1);
             // The pick-up popup takes the item into the bag and hides the chest.
             RelicItemHandle::getInstance()->pickUpDropRelicItem(0);
             openStandIn("BuyRelicItemLayer", true);

@@ -57,6 +57,10 @@ void GamePlay::initFurniture() {
         vg::MenuItemImage* book = sceneButtons ? sceneButtons->button(SceneButtons::CardBook) : nullptr;
         return book ? book->getPosition() : vg::Vec2();
     };
+    cards.drawCard = [this] {
+        vg::RefPtr<vg::Array> pool = engine->getMonsterCard(false);
+        return engine->getRandomId(pool.get());
+    };
     cardDrops = std::make_shared<CardDrops>(cards);
     barrageCoolDownRunning = calcaluteCoolTime();
     checkBossDiamond();

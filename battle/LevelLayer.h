@@ -42,6 +42,7 @@ public:
     void moveDownEndCallBack();
 
     vg::TableView* getTable() const { return table_; }
+    vg::Sprite* getBackground() const { return background_; }
     vg::Sprite* cellOf(int zone) const;
     vg::Sprite* getZoneArrow() const { return zoneArrow_; }
     vg::Sprite* getNewZoneMark() const { return newZoneMark_; }

@@ -12,6 +12,17 @@ PopupStandIn* PopupStandIn::open(vg::Node* scene, const std::string& kind, Modal
     made->hold_ = std::move(hold);
     made->closed_ = std::move(closed);
     if (scene) scene->addChild(made, 10, kind);
+    if (scene && made->hold_.holding()) {
+        // A modal one has no screen to close it from yet: a tap anywhere
+        // does, or the game would take no more input.
+        auto* listener = vg::TouchOneByOneListener::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [](vg::Touch*, vg::Event*) { return true; };
+        listener->onTouchEnded = [made](vg::Touch*, vg::Event*) {
+            if (made->isOpen()) made->close();
+        };
+        vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, made);
+    }
     return made;
 }
 

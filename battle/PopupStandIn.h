@@ -12,6 +12,7 @@
 // the scene at z-order 10 named after the popup's class, which keeps the
 // side effects the scene relies on (the touch input held off while a modal
 // one is open; its closing hook, which clears the scene's pointer and flags).
+// A modal one swallows touches and closes on a tap.
 class PopupStandIn : public vg::Node {
 public:
     static PopupStandIn* open(vg::Node* scene, const std::string& kind, ModalGate::Hold hold = {},

@@ -13,6 +13,8 @@ public:
     virtual ~SkillPopups() = default;
     // The info popup of the scene's infoPopupKind and infoPopupIndex.
     virtual void openInfoPopup(GamePlay& scene) = 0;
-    // A confirmation prompt with the text of that key; onConfirm runs on yes.
-    virtual void confirm(GamePlay& scene, const std::string& textKey, std::function<void()> onConfirm) = 0;
+    // A prompt with the text of textKey and one button captioned with the
+    // text of confirmKey; onConfirm runs when it is pressed, then it closes.
+    virtual void confirm(GamePlay& scene, const std::string& textKey, const std::string& confirmKey,
+                         std::function<void()> onConfirm) = 0;
 };

@@ -228,7 +228,8 @@ void SkillQuenceLayer::longPressButtons() {
 void SkillQuenceLayer::storageBtnCallBack() {
     vg::RefPtr<SkillQuenceLayer> self(this);
     if (scene_->skillPopups) {
-        scene_->skillPopups->confirm(*scene_, "SkillQuenceLayer_cpp_3", [self] { self->storage(); });
+        scene_->skillPopups->confirm(*scene_, "SkillQuenceLayer_cpp_3", "PopupLayer_cpp_24",
+                                     [self] { self->storage(); });
     } else {
         storage();
     }

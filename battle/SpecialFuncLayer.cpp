@@ -322,19 +322,26 @@ void SpecialFuncLayer::onekeyPlayAllSkills() {
 void SpecialFuncLayer::resetCoolDownTimeAtIndex(int i) {
     if (i < 0 || i >= SkillTimer::kSkillCount) return;
     SkillTimer& timer = skillTimers[static_cast<std::size_t>(i)];
+    // A cool-down ended by the reset looks ready, as one that ran out: the
+    // tick no longer visits it, and a shown timer would block every tap.
+    auto endCoolDown = [this, &timer, i] {
+        timer.remaining = 0;
+        if (vg::Label* label = timerLabel(i)) label->setVisible(false);
+        graySkill(skillButton(i), false);
+    };
     if (SkillTimer::hasTimedEffect(i)) {
         if (scene_->skillStates[static_cast<std::size_t>(i)] != 0) {
             timer.resetPending = true;
             playLastEffect(i);
         } else {
-            timer.remaining = 0;
+            endCoolDown();
         }
     } else if (i == SkillTimer::kDpsSkill) {
         if (timer.remaining > timer.effectDuration) {
             timer.remaining -= 3600;
             playLastEffect(i);
         } else {
-            timer.remaining = 0;
+            endCoolDown();
             scene_->skillStates[5] = 0;
         }
     } else if (i == SkillTimer::kBoostSkill) {

@@ -4,6 +4,7 @@
 
 #include "battle/BattleStyle.h"
 #include "battle/GamePlay.h"
+#include "battle/ILeftPanel.h"
 #include "model/base/BigNumbers.h"
 #include "platform/scene/Director.h"
 #include "platform/system/Random.h"
@@ -427,11 +428,11 @@ void TreasuresLayer::SpecalDrop() {
         caughtChest ? caughtChest->getPosition() : vg::Vec2(0.6f * visible_.width, 0.5f * visible_.height);
     if (vg::Random::next32() % 10 > 1) {
         const int souls = scene_->engine->calculateZoneLevelAscend();
-        scene_->playTreasureSoulDrop(where, souls);
+        scene_->playMonsterHeroSoulDrop(where, souls, 40);
         scene_->engine->addAscend(souls);
         scene_->ascendCount = scene_->engine->getAscends();
-        if (scene_->openPanelIndex == 4 && scene_->getLeftPanel()) scene_->UpdateLeftPanel(false);
+        if (scene_->openPanelIndex == 4 && scene_->getLeftPanel()) scene_->getLeftPanel()->updateAncientData();
     } else {
-        scene_->playTreasureCardDrop(where, where - vg::Vec2(0.1f * visible_.width, 0.1f * visible_.height));
+        scene_->playAutoPickUpCardAction(where, where - vg::Vec2(0.1f * visible_.width, 0.1f * visible_.height));
     }
 }

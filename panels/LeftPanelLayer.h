@@ -46,6 +46,7 @@ public:
 
     PanelHeroLayer* getHeroPanel() const { return heroPanel_.get(); }
     vg::Node* getContainer() const { return container_.get(); }
+    const std::vector<vg::MenuItemImage*>& getTabs() const { return tabs_; }
     vg::MenuItemImage* getTab(int tag) const;
     // The page shown for that openPanelIndex (null: none built).
     vg::Node* getPage(int panelIndex) const;

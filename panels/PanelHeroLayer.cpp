@@ -196,6 +196,12 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
     name->setPosition(0.05f * rs.width, 0.79f * rs.height);
     row->addChild(name);
 
+    vg::Sprite* icon = sprite(vg::formatText(gilded < 1 ? "%s.png" : "%s_u.png", textOf(hero, "fileName")));
+    icon->setPosition(0.895f * rs.width, 0.5f * rs.height);
+    icon->setScale(0.71f);
+    // Texts end a little before the next piece of the row.
+    constexpr float kGap = 4;
+    const float pictureLeft = icon->getPositionX() - 0.5f * icon->getContentSize().width * icon->getScale();
     if (scene_->showHeroDps) {
         const bool clicker = id == 1;
         vg::Sprite* kind = sprite(clicker ? "hero_cell_damage.png" : "hero_cell_dps.png");
@@ -205,11 +211,12 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
         value->setAnchorPoint(vg::Vec2(0, 0.5f));
         value->setPosition(0.55f * rs.width, 0.79f * rs.height);
         row->addChild(value);
+        battlestyle::fitLabel(value, pictureLeft - kGap - value->getPositionX());
+        battlestyle::fitLabel(name, kind->getPositionX() - 0.5f * kind->getContentSize().width - kGap - name->getPositionX());
+    } else {
+        battlestyle::fitLabel(name, pictureLeft - kGap - name->getPositionX());
     }
 
-    vg::Sprite* icon = sprite(vg::formatText(gilded < 1 ? "%s.png" : "%s_u.png", textOf(hero, "fileName")));
-    icon->setPosition(0.895f * rs.width, 0.5f * rs.height);
-    icon->setScale(0.71f);
     icon->setTag(id);
     row->addChild(icon);
     keep(heroIcons_, icon);

@@ -9,9 +9,12 @@
 #include "battle/BarrageShow.h"
 #include "battle/CardDrops.h"
 #include "battle/GamePlay.h"
+#include "battle/LevelLayer.h"
+#include "model/Engine.h"
 #include "model/base/RecordAccess.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/SceneDump.h"
+#include "platform/base/Array.h"
 #include "platform/input/InputEvent.h"
 #include "platform/input/KeyCode.h"
 #include "platform/scene/Scene.h"
@@ -25,14 +28,18 @@ constexpr double kFrame = 1.0 / 60.0;
 
 void frame() { vg::Director::getInstance().stepFrame(kFrame); }
 
+GamePlay* battleScene() {
+    vg::Scene* scene = vg::Director::getInstance().getRunningScene();
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren())
+        if (auto* play = dynamic_cast<GamePlay*>(child.get())) return play->engine ? play : nullptr;
+    return nullptr;
+}
+
 // The battle scene's rare moments on demand, for screenshots.
 bool showOnBattle(const std::string& what) {
-    vg::Scene* scene = vg::Director::getInstance().getRunningScene();
-    GamePlay* play = nullptr;
-    if (scene)
-        for (const auto& child : scene->getChildren())
-            if ((play = dynamic_cast<GamePlay*>(child.get()))) break;
-    if (!play || !play->engine) return false;
+    GamePlay* play = battleScene();
+    if (!play) return false;
     if (what == "card-drop") {
         if (!play->cardDrops) return false;
         vg::Dictionary* card = recordAccess::dictAt(play->engine->getMonsterCardInfo(), 0);
@@ -55,6 +62,74 @@ bool showOnBattle(const std::string& what) {
         play->GameStartAction();
     }
     return true;
+}
+
+// A player's spending: every affordable upgrade, then hero levels, newest
+// hero first (the newest gives the most damage for its gold). Heroes that
+// must be called first are left alone.
+void buyWhatIsAffordable(GamePlay& play) {
+    Engine& engine = *play.engine;
+    bool bought = false;
+    for (int round = 0; round < 200; ++round) {
+        bool any = false;
+        vg::Array* heroes = engine.getHeroInfos();
+        const long count = heroes ? static_cast<long>(heroes->count()) : 0;
+        for (long i = 0; i < count && !any; ++i) {
+            vg::Array* upgrades = recordAccess::asArray(recordAccess::valueOf(recordAccess::dictAt(heroes, i), "upgrades"));
+            for (std::size_t u = 0; upgrades && u < upgrades->count() && !any; ++u) {
+                const int index = recordAccess::intOfValue(upgrades->objectAtIndex(u));
+                vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(index);
+                if (recordAccess::flagOf(upgrade, "enabled") && !recordAccess::flagOf(upgrade, "owned"))
+                    any = engine.setUpgradeLevelUp(index);
+            }
+        }
+        for (long i = count - 1; i >= 0 && !any; --i) {
+            vg::Dictionary* hero = recordAccess::dictAt(heroes, i);
+            const int id = recordAccess::intOf(hero, "id");
+            if (id == 999 || id == 28 || !recordAccess::flagOf(hero, "enabled")) continue;
+            any = engine.setHeroLevelUp(id, 0) > 0;
+        }
+        if (!any) break;
+        bought = true;
+    }
+    if (!bought) return;
+    play.changedHeroIndex = -1;
+    play.UpdateGameInfosFromEngineData();
+    play.UpdateLeftPanel(false);
+}
+
+// Swipes back and forth across the monster (ten hits a second), buys what
+// it can twice a second and goes on to the newest zone, until the zone is
+// reached or the game time runs out.
+bool playToZone(int zone, double seconds) {
+    const int frames = static_cast<int>(seconds / kFrame + 0.5);
+    vg::Director& director = vg::Director::getInstance();
+    bool down = false;
+    int stroke = 0;
+    for (int i = 0; i < frames && !director.isEnded(); ++i) {
+        GamePlay* play = battleScene();
+        if (!play) return false;
+        if (play->currentZone >= zone) {
+            if (down) director.getEventDispatcher().dispatchTouch(vg::InputEventType::TouchEnded, 0, play->hitBox().origin);
+            frame();
+            return true;
+        }
+        const vg::Rect box = play->hitBox();
+        const float middle = box.origin.y + 0.5f * box.size.height;
+        // Six frames of 12 points each way: a 60-point stroke, then a reversal.
+        const float along = static_cast<float>(stroke < 6 ? stroke : 12 - stroke) / 6.0f;
+        const vg::Vec2 at(box.origin.x + 0.3f * box.size.width + along * 72.0f, middle);
+        director.getEventDispatcher().dispatchTouch(down ? vg::InputEventType::TouchMoved : vg::InputEventType::TouchBegan, 0, at);
+        down = true;
+        stroke = (stroke + 1) % 12;
+        if (i % 30 == 0) {
+            buyWhatIsAffordable(*play);
+            if (play->currentZone < play->unlockedZoneCount && play->levelLayer) play->levelLayer->GoToLastLevel();
+        }
+        frame();
+    }
+    if (down) director.getEventDispatcher().dispatchTouch(vg::InputEventType::TouchEnded, 0, vg::Vec2(0, 0));
+    return false;
 }
 
 vg::SceneDump dumpNow() { return vg::SceneDump::of(vg::Director::getInstance().getRunningScene()); }
@@ -119,6 +194,9 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
             step.text = tail;
         } else if (step.verb == "tap") {
             ok = numbers(2, tail) && tail.empty();
+        } else if (step.verb == "play-to-zone") {
+            ok = numbers(2, tail) && tail.empty() && step.numbers[0] >= 1 && step.numbers[1] > 0 &&
+                 step.numbers[1] <= 3600;
         } else if (step.verb == "swipe") {
             ok = numbers(4, tail) && tail.empty();
         } else if (step.verb == "tap-field") {
@@ -192,6 +270,11 @@ bool GameScript::run(const Hooks& hooks, std::string& error) const {
             }
         } else if (step.verb == "tap") {
             tapAt(vg::Vec2(static_cast<float>(step.numbers[0]), static_cast<float>(step.numbers[1])));
+        } else if (step.verb == "play-to-zone") {
+            if (!playToZone(static_cast<int>(step.numbers[0]), step.numbers[1])) {
+                error = where + "zone " + std::to_string(static_cast<int>(step.numbers[0])) + " not reached in time";
+                return false;
+            }
         } else if (step.verb == "tap-text") {
             const vg::SceneDump dump = dumpNow();
             const vg::NodeRecord* record = visibleWithText(dump, step.text);
@@ -257,7 +340,8 @@ bool GameScript::run(const Hooks& hooks, std::string& error) const {
                 return false;
             }
         } else if (step.verb == "dump") {
-            if (hooks.print) hooks.print(dumpNow().toText());        } else if (step.verb == "show") {
+            if (hooks.print) hooks.print(dumpNow().toText());
+        } else if (step.verb == "show") {
             if (!showOnBattle(step.text)) {
                 error = where + "no battle scene to show " + step.text + " on";
                 return false;

@@ -6,6 +6,10 @@
 //                  [--away-seconds N] [--ascend-souls N] [--stall-minutes M]
 //                  [--server-url URL --user NAME [--password PW]]
 //                  [--trade-item N] [--wait-seconds S] [--quiet]
+//                  [--scene [--frame-seconds F]]
+//
+// With --scene the run plays through the real battle scene on the headless
+// backend (swipes and taps on it) instead of the model alone.
 //
 // With --server-url the run plays against that game server as a registered
 // player; the password may come from $SWIPEQUEST_SIM_PASSWORD instead (a
@@ -17,9 +21,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "model/base/SpecialCalc.h"
 #include "platform/system/SteadyClock.h"
+#include "tools/SceneSimulator.h"
 #include "tools/Simulator.h"
 
 namespace {
@@ -29,12 +35,18 @@ std::string resourceRoot() {
     return SWIPEQUEST_RESOURCE_ROOT;
 }
 
+// The pictures, sounds and fonts the scene draws with.
+std::string artRoot() {
+    if (const char* root = std::getenv("SWIPEQUEST_ART"); root && *root) return root;
+    return SWIPEQUEST_ART_ROOT;
+}
+
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: swipequest-sim [--minutes N] [--hits-per-second X] [--seed S] [--death-seconds D]\n"
                  "                      [--home DIR] [--user-id N] [--resume] [--away-seconds N] [--ascend-souls N]\n"
                  "                      [--stall-minutes M] [--server-url URL --user NAME [--password PW]]\n"
-                 "                      [--trade-item N] [--wait-seconds S] [--quiet]\n"
+                 "                      [--trade-item N] [--wait-seconds S] [--quiet] [--scene [--frame-seconds F]]\n"
                  "  --minutes N          simulated minutes to play (default 30)\n"
                  "  --hits-per-second X  swipe hits a second (default 5; 0 for none)\n"
                  "  --seed S             seeds the random source for a reproducible run\n"
@@ -50,7 +62,10 @@ void usage(std::FILE* to) {
                  "  --password PW        its password (better: $SWIPEQUEST_SIM_PASSWORD)\n"
                  "  --trade-item N       with a server: item bought with diamonds half-way (default 1; 0 none)\n"
                  "  --wait-seconds S     with a server: real seconds each wait for an answer may take (default 20)\n"
-                 "  --quiet              only the summary\n");
+                 "  --quiet              only the summary\n"
+                 "  --scene              play through the battle scene (headless): swipes on the monster, taps on\n"
+                 "                       the hero panel and the zones strip\n"
+                 "  --frame-seconds F    with --scene: simulated seconds a frame lasts (default 1/60)\n");
 }
 
 bool readNumber(const char* text, double low, double high, double& out) {
@@ -102,6 +117,64 @@ void printServerReport(const SimulatorServerReport& server) {
                 server.registered ? " (a new account's balance is not known yet)" : "", server.diamondsNow);
 }
 
+// Plays the minutes asked for and prints the run.
+template <class Run>
+int play(Run& simulator, const SimulatorOptions& options, double minutes, bool quiet, int tradeItem) {
+    if (!simulator.start()) {
+        std::fprintf(stderr, "swipequest-sim: %s\n", simulator.error().c_str());
+        return 1;
+    }
+
+    const long seconds = std::max(1L, std::lround(minutes * 60.0));
+    // Half-way, so that the game plays on with what it bought.
+    const long tradeAt = options.server && tradeItem > 0 ? seconds / 2 : -1;
+    const vg::SteadyClock clock;
+    for (long done = 0; done < seconds && simulator.error().empty();) {
+        long chunk = std::min(60L - done % 60, seconds - done);
+        if (done < tradeAt) chunk = std::min(chunk, tradeAt - done);
+        simulator.runSeconds(chunk);
+        done += chunk;
+        if (done == tradeAt) simulator.tradeDiamond(tradeItem);
+        if (!quiet && done % 60 == 0) printProgress(simulator.progress());
+    }
+    const double wall = clock.now();
+    // Leaving saves, as the game does when it goes to the background; with
+    // a server the run waits for the answers.
+    simulator.leave();
+    if (!simulator.error().empty()) {
+        std::fprintf(stderr, "swipequest-sim: stopped: %s\n", simulator.error().c_str());
+        return 1;
+    }
+
+    const SimulatorProgress end = simulator.progress();
+    const SimulatorTotals& totals = simulator.totals();
+    std::printf("simulated %.1f min at %g hits/s", seconds / 60.0, options.hitsPerSecond);
+    if (options.seed) std::printf(", seed %u", *options.seed);
+    std::printf("\n");
+    std::printf("  zone reached %d (playing zone %d), %d kills, %d bosses killed, %d boss fights lost\n",
+                end.highestZone, end.zone, totals.kills, totals.bossKills, totals.bossFails);
+    std::printf("  gold gained %s, gold left %s; %d hero levels and %d upgrades bought\n",
+                abbreviated(totals.goldGained).c_str(), abbreviated(end.gold).c_str(), totals.heroLevelsBought,
+                totals.upgradesBought);
+    std::printf("  DPS %s, click damage %s\n", abbreviated(end.dps).c_str(), abbreviated(end.clickDamage).c_str());
+    std::printf("  %d ascensions, %d hero souls, %d pending; %d ancients summoned, %d ancient levels bought\n",
+                totals.ascensions, end.heroSouls, end.pendingSouls, totals.ancientsSummoned,
+                totals.ancientLevelsBought);
+    if constexpr (std::is_same_v<Run, Simulator>) {
+        if (SpecialCalc::compareTwoNum(simulator.scene().offlineGold, 0.0) > 0) {
+            std::printf("  offline gold %s for %d s away\n", abbreviated(simulator.scene().offlineGold).c_str(),
+                        simulator.scene().offlineSeconds);
+        }
+    } else {
+        std::printf("  through the battle scene: %d drags of the hero table, %d taps on the zones strip (%d moves made "
+                    "otherwise), %d popups closed\n",
+                    simulator.tableDrags(), simulator.zoneTaps(), simulator.zoneTapsMissed(), simulator.popupsClosed());
+    }
+    std::printf("  %.3f s wall time, %.0fx real time\n", wall, wall > 0.0 ? seconds / wall : 0.0);
+    if (options.server) printServerReport(simulator.serverReport());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +188,8 @@ int main(int argc, char** argv) {
     bool passwordGiven = false;
     double awaySeconds = 0.0;
     int tradeItem = 1;
+    bool sceneMode = false;
+    double frameSeconds = 1.0 / 60.0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -164,6 +239,11 @@ int main(int argc, char** argv) {
         } else if (option == "--wait-seconds") {
             ok = readNumber(value, 0.1, 3600.0, server.waitSeconds);
             ++i;
+        } else if (option == "--frame-seconds") {
+            ok = readNumber(value, 1.0 / 240.0, 0.1, frameSeconds);
+            ++i;
+        } else if (option == "--scene") {
+            sceneMode = true;
         } else if (option == "--resume") {
             options.resume = true;
         } else if (option == "--quiet") {
@@ -203,52 +283,14 @@ int main(int argc, char** argv) {
         options.server = server;
     }
 
+    if (sceneMode) {
+        SceneSimulatorOptions scene;
+        scene.play = options;
+        scene.resourceRoot = artRoot();
+        scene.frameSeconds = frameSeconds;
+        SceneSimulator simulator(scene);
+        return play(simulator, options, minutes, quiet, tradeItem);
+    }
     Simulator simulator(options);
-    if (!simulator.start()) {
-        std::fprintf(stderr, "swipequest-sim: %s\n", simulator.error().c_str());
-        return 1;
-    }
-
-    const long seconds = std::max(1L, std::lround(minutes * 60.0));
-    // Half-way, so that the game plays on with what it bought.
-    const long tradeAt = options.server && tradeItem > 0 ? seconds / 2 : -1;
-    const vg::SteadyClock clock;
-    for (long done = 0; done < seconds && simulator.error().empty();) {
-        long chunk = std::min(60L - done % 60, seconds - done);
-        if (done < tradeAt) chunk = std::min(chunk, tradeAt - done);
-        simulator.runSeconds(chunk);
-        done += chunk;
-        if (done == tradeAt) simulator.tradeDiamond(tradeItem);
-        if (!quiet && done % 60 == 0) printProgress(simulator.progress());
-    }
-    const double wall = clock.now();
-    // Leaving saves, as the game does when it goes to the background; with
-    // a server the run waits for the answers.
-    simulator.leave();
-    if (!simulator.error().empty()) {
-        std::fprintf(stderr, "swipequest-sim: stopped: %s\n", simulator.error().c_str());
-        return 1;
-    }
-
-    const SimulatorProgress end = simulator.progress();
-    const SimulatorTotals& totals = simulator.totals();
-    std::printf("simulated %.1f min at %g hits/s", seconds / 60.0, options.hitsPerSecond);
-    if (options.seed) std::printf(", seed %u", *options.seed);
-    std::printf("\n");
-    std::printf("  zone reached %d (playing zone %d), %d kills, %d bosses killed, %d boss fights lost\n",
-                end.highestZone, end.zone, totals.kills, totals.bossKills, totals.bossFails);
-    std::printf("  gold gained %s, gold left %s; %d hero levels and %d upgrades bought\n",
-                abbreviated(totals.goldGained).c_str(), abbreviated(end.gold).c_str(), totals.heroLevelsBought,
-                totals.upgradesBought);
-    std::printf("  DPS %s, click damage %s\n", abbreviated(end.dps).c_str(), abbreviated(end.clickDamage).c_str());
-    std::printf("  %d ascensions, %d hero souls, %d pending; %d ancients summoned, %d ancient levels bought\n",
-                totals.ascensions, end.heroSouls, end.pendingSouls, totals.ancientsSummoned,
-                totals.ancientLevelsBought);
-    if (SpecialCalc::compareTwoNum(simulator.scene().offlineGold, 0.0) > 0) {
-        std::printf("  offline gold %s for %d s away\n", abbreviated(simulator.scene().offlineGold).c_str(),
-                    simulator.scene().offlineSeconds);
-    }
-    std::printf("  %.3f s wall time, %.0fx real time\n", wall, wall > 0.0 ? seconds / wall : 0.0);
-    if (options.server) printServerReport(simulator.serverReport());
-    return 0;
+    return play(simulator, options, minutes, quiet, tradeItem);
 }

@@ -37,10 +37,6 @@ using namespace recordAccess;
 namespace {
 
 constexpr double kTicksPerSecond = 10.0;
-constexpr long kMaxPurchasesPerSecond = 1000;
-// The player saves up for an offer that the income of this many seconds pays.
-constexpr double kSavingSeconds = 30.0;
-constexpr int kIncomeSeconds = 60;
 
 // Gold the coins of one kill pay when they are picked up as they land (so
 // none lie on the ground): a single coin for the ten-times monster, six for
@@ -69,19 +65,6 @@ vg::RefPtr<vg::Dictionary> firstRecordOf(const std::string& json) {
     return vg::RefPtr<vg::Dictionary>(dictAt(results, 0));
 }
 
-// When the local save of `userId` was made (its "offlinetime"), the main
-// file first, else the backup; nothing when neither reads.
-std::optional<double> localSaveTime(int userId) {
-    for (const std::string& content : {FileOperation::readFile(userId), FileOperation::readFileBackUp(userId)}) {
-        std::string text;
-        if (content.empty() || !vg::Base64::decode(content, text)) continue;
-        const vg::RefPtr<vg::Dictionary> record = firstRecordOf(text);
-        const double savedAt = TypeConverter::leadingDouble(textOf(record.get(), "offlinetime"));
-        if (savedAt > 0.0) return savedAt;
-    }
-    return std::nullopt;
-}
-
 double realNow() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -93,7 +76,20 @@ std::chrono::milliseconds realLimit(double seconds) {
 
 }  // namespace
 
-Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)) {
+// When the local save of `userId` was made (its "offlinetime"), the main
+// file first, else the backup; nothing when neither reads.
+std::optional<double> Simulator::localSaveTime(int userId) {
+    for (const std::string& content : {FileOperation::readFile(userId), FileOperation::readFileBackUp(userId)}) {
+        std::string text;
+        if (content.empty() || !vg::Base64::decode(content, text)) continue;
+        const vg::RefPtr<vg::Dictionary> record = firstRecordOf(text);
+        const double savedAt = TypeConverter::leadingDouble(textOf(record.get(), "offlinetime"));
+        if (savedAt > 0.0) return savedAt;
+    }
+    return std::nullopt;
+}
+
+Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)), player_(options.playerRules()) {
     vg::FileUtils& files = vg::FileUtils::getInstance();
     savedSearchPaths = files.getSearchPaths();
     if (!options.dataDir.empty()) files.addSearchPath(options.dataDir, true);
@@ -194,10 +190,9 @@ bool Simulator::start() {
 
 // Signs in, then the model as the battle scene makes it: it asks for the
 // saved game at once, and the answer (handled between frames) loads it.
-bool Simulator::startWithServer() {
-    SimulatorServerOptions& server = *options.server;
+bool Simulator::signIn(SimulatorServerOptions& server, SimulatorServerReport& report, std::string& error) {
     if (server.url.empty() || server.user.empty()) {
-        error_ = "a server run needs the server's address and a user name";
+        error = "a server run needs the server's address and a user name";
         return false;
     }
     if (server.url.back() != '/') server.url += '/';
@@ -207,15 +202,20 @@ bool Simulator::startWithServer() {
     config->setObject(vg::String::create(server.url), "server_url");
     ConfigData::getInstance()->UpdataConfigData(0, config);
 
-    const std::chrono::milliseconds limit = realLimit(server.waitSeconds);
     SimAccount account;
-    const SimAccount::Outcome outcome = account.signIn(server.user, server.password, limit);
+    const SimAccount::Outcome outcome = account.signIn(server.user, server.password, realLimit(server.waitSeconds));
     if (outcome == SimAccount::Outcome::Failed) {
-        error_ = account.error() + " at " + server.url;
+        error = account.error() + " at " + server.url;
         return false;
     }
     report.registered = outcome == SimAccount::Outcome::Registered;
+    return true;
+}
 
+bool Simulator::startWithServer() {
+    SimulatorServerOptions& server = *options.server;
+    if (!signIn(server, report, error_)) return false;
+    const std::chrono::milliseconds limit = realLimit(server.waitSeconds);
     engine = vg::makeRef<Engine>([this](Engine* model) {
         link = std::make_shared<SimServerLink>(model);
         return std::static_pointer_cast<IGameServer>(link);
@@ -237,24 +237,26 @@ bool Simulator::startWithServer() {
         return false;
     }
     report.userId = engine->getUserId();
-    report.loadChoice = loadChoice();
+    report.loadChoice = loadChoiceOf(*link, *engine);
     report.diamondsAtStart = engine->getTotalDiamond();
     return true;
 }
 
 // The model does not say which copy it took; what it loaded tells: a local
 // copy is taken only when it has at least the server's total gold.
-std::string Simulator::loadChoice() const {
-    const std::string& status = link->loadStatus();
+std::string Simulator::loadChoiceOf(const SimServerLink& link, Engine& engine) {
+    const std::string& status = link.loadStatus();
+    const int id = engine.getUserId();
+    // The scene clears the new-account flag as it builds; a new game has no
+    // local save yet either.
+    const bool localSave = !FileOperation::readFile(id).empty() || !FileOperation::readFileBackUp(id).empty();
     if (status == "NoData") {
-        return engine->newAccount ? "a new game (the server had none)" : "this device's copy (the server had none)";
+        return engine.newAccount || !localSave ? "a new game (the server had none)"
+                                               : "this device's copy (the server had none)";
     }
-    const int id = engine->getUserId();
-    if (FileOperation::readFile(id).empty() && FileOperation::readFileBackUp(id).empty()) {
-        return "the server's copy";
-    }
-    const vg::RefPtr<vg::Dictionary> server = firstRecordOf(link->loadBody());
-    if (SpecialCalc::compareTwoNum(engine->totalGold, bigOf(server.get(), "totalGold")) > 0) {
+    if (!localSave) return "the server's copy";
+    const vg::RefPtr<vg::Dictionary> server = firstRecordOf(link.loadBody());
+    if (SpecialCalc::compareTwoNum(engine.totalGold, bigOf(server.get(), "totalGold")) > 0) {
         return "this device's copy (ahead of the server's)";
     }
     return "the server's copy or this device's (the same total gold)";
@@ -273,26 +275,29 @@ bool Simulator::leave() {
         saveNow();
         return true;
     }
-    const std::chrono::milliseconds limit = realLimit(options.server->waitSeconds);
+    const std::string problem =
+        leaveServer(*engine, *link, options.server->waitSeconds, [this] { return !scene_.endErrorKey.empty(); });
+    noteEndError();
+    if (error_.empty()) error_ = problem;
+    return error_.empty();
+}
+
+std::string Simulator::leaveServer(Engine& engine, const SimServerLink& link, double waitSeconds,
+                                   const std::function<bool()>& ended) {
+    const std::chrono::milliseconds limit = realLimit(waitSeconds);
     const std::string waited = std::to_string(limit.count() / 1000) + " s";
     // One server save is in flight at a time; the last one goes out once
     // the one before has been answered.
-    if (!simtools::pumpMainThreadUntil([this] { return engine->saveAllowed || !scene_.endErrorKey.empty(); },
-                                       limit)) {
-        error_ = "a save was still unanswered after " + waited;
-        return false;
+    if (!simtools::pumpMainThreadUntil([&] { return engine.saveAllowed || ended(); }, limit)) {
+        return "a save was still unanswered after " + waited;
     }
-    noteEndError();
-    if (!error_.empty()) return false;
-    saveNow();
+    if (ended()) return std::string();
+    engine.saveLastData(nullptr);
     const bool settled = simtools::pumpMainThreadUntil(
-        [this] {
-            return vg::HttpClient::getInstance().inFlight() == 0 && link->savesAnswered() >= link->savesSent();
-        },
+        [&] { return vg::HttpClient::getInstance().inFlight() == 0 && link.savesAnswered() >= link.savesSent(); },
         limit);
-    noteEndError();
-    if (!settled && error_.empty()) error_ = "requests were still unanswered after " + waited;
-    return error_.empty();
+    if (!settled && !ended()) return "requests were still unanswered after " + waited;
+    return std::string();
 }
 
 bool Simulator::tradeDiamond(int itemId) {
@@ -303,8 +308,9 @@ bool Simulator::tradeDiamond(int itemId) {
     return true;
 }
 
-SimulatorServerReport Simulator::serverReport() const {
-    SimulatorServerReport now = report;
+SimulatorServerReport Simulator::serverReport() const { return serverReportOf(report, link.get(), engine.get()); }
+
+SimulatorServerReport Simulator::serverReportOf(SimulatorServerReport now, const SimServerLink* link, Engine* engine) {
     if (!link) return now;
     now.savesSent = link->savesSent();
     now.savesAnswered = link->savesAnswered();
@@ -331,8 +337,7 @@ void Simulator::sceneBuild() {
     zoneKills = 0;
     lifePercent = 100.0f;
     updateLevelInfos();
-    frontierSeen = scene_.unlockedZoneCount;
-    stalledSeconds = 0;
+    player_.restart(scene_.unlockedZoneCount);
 }
 
 void Simulator::saveNow() {
@@ -425,8 +430,7 @@ void Simulator::oneSecondTick() {
     // The last-60-s gold and the save cadence.
     engine->setGoldGaindPerSec(gold);
     totals_.goldGained = add(totals_.goldGained, gold);
-    goldPerSecond.push_back(gold);
-    if (goldPerSecond.size() > static_cast<std::size_t>(kIncomeSeconds)) goldPerSecond.pop_front();
+    player_.noteIncome(gold);
     idle = engine->getIdleState() != 0;
     scene_.currentDps = engine->getCurrentDPS();
     decayCombo();
@@ -579,14 +583,14 @@ void Simulator::updateMonsterInfos() {
 // ===========================================================================
 
 void Simulator::playerTurn() {
-    watchProgress();
-    if (ascensionWorthwhile()) ascend();
+    player_.watchProgress(scene_.unlockedZoneCount);
+    if (player_.ascensionWorthwhile(*engine) && !dying) ascend();
     buyBest();
     // Back to the boss that won once it looks beatable. A zone change in the
     // middle of a death would cut it short, so then the end of the death
     // takes the player there, as auto-next does; a player who kills every
     // monster in the tick it appears is always in one at this point.
-    if (!useAutoNext && bossLooksBeatable()) {
+    if (!useAutoNext && player_.bossLooksBeatable(*engine, scene_.unlockedZoneCount)) {
         useAutoNext = true;
         if (!dying) goToZone(scene_.unlockedZoneCount);
     }
@@ -594,40 +598,11 @@ void Simulator::playerTurn() {
 }
 
 void Simulator::buyBest() {
-    clickerNum income;
-    for (const clickerNum& second : goldPerSecond) income = add(income, second);
-    if (!goldPerSecond.empty()) income = SpecialCalc::divTwoNum(income, static_cast<double>(goldPerSecond.size()));
-    bool bought = false;
-    // Offers the model turned down are left alone for the rest of the turn.
-    std::vector<std::pair<bool, int>> refused;
-    for (long n = 0; n < kMaxPurchasesPerSecond; ++n) {
-        const clickerNum gold = engine->getCurrentGold();
-        const clickerNum reach = add(gold, mul(income, kSavingSeconds));
-        const Offer* best = nullptr;
-        double bestValue = 0.0;
-        const std::vector<Offer> all = offers();
-        for (const Offer& offer : all) {
-            if (less(reach, offer.cost)) continue;
-            const std::pair<bool, int> key(offer.isUpgrade, offer.isUpgrade ? offer.upgradeIndex : offer.heroId);
-            if (std::find(refused.begin(), refused.end(), key) != refused.end()) continue;
-            const double value = positive(offer.cost) ? ratio(offer.gain, offer.cost) : std::numeric_limits<double>::max();
-            if (!best || value > bestValue) {
-                best = &offer;
-                bestValue = value;
-            }
-        }
-        // Saving up for the best offer, or nothing to buy.
-        if (!best || less(gold, best->cost)) break;
-        if (buy(*best)) {
-            bought = true;
-        } else {
-            refused.emplace_back(best->isUpgrade, best->isUpgrade ? best->upgradeIndex : best->heroId);
-        }
-    }
+    const bool bought = player_.buyRound(*engine, [this](const SimPlayer::Offer& offer) { return buy(offer); });
     if (bought) scene_.UpdateLeftPanel(false);
 }
 
-bool Simulator::buy(const Offer& offer) {
+bool Simulator::buy(const SimPlayer::Offer& offer) {
     bool done = false;
     if (offer.isUpgrade) {
         done = engine->setUpgradeLevelUp(offer.upgradeIndex) &&
@@ -641,151 +616,6 @@ bool Simulator::buy(const Offer& offer) {
     return done;
 }
 
-clickerNum Simulator::expectedHit() const {
-    const double chance = std::clamp(engine->getCriticalChance(), 0.0, 1.0);
-    return add(mul(engine->getCurrentDamage(), 1.0 - chance), mul(engine->getCriticalDamage(), chance));
-}
-
-clickerNum Simulator::strength() const {
-    clickerNum total = engine->getCurrentDPS();
-    if (options.hitsPerSecond > 0.0) total = add(total, mul(expectedHit(), options.hitsPerSecond));
-    return total;
-}
-
-bool Simulator::bossLooksBeatable() const {
-    const int frontier = scene_.unlockedZoneCount;
-    if (frontier % 5 != 0) return true;
-    const clickerNum total = strength();
-    if (!positive(total)) return false;
-    const double seconds = ratio(engine->calculateMonsterLife(frontier), total);
-    return seconds <= options.bossRetryShare * engine->getBossKillTime(frontier);
-}
-
-std::vector<Simulator::Offer> Simulator::offers() const {
-    std::vector<Offer> list;
-    const double rate = options.hitsPerSecond;
-    const clickerNum total = strength();
-    const clickerNum damage = engine->getCurrentDamage();
-    // Damage a second that one more point of the clicking hero's damage
-    // brings, critical hits included; and what a point of hero DPS brings
-    // through the clicks.
-    const double clickValue = rate * (1.0 + 0.2 * engine->ancientLevel(16)) * std::max(ratio(expectedHit(), damage), 1.0);
-    const double dpsValue = 1.0 + clickValue * engine->clickDpsPercent / 100.0;
-    const double chance = std::clamp(engine->getCriticalChance(), 0.0, 1.0);
-
-    vg::Array* heroes = engine->getGildedInfos();
-    const std::size_t heroCount = heroes ? heroes->count() : 0;
-    const vg::Dictionary* clicker = dictAt(heroes, 0);
-    auto heroWithId = [&](int id) -> const vg::Dictionary* {
-        for (std::size_t row = 0; row < heroCount; ++row) {
-            const vg::Dictionary* hero = dictAt(heroes, row);
-            if (intOf(hero, "id") == id) return hero;
-        }
-        return nullptr;
-    };
-
-    // Hero levels.
-    for (std::size_t row = 0; row < heroCount; ++row) {
-        const vg::Dictionary* hero = dictAt(heroes, row);
-        if (!hero || !flagOf(hero, "viewState")) continue;
-        const int id = intOf(hero, "id");
-        // The box hero and hero 28 are bought with diamonds first.
-        if ((row + 1 == heroCount && !engine->boxHeroOwned) || (id == Engine::kAtlasHeroId && !engine->atlasHeroOwned)) {
-            continue;
-        }
-        Offer offer;
-        offer.heroId = id;
-        offer.cost = bigOf(hero, "nextCost");
-        if (id == 1) {
-            offer.gain = mul(sub(bigOf(hero, "nextClickDamage"), bigOf(hero, "currentClickDamage")), clickValue);
-        } else {
-            offer.gain = mul(sub(bigOf(hero, "nextDPS"), bigOf(hero, "currentDPS")), dpsValue);
-        }
-        if (positive(offer.gain)) list.push_back(offer);
-    }
-
-    // What one upgrade adds; nothing for those that only unlock something.
-    auto upgradeGain = [&](const vg::Dictionary* upgrade) -> clickerNum {
-        const std::string type = textOf(upgrade, "type");
-        const double percent = numberOf(upgrade, "upgradeParams") / 100.0;
-        if (type == "upgradeHeroPercent") {
-            const std::vector<int> params = Engine::splitParams(textOf(upgrade, "upgradeParams").c_str());
-            const double heroPercent = params.size() > 1 ? params[1] / 100.0 : 0.0;
-            return mul(bigOf(heroWithId(intOf(upgrade, "heroId")), "currentDPS"), heroPercent * dpsValue);
-        }
-        // Gold found counts as damage: both buy the next zone.
-        if (type == "upgradeEveryonePercent" || type == "upgradeGoldFoundPercent") return mul(total, percent);
-        if (type == "upgradeClickPercent") return mul(bigOf(clicker, "currentClickDamage"), percent * clickValue);
-        if (type == "upgradeClickDpsPercent") return mul(engine->heroDpsSum, percent * clickValue);
-        if (type == "upgradeCriticalChance") {
-            const double more = std::min(percent, 1.0 - chance);
-            return mul(sub(engine->getCriticalDamage(), damage), more * rate);
-        }
-        if (type == "upgradeCriticalDamage" && engine->criticalClickMultiplier > 0) {
-            const clickerNum perPoint = SpecialCalc::divTwoNum(engine->getCriticalDamage(),
-                                                               static_cast<double>(engine->criticalClickMultiplier));
-            return mul(perPoint, numberOf(upgrade, "upgradeParams") * chance * rate);
-        }
-        return clickerNum{};
-    };
-
-    // Upgrades the hero panel lists, once the hero's level allows them.
-    vg::Array* views = engine->getHeroInfos();
-    for (std::size_t v = 0; views && v < views->count(); ++v) {
-        const vg::Dictionary* view = dictAt(views, v);
-        const vg::Dictionary* hero = heroWithId(intOf(view, "id"));
-        auto* listed = dynamic_cast<vg::Array*>(valueOf(view, "upgrades"));
-        auto* all = dynamic_cast<vg::Array*>(valueOf(hero, "upgrades"));
-        if (!hero || !listed || !all) continue;
-        const int level = intOf(hero, "level");
-        for (std::size_t k = 0; k < listed->count(); ++k) {
-            const int index = TypeConverter::getInstance()->getIntValue(listed->objectAtIndex(k));
-            const vg::Dictionary* upgrade = engine->getUpgradeInfoByIndex(index);
-            if (!upgrade || flagOf(upgrade, "owned") || Engine::getAsecensionState(intOf(upgrade, "id"))) continue;
-            if (level < intOf(upgrade, "level")) continue;
-            Offer offer;
-            offer.isUpgrade = true;
-            offer.upgradeIndex = index;
-            offer.heroId = intOf(hero, "id");
-            offer.cost = bigOf(upgrade, "cost");
-            offer.gain = upgradeGain(upgrade);
-            // An upgrade that only opens the next one is worth what the next
-            // brings, for both prices.
-            std::size_t position = 0;
-            while (position < all->count() &&
-                   TypeConverter::getInstance()->getIntValue(all->objectAtIndex(position)) != index) {
-                ++position;
-            }
-            for (int ahead = 1; ahead <= 3 && !positive(offer.gain); ++ahead) {
-                const vg::Dictionary* next =
-                    position + ahead < all->count()
-                        ? engine->getUpgradeInfoByIndex(
-                              TypeConverter::getInstance()->getIntValue(all->objectAtIndex(position + ahead)))
-                        : nullptr;
-                if (!next || numberOf(next, "upgradeRequired") <= 0.0) break;
-                offer.cost = add(offer.cost, bigOf(next, "cost"));
-                offer.gain = upgradeGain(next);
-            }
-            if (positive(offer.gain)) list.push_back(offer);
-        }
-    }
-    return list;
-}
-
-void Simulator::watchProgress() {
-    if (scene_.unlockedZoneCount > frontierSeen) {
-        frontierSeen = scene_.unlockedZoneCount;
-        stalledSeconds = 0;
-    } else {
-        ++stalledSeconds;
-    }
-}
-
-bool Simulator::ascensionWorthwhile() const {
-    return options.ascendSouls > 0 && engine->getAscends() >= options.ascendSouls &&
-           stalledSeconds >= options.stallSeconds && !dying;
-}
-
 void Simulator::ascend() {
     engine->setResetGame();
     ++totals_.ascensions;
@@ -793,45 +623,14 @@ void Simulator::ascend() {
     useAutoNext = true;
     idle = false;
     pendingGold = clickerNum{};
-    goldPerSecond.clear();
     scene_.ResetComboClick();
     scene_.comboHoldSeconds = 0;
     scene_.comboDecaySteps = 0;
-    spendHeroSouls();
+    const SimPlayer::Souls spent = player_.spendHeroSouls(*engine);
+    totals_.ancientsSummoned += spent.ancientsSummoned;
+    totals_.ancientLevelsBought += spent.ancientLevelsBought;
     sceneBuild();
     noteGold();
-}
-
-void Simulator::spendHeroSouls() {
-    engine->makeAncientViewData();
-    engine->ReUpdateAncientCellData();
-    // Every ancient offered that the souls pay for, then level by level the
-    // cheapest next level of the owned ones.
-    for (int n = 0; n < 1000; ++n) {
-        const vg::Dictionary* first = dictAt(engine->getAncientCellData(false), 0);
-        if (!first || engine->getHeroSouls() < intOf(first, "unlockCost")) break;
-        if (!engine->setAcceptAncient(intOf(first, "id"))) break;
-        ++totals_.ancientsSummoned;
-    }
-    const vg::RefPtr<vg::Array> owned = engine->getAncientInfos();
-    for (long n = 0; n < 100000; ++n) {
-        int bestId = -1;
-        int bestCost = 0;
-        for (std::size_t row = 0; owned && row < owned->count(); ++row) {
-            const vg::Dictionary* ancient = dictAt(owned.get(), row);
-            const Engine::AncientUpLevel up = engine->getAncientUpLevel(ancient, 1);
-            // A level without a price has no end to buy; the data prices every real one.
-            if (up.level <= intOf(ancient, "level") || up.cost <= 0) continue;
-            if (bestId < 0 || up.cost < bestCost) {
-                bestId = intOf(ancient, "id");
-                bestCost = up.cost;
-            }
-        }
-        if (bestId < 0) break;
-        engine->setAncientLevelUp(bestId, 1);
-        ++totals_.ancientLevelsBought;
-    }
-    engine->updateAncientLevelUp();
 }
 
 void Simulator::noteGold() {
@@ -840,15 +639,23 @@ void Simulator::noteGold() {
 }
 
 SimulatorProgress Simulator::progress() const {
+    if (!engine) {
+        SimulatorProgress now;
+        now.seconds = ticks / 10;
+        return now;
+    }
+    return progressOf(*engine, scene_.currentZone, scene_.unlockedZoneCount, ticks / 10);
+}
+
+SimulatorProgress Simulator::progressOf(Engine& engine, int zone, int frontier, long seconds) {
     SimulatorProgress now;
-    now.seconds = ticks / 10;
-    if (!engine) return now;
-    now.zone = scene_.currentZone;
-    now.highestZone = scene_.unlockedZoneCount;
-    now.gold = engine->getCurrentGold();
-    now.dps = engine->getCurrentDPS();
-    now.clickDamage = engine->getCurrentDamage();
-    vg::Array* heroes = engine->getGildedInfos();
+    now.seconds = seconds;
+    now.zone = zone;
+    now.highestZone = frontier;
+    now.gold = engine.getCurrentGold();
+    now.dps = engine.getCurrentDPS();
+    now.clickDamage = engine.getCurrentDamage();
+    vg::Array* heroes = engine.getGildedInfos();
     for (std::size_t row = 0; heroes && row < heroes->count(); ++row) {
         const int level = intOf(dictAt(heroes, row), "level");
         now.levels.push_back(level);
@@ -857,8 +664,8 @@ SimulatorProgress Simulator::progress() const {
             now.heroLevels += level;
         }
     }
-    now.upgradesOwned = engine->upgradePurchased;
-    now.heroSouls = engine->getHeroSouls();
-    now.pendingSouls = engine->getAscends();
+    now.upgradesOwned = engine.upgradePurchased;
+    now.heroSouls = engine.getHeroSouls();
+    now.pendingSouls = engine.getAscends();
     return now;
 }

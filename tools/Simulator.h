@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@
 #include "model/Engine.h"
 #include "model/base/clickerNum.h"
 #include "platform/base/RefPtr.h"
+#include "tools/SimPlayer.h"
 #include "tools/SimScene.h"
 
 class SimServerLink;
@@ -62,6 +63,9 @@ struct SimulatorOptions {
     // has opened for stallSeconds; 0 never ascends.
     int ascendSouls = 10;
     long stallSeconds = 600;
+
+    // What the player goes by.
+    SimPlayerRules playerRules() const { return {hitsPerSecond, bossRetryShare, ascendSouls, stallSeconds}; }
 };
 
 // Where a run stands.
@@ -165,6 +169,24 @@ public:
 
     long elapsedTicks() const { return ticks; }
     SimulatorProgress progress() const;
+    // ---- Shared with the run through the battle scene ---------------------
+    // Points the game at the server and signs in (register, or log in when
+    // the account exists); false with the reason in error.
+    static bool signIn(SimulatorServerOptions& server, SimulatorServerReport& report, std::string& error);
+    // Which copy the model's load took.
+    static std::string loadChoiceOf(const SimServerLink& link, Engine& engine);
+    // The end of a server run: waits (bounded) until a save may go, saves,
+    // waits for every answer. The problem, or empty; nothing more once
+    // `ended` says the game ended.
+    static std::string leaveServer(Engine& engine, const SimServerLink& link, double waitSeconds,
+                                   const std::function<bool()>& ended);
+    static SimulatorServerReport serverReportOf(SimulatorServerReport report, const SimServerLink* link,
+                                                Engine* engine);
+    // When the local save of that account was made (its "offlinetime"),
+    // the main file first, else the backup.
+    static std::optional<double> localSaveTime(int userId);
+    // Where a run of that model stands.
+    static SimulatorProgress progressOf(Engine& engine, int zone, int frontier, long seconds);
     const SimulatorTotals& totals() const { return totals_; }
     Engine& model() { return *engine; }
     const SimScene& scene() const { return scene_; }
@@ -172,17 +194,7 @@ public:
     bool monsterDying() const { return dying; }
 
 private:
-    // A purchase the player weighs: a hero level or an upgrade.
-    struct Offer {
-        bool isUpgrade = false;
-        int heroId = 0;
-        int upgradeIndex = -1;
-        clickerNum cost;
-        clickerNum gain;  // damage a second it adds
-    };
-
     bool startWithServer();
-    std::string loadChoice() const;
     void setEventTick(double tick);
     void noteEndError();
 
@@ -204,16 +216,9 @@ private:
     // ---- Player -----------------------------------------------------------
     void playerTurn();
     void buyBest();
-    bool buy(const Offer& offer);
-    std::vector<Offer> offers() const;
-    clickerNum strength() const;
-    clickerNum expectedHit() const;
-    bool bossLooksBeatable() const;
+    bool buy(const SimPlayer::Offer& offer);
     void noteGold();
-    void watchProgress();
-    bool ascensionWorthwhile() const;
     void ascend();
-    void spendHeroSouls();
     void sceneBuild();
 
     SimulatorOptions options;
@@ -254,9 +259,6 @@ private:
     int critsThisSecond = 0;
     clickerNum pendingGold;
 
-    // The player's bookkeeping.
-    std::deque<clickerNum> goldPerSecond;  // the last 60 seconds
-    int frontierSeen = 0;
-    long stalledSeconds = 0;  // since the frontier last moved
+    SimPlayer player_;
     SimulatorTotals totals_;
 };

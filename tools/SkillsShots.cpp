@@ -10,6 +10,7 @@
 #include <string>
 
 #include "battle/GamePlay.h"
+#include "battle/SkillQuenceLayer.h"
 #include "battle/SpecialFuncLayer.h"
 #include "battle/TreasuresLayer.h"
 #include "model/Engine.h"
@@ -18,6 +19,7 @@
 #include "model/base/CurrentLanguage.h"
 #include "model/base/RecordAccess.h"
 #include "panels/GamePanels.h"
+#include "panels/StandInPopup.h"
 #include "platform/scene/Director.h"
 #include "platform/system/FileUtils.h"
 #include "platform/system/Random.h"
@@ -27,6 +29,8 @@
 #include "platform/scene/Sprite.h"
 #include "services/bridge/AuthSupport.h"
 #include "services/screens/GameApplication.h"
+#include "services/screens/GameSkillPopups.h"
+#include "services/screens/PromptLayer.h"
 
 namespace {
 
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
     {
         GamePlay::Wiring wiring;
         wiring.panels = std::make_shared<GamePanels>();
+        auto popups = std::make_shared<GameSkillPopups>();
+        wiring.skillPopups = popups;
         wiring.server = Engine::ServerFactory{};
         vg::Scene* scene = GamePlay::scene(std::move(wiring));
         director.runWithScene(scene);
@@ -141,6 +147,35 @@ int main(int argc, char** argv) {
         frames(director, 0.5);
         shot("treasure-numbers");
         finishGame(director, *game);
+
+        // The extra drop's card: 2 %, then the card side, then its reveal.
+        startGame(director, *game, TreasuresLayer::kNumberGame);
+        rolls.insert(rolls.end(), {1, 1});
+        game->treasuresLayer->FlyUpdateTime(100);
+        frames(director, 1.6);
+        shot("treasure-extra-card");
+        frames(director, 2);
+
+        bar.openSkillPopupLayer(1);
+        frames(director, 0.2);
+        shot("skill-info");
+        if (popups->infoPopup()) popups->infoPopup()->close();
+        frames(director, 0.2);
+
+        if (SkillQuenceLayer* editor = SkillQuenceLayer::create(game)) {
+            editor->toggle(4);
+            editor->toggle(1);
+            editor->storageBtnCallBack();
+            frames(director, 0.2);
+            shot("skill-order-save");
+            for (const auto& child : game->getChildren()) {
+                if (auto* prompt = dynamic_cast<PromptLayer*>(child.get())) {
+                    prompt->confirmCallBack();
+                    break;
+                }
+            }
+            frames(director, 0.2);
+        }
         AuthSupport::instance()->authEvent.clearResultHandler();
     }
     director.clearScenes();
@@ -148,7 +183,9 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     if (status == 0)
-        std::printf("wrote %s{skills-bar,skills-cast,treasure-swipe,treasure-shake,treasure-numbers}.png\n",
-                    out.c_str());
+        std::printf(
+            "wrote %s{skills-bar,skills-cast,treasure-swipe,treasure-shake,treasure-numbers,treasure-extra-card,"
+            "skill-info,skill-order-save}.png\n",
+            out.c_str());
     return status;
 }

@@ -6,6 +6,7 @@
 #include "panels/GamePanels.h"
 #include "platform/scene/Director.h"
 #include "services/screens/ExitGameLayer.h"
+#include "services/screens/GameSkillPopups.h"
 #include "services/screens/GameSoundEffects.h"
 #include "services/screens/ProgressLayer.h"
 #include "services/screens/ReGetServerDataHost.h"
@@ -39,6 +40,7 @@ vg::Scene* GameBattleServices::battleScene() {
     GamePlay::Wiring wiring;
     wiring.services = std::make_shared<GameBattleServices>();
     wiring.panels = std::make_shared<GamePanels>();
+    wiring.skillPopups = std::make_shared<GameSkillPopups>();
     return GamePlay::scene(std::move(wiring));
 }
 

@@ -70,6 +70,7 @@ public:
         GamePlay::Wiring wiring;
         wiring.services = services_;
         wiring.panels = std::make_shared<GamePanels>();
+        wiring.skillPopups = skillPopups_;
         wiring.server = Engine::ServerFactory{};
         vg::Scene* scene = GamePlay::scene(std::move(wiring));
         vg::Director::getInstance().runWithScene(scene);
@@ -101,5 +102,7 @@ public:
     TempWritableDir home_;
     vg::HeadlessDriver driver_;
     std::shared_ptr<RecordingServices> services_ = std::make_shared<RecordingServices>();
+    // None by default: the info popup only records its selection.
+    std::shared_ptr<SkillPopups> skillPopups_;
     GamePlay* play_ = nullptr;
 };

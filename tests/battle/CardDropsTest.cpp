@@ -102,6 +102,10 @@ protected:
         wiring.addCopies = [this](int id, int n) { added_.emplace_back(id, n); };
         wiring.doubleCopyRate = [this] { return rate_; };
         wiring.bookPoint = [] { return vg::Vec2(557, 601); };
+        wiring.drawCard = [this] {
+            ++draws_;
+            return drawn_;
+        };
         drops_ = std::make_unique<CardDrops>(wiring);
     }
     // Rolls a sure drop of the slime card onto the floor.
@@ -120,6 +124,7 @@ protected:
     std::deque<std::uint32_t> rolls_;
     std::vector<std::pair<int, int>> added_;
     float rate_ = 0;
+    int drawn_ = 0, draws_ = 0;
     std::unique_ptr<CardDrops> drops_;
 };
 
@@ -207,6 +212,53 @@ TEST_F(CardDropsTest, ADropThatFilledUpSinceTheRollStaysWithTheMonster) {
     EXPECT_EQ(drops_->droppedCard(), nullptr);
     drops_.reset();
     EXPECT_TRUE(added_.empty());
+}
+
+TEST_F(CardDropsTest, TheAutoPickUpRevealsTheLastRolledCardElseADrawnOneAndNoneInAFullBook) {
+    const vg::Vec2 from(500, 400), to(404, 336);
+    // Nothing rolled yet: a drawn card.
+    drawn_ = 2;
+    EXPECT_TRUE(drops_->playAutoPickUpCardAction(from, to));
+    EXPECT_TRUE(added_.empty()) << "added at the reveal";
+    driver_.advance(1.4);
+    ASSERT_EQ(added_.size(), 1u);
+    EXPECT_EQ(added_[0], std::make_pair(2, 1));
+    EXPECT_EQ(drops_->droppedCard(), nullptr) << "it never lies on the floor";
+
+    // The last rolled card while it can take a copy.
+    drops_->forceDrop(1);
+    EXPECT_TRUE(drops_->playAutoPickUpCardAction(from, to));
+    driver_.advance(1.4);
+    ASSERT_EQ(added_.size(), 2u);
+    EXPECT_EQ(added_[1], std::make_pair(1, 1));
+
+    // The drawn card is full: no card at all.
+    recordAccess::setText(recordAccess::asDict(table_->objectAtIndex(0)), "cardNumber", "15");
+    recordAccess::setText(recordAccess::asDict(table_->objectAtIndex(1)), "cardNumber", "15");
+    EXPECT_FALSE(drops_->playAutoPickUpCardAction(from, to));
+    std::vector<std::pair<std::string, int>> full(91, {"m", 15});
+    table_ = cardTable(full);
+    draws_ = 0;
+    EXPECT_FALSE(drops_->playAutoPickUpCardAction(from, to));
+    EXPECT_EQ(draws_, 0) << "a full book draws nothing";
+    driver_.advance(2.0);
+    EXPECT_EQ(added_.size(), 2u);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u) << driver_.dump().toText();
+}
+
+TEST_F(CardDropsTest, ACardOnTheFloorRevealsItselfEvenAfterALaterRoll) {
+    dropSlime();
+    rolls_ = {0};
+    drops_->recordDropFilename("bat", 5, 5);
+    ASSERT_EQ(drops_->dropCardId(), 2);
+    const vg::Vec2 card = drops_->droppedCard()->getPosition();
+    EXPECT_TRUE(drops_->touchBegan(card));
+    EXPECT_TRUE(drops_->touchEnded(card));
+    driver_.advance(0.7);
+    ASSERT_EQ(added_.size(), 1u);
+    EXPECT_EQ(added_[0].first, 1) << "the slime that fell, not the bat rolled since";
+    drops_->dropCurrentCard();
+    EXPECT_NE(drops_->droppedCard(), nullptr) << "the bat falls at its own kill";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "battle/CoinSplit.h"
 #include "battle/LevelLayer.h"
 #include "model/base/BigNumbers.h"
+#include "services/bridge/AuthSupport.h"
+#include "services/bridge/NativeResultHandler.h"
 #include "platform/system/UserDefault.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Label.h"
@@ -42,6 +44,28 @@ TEST_F(GamePlayTest, TheSavedGameBuildsTheSceneAndStartsBothTicks) {
     EXPECT_FALSE(play_->engine->newAccount);
     EXPECT_EQ(play_->coinSprites.size(), 30u);
     EXPECT_EQ(play_->zoneNameLabel->getString(), play_->zoneName + " lv 1");
+}
+
+// A scene the game ended before showing (during the fade to it) must not be
+// kept by the SDK's handler: it would be released after the engine has gone.
+TEST_F(GamePlayTest, OnlyAShownSceneHoldsTheSdkSignInHandler) {
+    NativeEvent& event = AuthSupport::instance()->authEvent;
+    auto ownerOf = [&event]() -> GamePlay* {
+        auto* handler = dynamic_cast<NativeResultHandler<GamePlay>*>(event.getResultHandler());
+        return handler ? handler->owner() : nullptr;
+    };
+    {
+        GamePlay::Wiring wiring;
+        wiring.services = services_;
+        wiring.panels = std::make_shared<GamePanels>();
+        vg::RefPtr<vg::Scene> unseen(GamePlay::scene(std::move(wiring)));
+        EXPECT_EQ(ownerOf(), nullptr);
+    }
+    GamePlay* play = start();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(ownerOf(), play);
+    vg::Director::getInstance().clearScenes();
+    EXPECT_EQ(ownerOf(), nullptr);
 }
 
 TEST_F(GamePlayTest, AFailedDownloadOpensTheRetryBoxAndBuildsNothing) {

@@ -60,6 +60,9 @@ TEST_F(SkillsBarTest, TheResetSkillResetsTheLastCastOrTheTwoLatestAfterTheBoost)
     EXPECT_EQ(timer(3).remaining, 0);
     EXPECT_TRUE(game->skillResetUsed);
     EXPECT_EQ(bar().lastCastSkill, -1);
+    EXPECT_FALSE(bar().timerLabel(3)->isVisible()) << "it looks ready";
+    driver.tap(centreOf(bar().skillButton(3)));
+    EXPECT_EQ(timer(3).remaining, 1800) << "and a tap casts it";
 
     // Skill 8 after skill 7 (boost armed): the two latest of 0-6 are reset.
     timer(8).remaining = 0;
@@ -94,8 +97,10 @@ TEST_F(SkillsBarTest, ResettingTheDpsSkillTakesOffAnHour) {
     } cases[] = {{3650, 50}, {3000, 0}, {57600, 54000}};
     for (const Case& c : cases) {
         timer(5).remaining = c.remaining;
+        bar().timerLabel(5)->setVisible(true);
         bar().resetCoolDownTimeAtIndex(5);
         EXPECT_EQ(timer(5).remaining, c.expected) << c.remaining;
+        EXPECT_EQ(bar().timerLabel(5)->isVisible(), c.expected > 0) << c.remaining;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "battle/SkillsFixture.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/SpecialCalc.h"
+#include "model/base/CurrentLanguage.h"
+#include "platform/base/TextFormat.h"
 #include "platform/menu/MenuItem.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/ProgressBar.h"
@@ -198,23 +200,51 @@ TEST_F(TreasuresLayerTest, AWrongNumberPaysForTheRightOnesBeforeIt) {
     EXPECT_EQ(digits(treasures().totalGold), digits(inApp(240))) << "a wrong first tap drops nothing";
 }
 
-TEST_F(TreasuresLayerTest, TheExtraDropFollowsTheRandomSource) {
+TEST_F(TreasuresLayerTest, TheExtraDropGivesSoulsOrACardIntoTheBook) {
+    // First roll: 2 % (mod 100 <= 1); second: souls when mod 10 > 1, else a card.
     struct Case {
         std::vector<std::uint32_t> rolls;
         bool souls;
         bool card;
-    } cases[] = {{{2}, false, false}, {{101, 5}, true, false}, {{1, 1}, false, true}};
+        bool fullBook;
+    } cases[] = {{{2}, false, false, false},
+                 {{101, 5}, true, false, false},
+                 {{1, 1}, false, true, false},
+                 {{0, 10}, false, true, false},
+                 {{1, 1}, false, false, true}};
     for (const Case& c : cases) {
         startGame(TreasuresLayer::kNumberGame);
+        if (c.fullBook) {
+            for (const auto& card : game->engine->getMonsterCardInfo()->items())
+                recordAccess::setText(recordAccess::asDict(card.get()), "cardNumber", "15");
+        }
         const int before = game->engine->getAscends();
         const int souls = game->engine->calculateZoneLevelAscend();
+        const int cards = game->getCardCount();
         randoms.assign(c.rolls.begin(), c.rolls.end());
         treasures().FlyUpdateTime(100);
         EXPECT_EQ(game->engine->getAscends() - before, c.souls ? souls : 0) << c.rolls.front();
         EXPECT_EQ(game->ascendCount, game->engine->getAscends());
-        EXPECT_EQ(game->getChildByName("treasureCard") != nullptr, c.card) << c.rolls.front();
+        const std::string soulText =
+            vg::formatText(CurrentLanguage::getInstance()->getStringForKey("GamePlayScene_cpp_13"), souls);
+        EXPECT_EQ(driver.dump().findByText(soulText) != nullptr, c.souls) << c.rolls.front();
+        EXPECT_EQ(game->getCardCount(), cards) << "the card is added when it is revealed";
+        driver.advance(1.4, 0.05);  // the jump, the wait and the turn
+        EXPECT_EQ(game->getCardCount() - cards, c.card ? 1 : 0) << c.rolls.front();
         finishGame();
+        driver.advance(2.0, 0.1);
     }
+}
+
+TEST_F(TreasuresLayerTest, AnExtraCardOnItsWayReachesTheBookWhenTheSceneGoes) {
+    startGame(TreasuresLayer::kNumberGame);
+    const int cards = game->getCardCount();
+    randoms.assign({1, 1});
+    treasures().FlyUpdateTime(100);
+    driver.advance(0.3, 0.05);  // still jumping out of the chest
+    EXPECT_EQ(game->getCardCount(), cards);
+    game->cardDrops.reset();
+    EXPECT_EQ(game->getCardCount(), cards + 1);
 }
 
 }  // namespace

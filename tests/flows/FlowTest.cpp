@@ -27,6 +27,8 @@
 #include "platform/widgets/TextField.h"
 #include "platform/menu/MenuItemImage.h"
 #include "battle/GamePlay.h"
+#include "model/Engine.h"
+#include "model/base/RecordAccess.h"
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
 #include "services/bridge/AuthSupport.h"
@@ -38,6 +40,7 @@
 #include "services/screens/RegisterPage.h"
 #include "services/screens/StartMenu.h"
 #include "platform/TempWritableDir.h"
+#include "tools/GameScript.h"
 #include "tools/GameSession.h"
 #include "flows/FlowFixture.h"
 
@@ -306,6 +309,40 @@ TEST_F(FlowTest, AFailedDownloadOffersTheRetryBox) {
     driver_.tap(driver_.dump().findByText(text("ReGetServerDataLayer_1"))->node);
     ASSERT_TRUE(pumpUntil([&] { return running<GamePlay>()->hasSavedGame(); }));
     EXPECT_EQ(driver_.dump().findByText(text("ReGetServerDataLayer_1")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The script driver's play: swipes, purchases and the step to the newest zone.
+TEST_F(FlowTest, AScriptPlaysOnToAZone) {
+    launch();
+    registerPlayer("zone-player", "s3cret-pass");
+    GamePlay* battle = running<GamePlay>();
+    ASSERT_NE(battle, nullptr);
+    std::string error;
+    auto script = GameScript::parse("play-to-zone 3 300\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_TRUE(script->run({}, error)) << error;
+    EXPECT_EQ(battle->currentZone, 3);
+    EXPECT_GE(battle->unlockedZoneCount, 3);
+    EXPECT_GT(recordAccess::intOf(recordAccess::dictAt(battle->engine->getHeroInfos(), 0), "level"), 0) << "nothing bought";
+
+    // Out of time: the step fails and says so.
+    script = GameScript::parse("play-to-zone 60 1\n", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_FALSE(script->run({}, error));
+    EXPECT_NE(error.find("zone 60 not reached"), std::string::npos) << error;
+}
+
+TEST(GameScriptParse, PlayToZoneNeedsAZoneAndATimeLimit) {
+    for (const char* bad : {"play-to-zone\n", "play-to-zone 5\n", "play-to-zone 0 10\n", "play-to-zone 5 0\n",
+                            "play-to-zone 5 4000\n", "play-to-zone 5 10 x\n"}) {
+        std::string error;
+        EXPECT_FALSE(GameScript::parse(bad, error)) << bad;
+        EXPECT_NE(error.find("bad arguments"), std::string::npos) << bad;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/platform/TempWritableDir.h"
 #include "tests/server/ClientServerFixture.h"
 #include "tests/support/MainThreadDrain.h"
+#include "tools/SceneSimulator.h"
 #include "tools/Simulator.h"
 
 namespace servertest {
@@ -121,6 +122,39 @@ TEST_F(SimulatorServerTest, ARunRegistersSavesTradesAndTheNextRunGoesOnFromTheSe
     second.runSeconds(60);
     ASSERT_TRUE(second.leave()) << second.error();
     EXPECT_GE(second.progress().highestZone, end.highestZone);
+}
+
+// The run through the battle scene: the scene's own model loads from the
+// server and saves there; the model-only run then goes on from that copy.
+TEST_F(SimulatorServerTest, ARunThroughTheSceneSavesToTheServerAndTheModelOnlyRunGoesOnFromIt) {
+    SimulatorProgress end;
+    {
+        SceneSimulatorOptions options;
+        options.play = against("scener", "pass-word_2", homes.path() + "scene/");
+        options.resourceRoot = SWIPEQUEST_ART_ROOT;
+        options.frameSeconds = 0.1;
+        SceneSimulator first(options);
+        ASSERT_TRUE(first.start()) << first.error();
+        SimulatorServerReport report = first.serverReport();
+        EXPECT_TRUE(report.registered);
+        EXPECT_EQ(report.loadChoice, "a new game (the server had none)");
+        first.runSeconds(120);
+        ASSERT_TRUE(first.tradeDiamond(1));
+        first.runSeconds(200);  // past the first periodic save
+        ASSERT_TRUE(first.leave()) << first.error();
+        end = first.progress();
+        ASSERT_GT(end.highestZone, 1);
+        report = first.serverReport();
+        EXPECT_GE(report.savesSent, 3);
+        EXPECT_EQ(report.savesAcknowledged, report.savesSent);
+        EXPECT_EQ(report.tradeResult, "confirmed");
+        EXPECT_EQ(report.diamondsNow, kInitialDiamonds - kItemOnePrice);
+    }
+    Simulator second(against("scener", "pass-word_2", homes.path() + "model/"));
+    ASSERT_TRUE(second.start()) << second.error();
+    EXPECT_EQ(second.serverReport().loadChoice, "the server's copy");
+    EXPECT_EQ(second.progress().highestZone, end.highestZone);
+    EXPECT_EQ(second.progress().levels, end.levels);
 }
 
 TEST_F(SimulatorServerTest, ATradeTheBalanceCannotPayIsRefusedAndCostsNothing) {

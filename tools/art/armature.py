@@ -72,9 +72,26 @@ class Rig:
                 "bones": self.bones, "movements": self.movements}
 
 
+# The scene puts a monster's origin on the bottom edge of the screen, scaled
+# by its "baseSize". Its feet stand STAND_HEIGHT screen points up, above the
+# skills bar, the life bar and the life text, whatever its size; the tallest
+# figure keeps its head TALLEST points above its feet, below the kill counter.
+STAND_HEIGHT = 190.0
+TALLEST = 310.0
+
+
+def _figure_height(parts):
+    return max(y + im.size[1] / 2 for _, im, _, y in parts)
+
+
 def monster(item):
     boss = item.get("boss", False)
-    t, parts = creatures.monster_parts(item["seed"], boss, item.get("index"))
+    size = float(item.get("size", 1.0)) or 1.0
+    _, unit = creatures.monster_parts(item["seed"], boss, item.get("index"), 1.0)
+    k = min(1.3 if boss else 1.0, TALLEST / (_figure_height(unit) * size))
+    t, parts = creatures.monster_parts(item["seed"], boss, item.get("index"), k)
+    lift = STAND_HEIGHT / size
+    parts = [(n, im, x, y + lift) for n, im, x, y in parts]
     imgs = {n: (im, x, y) for n, im, x, y in parts}
     body_im, bx, by = imgs["body"]
     W = max(abs(x) + im.size[0] / 2 for im, x, _ in imgs.values()) * 2
@@ -113,6 +130,12 @@ DEATH_STYLES = [("smoke", (0.75, 0.75, 0.78)), ("goo", (0.45, 0.85, 0.3)), ("fir
                 ("bones", (0.95, 0.93, 0.86)), ("spark", (1.0, 1.0, 0.5))]
 
 
+# The scene centres a death armature 0.4 of the screen up, below the middle of a
+# standing monster (STAND_HEIGHT plus half a figure): the burst starts that much
+# above the box's centre.
+DEATH_CENTRE = 160 + 60
+
+
 def death(item):
     style, colour = DEATH_STYLES[(item["index"] - 1) % len(DEATH_STYLES)]
     rig = Rig(item["name"], [-160, 0, 320, 320])
@@ -133,18 +156,18 @@ def death(item):
         ctx.fill_preserve()
         outline(ctx, 3, darker(colour, 0.55))
 
-    rig.bone("flash", _glow(colour, 200), 0, 110, opacity=0)
+    rig.bone("flash", _glow(colour, 200), 0, DEATH_CENTRE, opacity=0)
     for k in range(6):
         a = k * 2 * math.pi / 6 + (item["index"] * 0.3)
-        rig.bone("puff%d" % k, _pic(80, 80, puff), 0, 110, z=1, scaleX=0.3, scaleY=0.3, opacity=0)
+        rig.bone("puff%d" % k, _pic(80, 80, puff), 0, DEATH_CENTRE, z=1, scaleX=0.3, scaleY=0.3, opacity=0)
     d = item["movements"][0]["duration"]
     keys = {"flash": [(0, {"opacity": 255, "scaleX": 0.4, "scaleY": 0.4}), (d * 0.4, {"opacity": 200, "scaleX": 1.4, "scaleY": 1.4}), (d, {"opacity": 0, "scaleX": 1.6, "scaleY": 1.6})]}
     for k in range(6):
         a = k * 2 * math.pi / 6 + (item["index"] * 0.3)
         dx, dy = math.cos(a) * 120, math.sin(a) * 100
-        keys["puff%d" % k] = [(0, {"x": 0, "y": 110, "opacity": 255, "scaleX": 0.3, "scaleY": 0.3, "rotation": 0}),
-                              (d * 0.5, {"x": dx * 0.7, "y": 110 + dy * 0.7, "opacity": 255, "scaleX": 1.1, "scaleY": 1.1, "rotation": 40}),
-                              (d, {"x": dx, "y": 110 + dy + 30, "opacity": 0, "scaleX": 1.3, "scaleY": 1.3, "rotation": 80})]
+        keys["puff%d" % k] = [(0, {"x": 0, "y": DEATH_CENTRE, "opacity": 255, "scaleX": 0.3, "scaleY": 0.3, "rotation": 0}),
+                              (d * 0.5, {"x": dx * 0.7, "y": DEATH_CENTRE + dy * 0.7, "opacity": 255, "scaleX": 1.1, "scaleY": 1.1, "rotation": 40}),
+                              (d, {"x": dx, "y": DEATH_CENTRE + dy + 30, "opacity": 0, "scaleX": 1.3, "scaleY": 1.3, "rotation": 80})]
     rig.movement(item["movements"][0]["name"], d, False, keys)
     return rig
 

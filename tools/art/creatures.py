@@ -204,10 +204,12 @@ def draw_crown(w, h):
     return c.image()
 
 
-def monster_parts(seed, boss, index=None):
-    """Bone pictures and their set-up offsets (centre of each picture, y up from the feet)."""
+def monster_parts(seed, boss, index=None, k=None):
+    """Bone pictures and their set-up offsets (centre of each picture, y up from the feet);
+    k scales the figure (bosses are 1.3 times the size of others unless given)."""
     t = monster_traits(seed, boss, index)
-    k = 1.3 if boss else 1.0
+    if k is None:
+        k = 1.3 if boss else 1.0
     bw, bh = int(200 * k), int(200 * k)
     parts = [
         ("feet", draw_feet(t, int(140 * k), int(44 * k)), 0, 20 * k),

@@ -394,12 +394,15 @@ def icon_picture(item):
 
 
 def shadow(item):
+    """A soft ellipse; with "ground" it is that high and lies at the bottom of the
+    picture, so a picture centred above the ground puts it under the feet."""
     w, h = item["size"]
+    e = item["params"].get("ground", h)
     c = Canvas(w, h)
     ctx = c.ctx
     ctx.save()
-    ctx.translate(w / 2, h / 2)
-    ctx.scale(w / 2, h / 2)
+    ctx.translate(w / 2, h - e / 2)
+    ctx.scale(w / 2, e / 2)
     g = rgrad(0, 0, 1, (0, 0, 0), (0, 0, 0), 0.5, 0.0)
     g = __import__("cairo").RadialGradient(0, 0, 0, 0, 0, 1)
     g.add_color_stop_rgba(0, 0, 0, 0, 0.5)

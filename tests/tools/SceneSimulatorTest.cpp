@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "battle/GamePlay.h"
+#include "model/FileOperation.h"
+#include "model/base/SpecialCalc.h"
+#include "platform/TempWritableDir.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/input/TouchOneByOneListener.h"
+#include "platform/system/FileUtils.h"
+#include "platform/system/Random.h"
+#include "tools/SceneSimulator.h"
+#include "tools/Simulator.h"
+
+namespace {
+
+// Sanitized builds run the scene many times slower; their check plays
+// coarser frames (the hits keep their own times).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kFrameSeconds = 0.1;
+#else
+constexpr double kFrameSeconds = 1.0 / 60.0;
+#endif
+
+class SceneSimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { savedSearchPaths = vg::FileUtils::getInstance().getSearchPaths(); }
+    void TearDown() override {
+        vg::Random::setSourceForTesting({});
+        vg::FileUtils::getInstance().setSearchPaths(savedSearchPaths);
+        vg::AutoreleasePool::getInstance().clear();
+    }
+
+    static SimulatorOptions shipped(std::uint32_t seed, const std::string& home) {
+        SimulatorOptions options;
+        options.dataDir = std::string(SWIPEQUEST_DATA_DIR) + "/";
+        options.seed = seed;
+        options.homeDir = home;
+        return options;
+    }
+    static SceneSimulatorOptions scene(const SimulatorOptions& play) {
+        SceneSimulatorOptions options;
+        options.play = play;
+        options.resourceRoot = SWIPEQUEST_ART_ROOT;
+        options.frameSeconds = kFrameSeconds;
+        return options;
+    }
+
+    TempWritableDir modelHome;
+    TempWritableDir sceneHome;
+
+private:
+    std::vector<std::string> savedSearchPaths;
+};
+
+// The scene plays the model-only run's player: half an hour of swipes and
+// taps gets within a tenth of its zone with the same seed.
+TEST_F(SceneSimulatorTest, HalfAnHourThroughTheSceneReachesTheModelOnlyZone) {
+    int modelZone = 0;
+    {
+        Simulator model(shipped(1, modelHome.path()));
+        ASSERT_TRUE(model.start()) << model.error();
+        model.runSeconds(1800);
+        modelZone = model.progress().highestZone;
+    }
+    SceneSimulator simulator(scene(shipped(1, sceneHome.path())));
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    simulator.runSeconds(1800);
+    ASSERT_TRUE(simulator.error().empty()) << simulator.error();
+    const SimulatorProgress now = simulator.progress();
+    EXPECT_EQ(now.seconds, 1800);
+    EXPECT_LE(std::abs(now.highestZone - modelZone), std::lround(0.1 * modelZone))
+        << "scene " << now.highestZone << ", model only " << modelZone;
+    EXPECT_GT(modelZone, 10);
+
+    // Everything came through the scene's own buttons: taps bought every hero
+    // level and upgrade, the rows below the view reached by dragging the table.
+    const SimulatorTotals& totals = simulator.totals();
+    EXPECT_EQ(now.heroLevels, totals.heroLevelsBought);
+    EXPECT_EQ(now.upgradesOwned, totals.upgradesBought);
+    EXPECT_GT(totals.upgradesBought, 0);
+    EXPECT_GE(now.heroesBought, 5);
+    EXPECT_GE(totals.bossKills, 2);
+    EXPECT_FALSE(SpecialCalc::compareTwoNum(totals.lowestGold, 0.0) < 0);
+    EXPECT_GT(simulator.tableDrags(), 0);
+    EXPECT_GT(simulator.zoneTaps(), 0) << "back to the boss after a lost fight";
+    EXPECT_EQ(simulator.zoneTapsMissed(), 0);
+    EXPECT_EQ(simulator.scene()->openPanelIndex, 0);
+}
+
+// Two places where play stopped for good: past zone 35 the zone reminder
+// opened a stand-in that held the touch input (a tap now closes it); past
+// zone 50 the boss grant's busy overlay waited for a server answer.
+TEST_F(SceneSimulatorTest, TheRunGoesOnPastZoneFortyAndTheZoneFiftyGrant) {
+    SceneSimulator simulator(scene(shipped(1, sceneHome.path())));
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    simulator.runSeconds(3600);
+    ASSERT_TRUE(simulator.error().empty()) << simulator.error();
+    EXPECT_GE(simulator.progress().highestZone, 40);
+    simulator.runSeconds(400);
+    ASSERT_GE(simulator.progress().highestZone, 52);
+    // The heroes alone would still climb a little; the player still buys.
+    const int bought = simulator.totals().heroLevelsBought;
+    simulator.runSeconds(200);
+    EXPECT_GT(simulator.totals().heroLevelsBought, bought);
+    EXPECT_TRUE(simulator.scene()->touchListener->isEnabled());
+}
+
+// The ascension goes through the scene's reset; the rebuilt panel still buys.
+TEST_F(SceneSimulatorTest, AStalledRunAscendsThroughTheSceneAndPlaysOn) {
+    SimulatorOptions options = shipped(4, sceneHome.path());
+    options.ascendSouls = 5;
+    options.stallSeconds = 3;  // the first zone alone takes longer
+    SceneSimulator simulator(scene(options));
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    GamePlay& play = *simulator.scene();
+    play.engine->addAscend(4);
+    simulator.runSeconds(8);
+    EXPECT_EQ(simulator.totals().ascensions, 0);  // below the threshold
+    play.engine->addAscend(400);
+    for (int second = 0; second < 30 && simulator.totals().ascensions == 0; ++second) simulator.runSeconds(1);
+    ASSERT_EQ(simulator.totals().ascensions, 1);
+    EXPECT_EQ(simulator.progress().pendingSouls, 0);
+    EXPECT_EQ(simulator.progress().zone, 1);
+    EXPECT_EQ(simulator.progress().highestZone, 1);
+    EXPECT_GT(simulator.totals().ancientsSummoned + simulator.totals().ancientLevelsBought, 0);
+    EXPECT_LT(simulator.progress().heroSouls, 404);
+    EXPECT_TRUE(play.useAutoNext);
+    // A guide may leave another page of the left panel open; the player goes
+    // back by the heroes tab.
+    play.forceOpenAncinetLayer();
+    ASSERT_NE(play.openPanelIndex, 0);
+    const int bought = simulator.totals().heroLevelsBought;
+    simulator.runSeconds(20);
+    ASSERT_TRUE(simulator.error().empty()) << simulator.error();
+    EXPECT_GT(simulator.totals().heroLevelsBought, bought) << "the rebuilt hero panel buys";
+    EXPECT_EQ(play.openPanelIndex, 0);
+}
+
+TEST_F(SceneSimulatorTest, ALeftRunGoesOnFromItsLocalSave) {
+    int zone = 0;
+    int levels = 0;
+    {
+        SceneSimulator first(scene(shipped(5, sceneHome.path())));
+        ASSERT_TRUE(first.start()) << first.error();
+        first.runSeconds(180);
+        ASSERT_TRUE(first.leave()) << first.error();
+        zone = first.progress().highestZone;
+        levels = first.progress().heroLevels;
+    }
+    ASSERT_GT(zone, 1);
+    SimulatorOptions options = shipped(5, sceneHome.path());
+    options.resume = true;
+    SceneSimulator again(scene(options));
+    ASSERT_TRUE(again.start()) << again.error();
+    EXPECT_EQ(again.progress().highestZone, zone);
+    EXPECT_EQ(again.progress().heroLevels, levels);
+    again.runSeconds(30);
+    EXPECT_TRUE(again.error().empty()) << again.error();
+    EXPECT_GE(again.progress().highestZone, zone);
+}
+
+TEST_F(SceneSimulatorTest, RunsThatCannotStartSayWhy) {
+    {
+        // A save to go on from.
+        SceneSimulator first(scene(shipped(2, sceneHome.path())));
+        ASSERT_TRUE(first.start()) << first.error();
+        first.runSeconds(5);
+        ASSERT_TRUE(first.leave());
+    }
+    struct Case {
+        const char* what;
+        bool resume;
+        int userId;
+        bool server;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a new game over a save", false, 1, false, "local save of user 1"},
+        {"resuming an account without a save", true, 77, false, "no valid local save of user 77"},
+        {"a game server that is not there", false, 1, true, "127.0.0.1:9"},
+    };
+    for (const Case& c : cases) {
+        SimulatorOptions options = shipped(2, sceneHome.path());
+        options.resume = c.resume;
+        options.userId = c.userId;
+        if (c.server) options.server = SimulatorServerOptions{"http://127.0.0.1:9/", "someone", "secret", 1.0};
+        SceneSimulator simulator(scene(options));
+        EXPECT_FALSE(simulator.start()) << c.what;
+        EXPECT_NE(simulator.error().find(c.says), std::string::npos) << c.what << ": " << simulator.error();
+        simulator.runSeconds(1);  // nothing to play
+        EXPECT_EQ(simulator.progress().seconds, 0) << c.what;
+    }
+    // The save is still there.
+    EXPECT_FALSE(FileOperation::readFile(1).empty());
+}
+
+}  // namespace

@@ -1,0 +1,565 @@
+#include "tools/SceneSimulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <utility>
+
+#include "battle/GamePlay.h"
+#include "battle/LevelLayer.h"
+#include "battle/PopupStandIn.h"
+#include "model/FileOperation.h"
+#include "model/base/BigNumbers.h"
+#include "model/base/ConfigData.h"
+#include "model/base/CurrentLanguage.h"
+#include "model/base/RecordAccess.h"
+#include "panels/GamePanels.h"
+#include "panels/LeftPanelLayer.h"
+#include "panels/PanelHeroLayer.h"
+#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/base/AutoreleasePool.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/TouchOneByOneListener.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuItem.h"
+#include "platform/menu/MenuItemImage.h"
+#include "platform/scene/ColorLayer.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Sprite.h"
+#include "platform/system/FileUtils.h"
+#include "platform/system/Random.h"
+#include "platform/system/SecureStore.h"
+#include "platform/system/UserDefault.h"
+#include "platform/system/WallClock.h"
+#include "platform/widgets/TableView.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/String.h"
+#include "services/screens/GameApplication.h"
+#include "services/screens/GameBattleServices.h"
+#include "services/screens/ProgressLayer.h"
+#include "tools/MainThreadPump.h"
+#include "tools/SimServerLink.h"
+
+using namespace bigNumbers;
+using namespace recordAccess;
+
+namespace {
+
+// Where a popup frame keeps its buttons.
+constexpr int kPopupActionTag = 1;
+constexpr int kPopupCloseTag = 1000;
+
+double realNow() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// In the running scene (a row's button whose cell went is not).
+bool onScreen(const vg::Node* node) {
+    if (!node->isVisibleInTree()) return false;
+    while (node->getParent()) node = node->getParent();
+    return node == vg::Director::getInstance().getRunningScene();
+}
+
+vg::Vec2 centreOf(const vg::Node* node) {
+    const vg::Rect box = node->getWorldBoundingBox();
+    return vg::Vec2(box.getMidX(), box.getMidY());
+}
+
+// The first menu item with that tag under the node, depth first.
+vg::MenuItem* menuItemUnder(vg::Node* node, int tag) {
+    if (auto* item = dynamic_cast<vg::MenuItem*>(node); item && item->getTag() == tag && item->isVisibleInTree()) {
+        return item;
+    }
+    for (const auto& child : node->getChildren()) {
+        if (vg::MenuItem* found = menuItemUnder(child.get(), tag)) return found;
+    }
+    return nullptr;
+}
+
+// The popup dimmers hung on the scene, newest last.
+std::vector<vg::Node*> popupDimmers(GamePlay& play) {
+    std::vector<vg::Node*> dimmers;
+    for (const auto& child : play.getChildren()) {
+        if (dynamic_cast<vg::ColorLayer*>(child.get()) && child->getLocalZOrder() == 10) dimmers.push_back(child.get());
+    }
+    return dimmers;
+}
+
+// The model's level of that hero.
+int heroLevel(Engine& engine, int heroId) {
+    vg::Array* heroes = engine.getGildedInfos();
+    for (std::size_t row = 0; heroes && row < heroes->count(); ++row) {
+        const vg::Dictionary* hero = dictAt(heroes, static_cast<long>(row));
+        if (intOf(hero, "id") == heroId) return intOf(hero, "level");
+    }
+    return 0;
+}
+
+bool hasStandIn(GamePlay& play) {
+    for (const auto& child : play.getChildren()) {
+        if (dynamic_cast<PopupStandIn*>(child.get())) return true;
+    }
+    return false;
+}
+
+// The application's services for a game without a server: its busy overlay
+// waits for answers (a diamond trade's) that nothing would send.
+class LocalGameServices : public GameBattleServices {
+public:
+    void showBusy(vg::Node*) override {}
+    void hideBusy() override {}
+};
+
+}  // namespace
+
+SceneSimulator::SceneSimulator(SceneSimulatorOptions options)
+    : options_(std::move(options)), player_(options_.play.playerRules()) {
+    options_.frameSeconds = std::clamp(options_.frameSeconds, 1.0 / 240.0, 0.1);
+    framesPerSecond_ = std::max(1L, std::lround(1.0 / options_.frameSeconds));
+    options_.frameSeconds = 1.0 / static_cast<double>(framesPerSecond_);
+
+    vg::FileUtils& files = vg::FileUtils::getInstance();
+    savedSearchPaths_ = files.getSearchPaths();
+    files.setSearchPaths(GameApplication::searchPathsFor(options_.resourceRoot));
+    if (!options_.play.dataDir.empty()) files.addSearchPath(options_.play.dataDir, true);
+    savedWritablePath_ = files.getWritablePath();
+    if (!options_.play.homeDir.empty()) {
+        files.setWritablePath(options_.play.homeDir);
+        vg::UserDefault::getInstance().reload();
+        vg::SecureStore::getInstance().reload();
+    }
+    savedUserId_ = ConfigData::getInstance()->userId;
+    savedServerUrl_ = ConfigData::getInstance()->getServerUrl();
+    savedAutoNext_ = vg::UserDefault::getInstance().getBoolForKey("UseAutoNext", false);
+    if (options_.play.seed) {
+        vg::Random::setSourceForTesting(
+            [generator = std::mt19937(*options_.play.seed)]() mutable { return static_cast<std::uint32_t>(generator()); });
+    }
+    // The game's clock follows simulated time; a resumed run starts at its
+    // save, so no time passes away unless asked.
+    clockStart_ = realNow();
+    if (options_.play.startTime) {
+        clockStart_ = *options_.play.startTime;
+    } else if (options_.play.resume) {
+        if (const std::optional<double> savedAt = Simulator::localSaveTime(options_.play.userId)) clockStart_ = *savedAt;
+        clockStart_ += static_cast<double>(std::max(0L, options_.play.awaySeconds));
+    }
+    setClock(0.0);
+    driver_ = std::make_unique<vg::HeadlessDriver>();
+    driver_->backend().setKeepDrawList(false);
+}
+
+SceneSimulator::~SceneSimulator() {
+    play_ = nullptr;
+    // The scene and its model go with the driver.
+    driver_.reset();
+    link_.reset();
+    vg::AutoreleasePool::getInstance().clear();
+    if (options_.play.seed) vg::Random::setSourceForTesting({});
+    vg::UserDefault::getInstance().setBoolForKey("UseAutoNext", savedAutoNext_);
+    vg::FileUtils& files = vg::FileUtils::getInstance();
+    files.setSearchPaths(savedSearchPaths_);
+    if (!options_.play.homeDir.empty()) {
+        files.setWritablePath(savedWritablePath_);
+        vg::UserDefault::getInstance().reload();
+        vg::SecureStore::getInstance().reload();
+    }
+    ConfigData::getInstance()->userId = savedUserId_;
+    ConfigData::getInstance()->notInBattle = true;
+    if (options_.play.server) {
+        vg::Dictionary* config = vg::Dictionary::create();
+        config->setObject(vg::String::create(savedServerUrl_), "server_url");
+        ConfigData::getInstance()->UpdataConfigData(0, config);
+        vg::AutoreleasePool::getInstance().clear();
+    }
+    vg::WallClock::setSource({});
+}
+
+void SceneSimulator::setClock(double seconds) {
+    const double now = clockStart_ + seconds;
+    vg::WallClock::setSource([now] { return now; });
+}
+
+bool SceneSimulator::start() {
+    if (started_) return error_.empty();
+    started_ = true;
+    CurrentLanguage::getInstance()->setLanguageType();
+    ConfigData::getInstance()->notInBattle = true;
+    if (options_.play.server && !Simulator::signIn(*options_.play.server, report_, error_)) return false;
+    // The player has auto-next on, as the model-only run does.
+    vg::UserDefault::getInstance().setBoolForKey("UseAutoNext", true);
+
+    GamePlay::Wiring wiring;
+    // The application's sounds and overlays: what stops a player stops the run.
+    wiring.services = options_.play.server ? std::make_shared<GameBattleServices>()
+                                           : std::make_shared<LocalGameServices>();
+    wiring.panels = std::make_shared<GamePanels>();
+    wiring.server = Engine::ServerFactory{};
+    if (options_.play.server) {
+        // The game's own requests, counted on the way.
+        wiring.server = [this](Engine* model) {
+            link_ = std::make_shared<SimServerLink>(model);
+            return std::static_pointer_cast<IGameServer>(link_);
+        };
+    }
+    vg::Scene* scene = GamePlay::scene(std::move(wiring));
+    vg::Director::getInstance().runWithScene(scene);
+    driver_->step(0.0);
+    play_ = scene->getChildren().empty() ? nullptr : dynamic_cast<GamePlay*>(scene->getChildren().front().get());
+    if (!play_ || !play_->engine) {
+        error_ = "the battle scene did not start";
+        return false;
+    }
+    if (!(options_.play.server ? arriveFromServer() : arriveLocally())) return false;
+    goldAtStart_ = play_->engine->totalGold;
+    lastTotalGold_ = goldAtStart_;
+    totals_.lowestGold = play_->engine->getCurrentGold();
+    player_.restart(play_->unlockedZoneCount);
+    autoNextSeen_ = play_->useAutoNext;
+    vg::AutoreleasePool::getInstance().clear();
+    return error_.empty();
+}
+
+// No game server: the model gets the server's "no game yet" answer, so it
+// goes on with the local save of the account when one checks out, else
+// starts a new game.
+bool SceneSimulator::arriveLocally() {
+    const int userId = options_.play.userId;
+    const std::string id = std::to_string(userId);
+    const bool saved = !FileOperation::readFile(userId).empty() || !FileOperation::readFileBackUp(userId).empty();
+    if (saved && !options_.play.resume) {
+        error_ = "a local save of user " + id + " is in " + vg::FileUtils::getInstance().getWritablePath() +
+                 ": go on from it (resume) or play in another home";
+        return false;
+    }
+    if (!saved && options_.play.resume) {
+        error_ = "no valid local save of user " + id + " in " + vg::FileUtils::getInstance().getWritablePath();
+        return false;
+    }
+    ConfigData::getInstance()->userId = id;
+    const std::string reply = "{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"" + id + "\"}";
+    play_->engine->getCheckData(reply, "NoData", 0, Engine::localCheckValue(id));
+    driver_->step(0.0);
+    if (!play_->engine->lastLoadError().empty()) {
+        error_ = play_->engine->lastLoadError();
+    } else if (!play_->hasSavedGame()) {
+        error_ = "the battle scene did not build";
+    } else if (options_.play.resume && play_->engine->getUserId() != userId) {
+        error_ = "no valid local save of user " + id + " in " + vg::FileUtils::getInstance().getWritablePath();
+    }
+    return error_.empty();
+}
+
+// The saved game as the scene asked for it when it made the model.
+bool SceneSimulator::arriveFromServer() {
+    const double wait = options_.play.server->waitSeconds;
+    const auto limit = std::chrono::milliseconds(std::lround(std::clamp(wait, 0.0, 3600.0) * 1000.0));
+    if (!link_ || !simtools::pumpMainThreadUntil([this] { return link_->loadAnswered(); }, limit)) {
+        error_ = "the game server did not send the saved game within " + std::to_string(limit.count() / 1000) + " s";
+        return false;
+    }
+    driver_->step(0.0);
+    // A new account's intro plays before the battle is built (touches wait
+    // for it); it is not part of the time played.
+    for (int frame = 0; play_->engine->newAccount && !play_->hasSavedGame() && frame < 60 * framesPerSecond_; ++frame) {
+        driver_->step(options_.frameSeconds);
+    }
+    noteEndError();
+    if (!error_.empty()) return false;
+    if (!play_->engine->lastLoadError().empty()) {
+        error_ = play_->engine->lastLoadError();
+    } else if (!play_->hasSavedGame() || play_->engine->getUserId() <= 0) {
+        error_ = "the saved game did not download (the server answered \"" + link_->loadStatus() + "\")";
+    }
+    if (!error_.empty()) return false;
+    report_.userId = play_->engine->getUserId();
+    report_.loadChoice = Simulator::loadChoiceOf(*link_, *play_->engine);
+    report_.diamondsAtStart = play_->engine->getTotalDiamond();
+    return true;
+}
+
+bool SceneSimulator::leave() {
+    if (!started_ || !error_.empty()) return false;
+    if (!link_) {
+        play_->engine->saveLastData(nullptr);
+        return true;
+    }
+    const std::string problem = Simulator::leaveServer(*play_->engine, *link_, options_.play.server->waitSeconds,
+                                                       [this] { return play_->exiting; });
+    noteEndError();
+    if (error_.empty()) error_ = problem;
+    return error_.empty();
+}
+
+bool SceneSimulator::tradeDiamond(int itemId) {
+    if (!link_ || !started_ || !error_.empty()) return false;
+    report_.tradeItem = itemId;
+    report_.diamondsBeforeTrade = play_->engine->getTotalDiamond();
+    play_->engine->tradeDiamond(Engine::GetTime(), itemId, 0.0f);
+    return true;
+}
+
+void SceneSimulator::noteEndError() {
+    if (error_.empty() && play_ && play_->exiting) error_ = "the game ended (a fatal conflict)";
+}
+
+long SceneSimulator::elapsedSeconds() const { return frames_ / framesPerSecond_; }
+
+void SceneSimulator::step() {
+    if (!started_ || !error_.empty()) return;
+    // The hits of this frame, at their own times: one stroke each.
+    const double rate = options_.play.hitsPerSecond;
+    const double frameEnd = static_cast<double>(frames_ + 1) / static_cast<double>(framesPerSecond_);
+    if (rate > 0.0) {
+        // A stand-in holding the touch input takes the first stroke and closes.
+        bool standInOpen = !play_->touchListener->isEnabled() && hasStandIn(*play_);
+        while (static_cast<double>(hitsDone_ + 1) / rate <= frameEnd + 1e-9) {
+            if (standInOpen) ++popupsClosed_;
+            standInOpen = false;
+            ++hitsDone_;
+            queueStroke();
+        }
+    }
+    ++frames_;
+    setClock(frameEnd);
+    driver_->step(options_.frameSeconds);
+    if (play_->useAutoNext != autoNextSeen_) {
+        // The scene turns auto-next off when a boss wins.
+        if (!play_->useAutoNext) ++totals_.bossFails;
+        autoNextSeen_ = play_->useAutoNext;
+    }
+    if (frames_ % framesPerSecond_ == 0) playerTurn();
+    noteEndError();
+}
+
+void SceneSimulator::runSeconds(long seconds) {
+    for (long i = 0; i < seconds * framesPerSecond_ && error_.empty(); ++i) step();
+}
+
+// One swipe across the monster: down, a small move that turns the stroke
+// around, a long one that hits, up. The next frame handles them in order.
+void SceneSimulator::queueStroke() {
+    const vg::Rect box = play_->hitBox();
+    const float y = box.getMinY() + 0.5f * box.size.height;
+    const float left = box.getMinX() + 0.2f * box.size.width;
+    const float right = box.getMinX() + 0.8f * box.size.width;
+    const float from = strokeDirection_ > 0 ? left : right;
+    const float to = strokeDirection_ > 0 ? right : left;
+    const float turn = from + (strokeDirection_ > 0 ? 4.0f : -4.0f);
+    strokeDirection_ = -strokeDirection_;
+    vg::HeadlessBackend& backend = driver_->backend();
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchBegan, 0, vg::Vec2(from, y)));
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchMoved, 0, vg::Vec2(turn, y)));
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchMoved, 0, vg::Vec2(to, y)));
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchEnded, 0, vg::Vec2(to, y)));
+}
+
+// ===========================================================================
+// The player's hands
+// ===========================================================================
+
+void SceneSimulator::playerTurn() {
+    Engine& engine = *play_->engine;
+    closeBlockingPopups();
+    // The gold the last second brought, however it came.
+    player_.noteIncome(sub(engine.totalGold, lastTotalGold_));
+    lastTotalGold_ = engine.totalGold;
+    player_.watchProgress(play_->unlockedZoneCount);
+    if (player_.ascensionWorthwhile(engine) && !play_->swipesBlocked) ascend();
+    player_.buyRound(engine, [this](const SimPlayer::Offer& offer) { return buy(offer); });
+    if (!play_->useAutoNext && player_.bossLooksBeatable(engine, play_->unlockedZoneCount)) goToFrontier();
+    totals_.bossKills = engine.getTotalBossKillCount();
+    totals_.kills = engine.getTotalMonsterKillCount() + totals_.bossKills;
+    totals_.goldGained = sub(engine.totalGold, goldAtStart_);
+    noteGold();
+}
+
+void SceneSimulator::noteGold() {
+    const clickerNum gold = play_->engine->getCurrentGold();
+    if (less(gold, totals_.lowestGold)) totals_.lowestGold = gold;
+}
+
+bool SceneSimulator::buy(const SimPlayer::Offer& offer) {
+    const bool done = offer.isUpgrade ? buyUpgrade(offer.upgradeIndex) : buyHeroLevel(offer.heroId);
+    if (done) ++(offer.isUpgrade ? totals_.upgradesBought : totals_.heroLevelsBought);
+    noteGold();
+    return done;
+}
+
+PanelHeroLayer* SceneSimulator::heroPage() {
+    auto* panel = dynamic_cast<LeftPanelLayer*>(play_->leftPanel);
+    if (!panel) return nullptr;
+    // Another page shows (a guide opened it): back by the heroes tab.
+    if (play_->openPanelIndex != 0) tapNode(panel->getTab(0));
+    return play_->openPanelIndex == 0 ? panel->getHeroPanel() : nullptr;
+}
+
+void SceneSimulator::tap(vg::Vec2 point) {
+    vg::HeadlessBackend& backend = driver_->backend();
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchBegan, 0, point));
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchEnded, 0, point));
+    driver_->step(0.0);
+}
+
+bool SceneSimulator::tapNode(const vg::Node* node) {
+    if (!node) return false;
+    tap(centreOf(node));
+    return true;
+}
+
+// A drag of the hero table by dy points, let go without a fling.
+void SceneSimulator::dragTable(PanelHeroLayer& page, float dy) {
+    const vg::Rect view = page.getTable()->getViewRectInWorld();
+    const float x = view.getMidX();
+    const float from = dy > 0 ? view.getMinY() + 0.05f * view.size.height : view.getMaxY() - 0.05f * view.size.height;
+    const float to = from + dy;
+    vg::HeadlessBackend& backend = driver_->backend();
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchBegan, 0, vg::Vec2(x, from)));
+    constexpr int kMoves = 6;
+    for (int i = 1; i <= kMoves; ++i) {
+        const float f = static_cast<float>(i) / kMoves;
+        backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchMoved, 0, vg::Vec2(x, from + f * dy)));
+    }
+    // Resting before letting go: no fling.
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchMoved, 0, vg::Vec2(x, to)));
+    backend.queueEvent(vg::InputEvent::touch(vg::InputEventType::TouchEnded, 0, vg::Vec2(x, to)));
+    driver_->step(0.0);
+    ++tableDrags_;
+}
+
+vg::Sprite* SceneSimulator::revealHeroButton(PanelHeroLayer& page, int heroId) {
+    vg::TableView* table = page.getTable();
+    if (!table || !play_->heroInfos) return nullptr;
+    const int rows = static_cast<int>(play_->heroInfos->count());
+    int row = -1;
+    for (int i = 0; i < rows; ++i) {
+        if (intOf(dictAt(play_->heroInfos.get(), i), "id") == heroId) row = i;
+    }
+    if (row < 0) return nullptr;
+    auto shown = [&]() -> vg::Sprite* {
+        vg::Sprite* button = page.getHeroBtnTag(heroId);
+        if (!button || !onScreen(button)) return nullptr;
+        const vg::Rect view = table->getViewRectInWorld();
+        const vg::Rect box = button->getWorldBoundingBox();
+        return box.getMinY() >= view.getMinY() && box.getMaxY() <= view.getMaxY() ? button : nullptr;
+    };
+    if (vg::Sprite* button = shown()) return button;
+    // The offset that puts the row in the middle of the view (rows top down).
+    const float cell = page.cellSizeForTable(table).height;
+    const float viewHeight = table->getViewSize().height;
+    const float rowBottom = static_cast<float>(rows - 1 - row) * cell;
+    const float wanted = std::clamp(0.5f * viewHeight - rowBottom - 0.5f * cell, table->minContainerOffset().y,
+                                    table->maxContainerOffset().y);
+    const float toWorld = table->getViewRectInWorld().size.height / viewHeight;
+    for (int drag = 0; drag < 40; ++drag) {
+        const float left = (wanted - table->getContentOffset().y) * toWorld;
+        if (std::fabs(left) < 0.5f) break;
+        const float reach = 0.9f * table->getViewRectInWorld().size.height;
+        dragTable(page, std::clamp(left, -reach, reach));
+    }
+    return shown();
+}
+
+bool SceneSimulator::buyHeroLevel(int heroId) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        PanelHeroLayer* page = heroPage();
+        if (!page || !play_->touchListener->isEnabled()) return false;
+        vg::Sprite* button = revealHeroButton(*page, heroId);
+        if (!button || button->getOpacity() != 255) return false;
+        const int before = heroLevel(*play_->engine, heroId);
+        const bool sliding = page->isNewHeroPending();
+        tapNode(button);
+        if (heroLevel(*play_->engine, heroId) > before) return true;
+        // A tap while a new hero's row came in only slides the rows.
+        if (!sliding) return false;
+    }
+    return false;
+}
+
+bool SceneSimulator::buyUpgrade(int upgradeIndex) {
+    Engine& engine = *play_->engine;
+    PanelHeroLayer* page = heroPage();
+    if (!page || !play_->touchListener->isEnabled()) return false;
+    const vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(upgradeIndex);
+    if (!upgrade) return false;
+    if (!revealHeroButton(*page, intOf(upgrade, "heroId"))) return false;
+    vg::Sprite* button = page->getSkillBtnTag(upgradeIndex);
+    if (!button || !onScreen(button)) return false;
+    const std::size_t dimmersBefore = popupDimmers(*play_).size();
+    tapNode(button);
+    const std::vector<vg::Node*> dimmers = popupDimmers(*play_);
+    if (dimmers.size() <= dimmersBefore) return false;
+    // Held: the popup leaves the scene when its button is pressed.
+    const vg::RefPtr<vg::Node> popup(dimmers.back());
+    if (vg::MenuItem* buyButton = menuItemUnder(popup.get(), kPopupActionTag)) tapNode(buyButton);
+    // Not bought (or nothing to buy): the popup is closed as a player would.
+    if (popup->getParent()) {
+        if (vg::MenuItem* close = menuItemUnder(popup.get(), kPopupCloseTag)) tapNode(close);
+    }
+    return flagOf(engine.getUpgradeInfoByIndex(upgradeIndex), "owned");
+}
+
+void SceneSimulator::goToFrontier() {
+    const int frontier = play_->unlockedZoneCount;
+    // Auto-next on again, as in the settings; the next kill would take the
+    // player there too.
+    play_->useAutoNext = true;
+    vg::UserDefault::getInstance().setBoolForKey("UseAutoNext", true);
+    autoNextSeen_ = true;
+    if (play_->swipesBlocked || play_->currentZone == frontier || !play_->levelLayer) return;
+    vg::TableView* strip = play_->levelLayer->getTable();
+    vg::Sprite* cell = play_->levelLayer->cellOf(frontier);
+    if (strip && cell && onScreen(cell)) {
+        const vg::Rect view = strip->getViewRectInWorld();
+        const vg::Vec2 point = centreOf(cell);
+        if (view.containsPoint(point)) tap(point);
+        if (play_->currentZone == frontier) ++zoneTaps_;
+    }
+    if (play_->currentZone != frontier) {
+        ++zoneTapsMissed_;
+        play_->levelLayer->GoToLastLevel();
+    }
+}
+
+// Popups that hold the touch gate shut or stand over the hero panel go:
+// a popup by its close button, a stand-in of one not built yet by a tap.
+void SceneSimulator::closeBlockingPopups() {
+    for (int n = 0; n < 8; ++n) {
+        const std::vector<vg::Node*> dimmers = popupDimmers(*play_);
+        if (!dimmers.empty()) {
+            vg::MenuItem* close = menuItemUnder(dimmers.back(), kPopupCloseTag);
+            if (!close) break;
+            tapNode(close);
+        } else if (!play_->touchListener->isEnabled() && hasStandIn(*play_)) {
+            tap(vg::Vec2(0.5f * play_->visibleSize.width, 0.5f * play_->visibleSize.height));
+        } else {
+            break;
+        }
+        ++popupsClosed_;
+    }
+}
+
+void SceneSimulator::ascend() {
+    Engine& engine = *play_->engine;
+    play_->ResetGamePlay(0);
+    ++totals_.ascensions;
+    const SimPlayer::Souls spent = player_.spendHeroSouls(engine);
+    totals_.ancientsSummoned += spent.ancientsSummoned;
+    totals_.ancientLevelsBought += spent.ancientLevelsBought;
+    play_->updateAncientEffect();
+    autoNextSeen_ = play_->useAutoNext;
+    player_.restart(play_->unlockedZoneCount);
+    noteGold();
+}
+
+SimulatorProgress SceneSimulator::progress() const {
+    if (!play_ || !play_->engine) return SimulatorProgress{};
+    return Simulator::progressOf(*play_->engine, play_->currentZone, play_->unlockedZoneCount, elapsedSeconds());
+}
+
+SimulatorServerReport SceneSimulator::serverReport() const {
+    return Simulator::serverReportOf(report_, link_.get(), play_ ? play_->engine.get() : nullptr);
+}

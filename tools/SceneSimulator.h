@@ -1,0 +1,128 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Vec2.h"
+#include "tools/SimPlayer.h"
+#include "tools/Simulator.h"
+
+class GamePlay;
+class PanelHeroLayer;
+class SimServerLink;
+namespace vg {
+class HeadlessDriver;
+class Node;
+class Sprite;
+}  // namespace vg
+
+struct SceneSimulatorOptions {
+    // Data, rates, seed, home, account, server and ascension as the
+    // model-only run takes them (its death length does not apply: the
+    // monster's armature decides).
+    SimulatorOptions play;
+    // Holds data/, images/, sounds/ and the fonts the scene draws with.
+    std::string resourceRoot;
+    // Simulated seconds a frame lasts.
+    double frameSeconds = 1.0 / 60.0;
+};
+
+// Plays through the real battle scene on the headless backend: GamePlay with
+// its panels, driven frame by frame in simulated time. The hits are swipes
+// across the monster's hit box, the purchases are taps on the hero panel's
+// buttons (the table scrolled by a drag, as a player would, to reach a row;
+// an upgrade through its popup's buy button), moving on is a tap on the
+// zones strip; what to buy and when to move on is the same SimPlayer as the
+// model-only run's. Popups that stop play are closed as a player would.
+// The ascension and the ancients go through the scene's ResetGamePlay and
+// the model, as their popups are not there yet.
+//
+// Changes the search paths, the writable path (with a home), the configured
+// user id, the game's clock and, with a seed, the random source while it
+// lives; all are restored by the destructor.
+class SceneSimulator {
+public:
+    explicit SceneSimulator(SceneSimulatorOptions options);
+    ~SceneSimulator();
+    SceneSimulator(const SceneSimulator&) = delete;
+    SceneSimulator& operator=(const SceneSimulator&) = delete;
+
+    // Makes the scene and hands it the saved game (a new one, or the local
+    // save with resume); with a server it signs in first and the scene's
+    // model loads as in the game. False (see error) when that fails.
+    bool start();
+    // The last save; with a server a bounded wait for every answer.
+    bool leave();
+    // With a server: buys an item with diamonds as the store does; false
+    // without one.
+    bool tradeDiamond(int itemId);
+    const std::string& error() const { return error_; }
+
+    // One frame.
+    void step();
+    void runSeconds(long seconds);
+
+    long elapsedSeconds() const;
+    SimulatorProgress progress() const;
+    const SimulatorTotals& totals() const { return totals_; }
+    SimulatorServerReport serverReport() const;
+    GamePlay* scene() const { return play_; }
+    // What the player's hands did: drags of the hero table, taps on the
+    // zones strip, zone moves a tap could not make, popups closed.
+    int tableDrags() const { return tableDrags_; }
+    int zoneTaps() const { return zoneTaps_; }
+    int zoneTapsMissed() const { return zoneTapsMissed_; }
+    int popupsClosed() const { return popupsClosed_; }
+
+private:
+    bool arriveLocally();
+    bool arriveFromServer();
+    void setClock(double seconds);
+    void noteEndError();
+    void queueStroke();
+
+    // ---- The player's hands ---------------------------------------------
+    void playerTurn();
+    bool buy(const SimPlayer::Offer& offer);
+    bool buyHeroLevel(int heroId);
+    bool buyUpgrade(int upgradeIndex);
+    PanelHeroLayer* heroPage();
+    // The row's button in view, the table dragged there if needed.
+    vg::Sprite* revealHeroButton(PanelHeroLayer& page, int heroId);
+    void dragTable(PanelHeroLayer& page, float dy);
+    void tap(vg::Vec2 point);
+    bool tapNode(const vg::Node* node);
+    void goToFrontier();
+    void closeBlockingPopups();
+    void ascend();
+    void noteGold();
+
+    SceneSimulatorOptions options_;
+    SimPlayer player_;
+    std::unique_ptr<vg::HeadlessDriver> driver_;
+    std::vector<std::string> savedSearchPaths_;
+    std::string savedWritablePath_;
+    std::string savedUserId_;
+    std::string savedServerUrl_;
+    bool savedAutoNext_ = false;
+    std::shared_ptr<SimServerLink> link_;
+    SimulatorServerReport report_;
+    GamePlay* play_ = nullptr;
+    std::string error_;
+    bool started_ = false;
+
+    double clockStart_ = 0.0;
+    long frames_ = 0;
+    long framesPerSecond_ = 30;
+    long hitsDone_ = 0;
+    int strokeDirection_ = 1;
+    bool autoNextSeen_ = true;
+    clickerNum goldAtStart_;
+    clickerNum lastTotalGold_;
+    SimulatorTotals totals_;
+    int tableDrags_ = 0;
+    int zoneTaps_ = 0;
+    int zoneTapsMissed_ = 0;
+    int popupsClosed_ = 0;
+};

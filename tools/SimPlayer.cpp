@@ -1,0 +1,255 @@
+#include "tools/SimPlayer.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "model/Engine.h"
+#include "model/base/BigNumbers.h"
+#include "model/base/RecordAccess.h"
+#include "model/base/SpecialCalc.h"
+#include "model/base/TypeConverter.h"
+#include "platform/base/Array.h"
+#include "platform/base/Dictionary.h"
+
+using namespace bigNumbers;
+using namespace recordAccess;
+
+namespace {
+
+constexpr long kMaxPurchasesPerRound = 1000;
+// The player saves up for an offer that the income of this many seconds pays.
+constexpr double kSavingSeconds = 30.0;
+constexpr std::size_t kIncomeSeconds = 60;
+
+}  // namespace
+
+void SimPlayer::noteIncome(clickerNum gold) {
+    goldPerSecond_.push_back(gold);
+    if (goldPerSecond_.size() > kIncomeSeconds) goldPerSecond_.pop_front();
+}
+
+void SimPlayer::watchProgress(int frontier) {
+    if (frontier > frontierSeen_) {
+        frontierSeen_ = frontier;
+        stalledSeconds_ = 0;
+    } else {
+        ++stalledSeconds_;
+    }
+}
+
+void SimPlayer::restart(int frontier) {
+    goldPerSecond_.clear();
+    frontierSeen_ = frontier;
+    stalledSeconds_ = 0;
+}
+
+clickerNum SimPlayer::income() const {
+    clickerNum total;
+    for (const clickerNum& second : goldPerSecond_) total = add(total, second);
+    if (goldPerSecond_.empty()) return total;
+    return SpecialCalc::divTwoNum(total, static_cast<double>(goldPerSecond_.size()));
+}
+
+bool SimPlayer::buyRound(Engine& engine, const Buy& buy) const {
+    const clickerNum saved = mul(income(), kSavingSeconds);
+    bool bought = false;
+    // Offers the model turned down are left alone for the rest of the round.
+    std::vector<std::pair<bool, int>> refused;
+    for (long n = 0; n < kMaxPurchasesPerRound; ++n) {
+        const clickerNum gold = engine.getCurrentGold();
+        const clickerNum reach = add(gold, saved);
+        const std::vector<Offer> all = offers(engine);
+        const Offer* best = nullptr;
+        double bestValue = 0.0;
+        for (const Offer& offer : all) {
+            if (less(reach, offer.cost)) continue;
+            const std::pair<bool, int> key(offer.isUpgrade, offer.isUpgrade ? offer.upgradeIndex : offer.heroId);
+            if (std::find(refused.begin(), refused.end(), key) != refused.end()) continue;
+            const double value = positive(offer.cost) ? ratio(offer.gain, offer.cost) : std::numeric_limits<double>::max();
+            if (!best || value > bestValue) {
+                best = &offer;
+                bestValue = value;
+            }
+        }
+        // Saving up for the best offer, or nothing to buy.
+        if (!best || less(gold, best->cost)) break;
+        if (buy(*best)) {
+            bought = true;
+        } else {
+            refused.emplace_back(best->isUpgrade, best->isUpgrade ? best->upgradeIndex : best->heroId);
+        }
+    }
+    return bought;
+}
+
+clickerNum SimPlayer::expectedHit(Engine& engine) const {
+    const double chance = std::clamp(engine.getCriticalChance(), 0.0, 1.0);
+    return add(mul(engine.getCurrentDamage(), 1.0 - chance), mul(engine.getCriticalDamage(), chance));
+}
+
+clickerNum SimPlayer::strength(Engine& engine) const {
+    clickerNum total = engine.getCurrentDPS();
+    if (rules_.hitsPerSecond > 0.0) total = add(total, mul(expectedHit(engine), rules_.hitsPerSecond));
+    return total;
+}
+
+bool SimPlayer::bossLooksBeatable(Engine& engine, int frontier) const {
+    if (frontier % 5 != 0) return true;
+    const clickerNum total = strength(engine);
+    if (!positive(total)) return false;
+    const double seconds = ratio(engine.calculateMonsterLife(frontier), total);
+    return seconds <= rules_.bossRetryShare * engine.getBossKillTime(frontier);
+}
+
+bool SimPlayer::ascensionWorthwhile(Engine& engine) const {
+    return rules_.ascendSouls > 0 && engine.getAscends() >= rules_.ascendSouls &&
+           stalledSeconds_ >= rules_.stallSeconds;
+}
+
+SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine) const {
+    Souls spent;
+    engine.makeAncientViewData();
+    engine.ReUpdateAncientCellData();
+    // Every ancient offered that the souls pay for, then level by level the
+    // cheapest next level of the owned ones.
+    for (int n = 0; n < 1000; ++n) {
+        const vg::Dictionary* first = dictAt(engine.getAncientCellData(false), 0);
+        if (!first || engine.getHeroSouls() < intOf(first, "unlockCost")) break;
+        if (!engine.setAcceptAncient(intOf(first, "id"))) break;
+        ++spent.ancientsSummoned;
+    }
+    const vg::RefPtr<vg::Array> owned = engine.getAncientInfos();
+    for (long n = 0; n < 100000; ++n) {
+        int bestId = -1;
+        int bestCost = 0;
+        for (std::size_t row = 0; owned && row < owned->count(); ++row) {
+            const vg::Dictionary* ancient = dictAt(owned.get(), row);
+            const Engine::AncientUpLevel up = engine.getAncientUpLevel(ancient, 1);
+            // A level without a price has no end to buy; the data prices every real one.
+            if (up.level <= intOf(ancient, "level") || up.cost <= 0) continue;
+            if (bestId < 0 || up.cost < bestCost) {
+                bestId = intOf(ancient, "id");
+                bestCost = up.cost;
+            }
+        }
+        if (bestId < 0) break;
+        engine.setAncientLevelUp(bestId, 1);
+        ++spent.ancientLevelsBought;
+    }
+    engine.updateAncientLevelUp();
+    return spent;
+}
+
+std::vector<SimPlayer::Offer> SimPlayer::offers(Engine& model) const {
+    Engine* engine = &model;
+    std::vector<Offer> list;
+    const double rate = rules_.hitsPerSecond;
+    const clickerNum total = strength(model);
+    const clickerNum damage = engine->getCurrentDamage();
+    // Damage a second that one more point of the clicking hero's damage
+    // brings, critical hits included; and what a point of hero DPS brings
+    // through the clicks.
+    const double clickValue = rate * (1.0 + 0.2 * engine->ancientLevel(16)) * std::max(ratio(expectedHit(model), damage), 1.0);
+    const double dpsValue = 1.0 + clickValue * engine->clickDpsPercent / 100.0;
+    const double chance = std::clamp(engine->getCriticalChance(), 0.0, 1.0);
+
+    vg::Array* heroes = engine->getGildedInfos();
+    const std::size_t heroCount = heroes ? heroes->count() : 0;
+    const vg::Dictionary* clicker = dictAt(heroes, 0);
+    auto heroWithId = [&](int id) -> const vg::Dictionary* {
+        for (std::size_t row = 0; row < heroCount; ++row) {
+            const vg::Dictionary* hero = dictAt(heroes, row);
+            if (intOf(hero, "id") == id) return hero;
+        }
+        return nullptr;
+    };
+
+    // Hero levels.
+    for (std::size_t row = 0; row < heroCount; ++row) {
+        const vg::Dictionary* hero = dictAt(heroes, row);
+        if (!hero || !flagOf(hero, "viewState")) continue;
+        const int id = intOf(hero, "id");
+        // The box hero and hero 28 are bought with diamonds first.
+        if ((row + 1 == heroCount && !engine->boxHeroOwned) || (id == Engine::kAtlasHeroId && !engine->atlasHeroOwned)) {
+            continue;
+        }
+        Offer offer;
+        offer.heroId = id;
+        offer.cost = bigOf(hero, "nextCost");
+        if (id == 1) {
+            offer.gain = mul(sub(bigOf(hero, "nextClickDamage"), bigOf(hero, "currentClickDamage")), clickValue);
+        } else {
+            offer.gain = mul(sub(bigOf(hero, "nextDPS"), bigOf(hero, "currentDPS")), dpsValue);
+        }
+        if (positive(offer.gain)) list.push_back(offer);
+    }
+
+    // What one upgrade adds; nothing for those that only unlock something.
+    auto upgradeGain = [&](const vg::Dictionary* upgrade) -> clickerNum {
+        const std::string type = textOf(upgrade, "type");
+        const double percent = numberOf(upgrade, "upgradeParams") / 100.0;
+        if (type == "upgradeHeroPercent") {
+            const std::vector<int> params = Engine::splitParams(textOf(upgrade, "upgradeParams").c_str());
+            const double heroPercent = params.size() > 1 ? params[1] / 100.0 : 0.0;
+            return mul(bigOf(heroWithId(intOf(upgrade, "heroId")), "currentDPS"), heroPercent * dpsValue);
+        }
+        // Gold found counts as damage: both buy the next zone.
+        if (type == "upgradeEveryonePercent" || type == "upgradeGoldFoundPercent") return mul(total, percent);
+        if (type == "upgradeClickPercent") return mul(bigOf(clicker, "currentClickDamage"), percent * clickValue);
+        if (type == "upgradeClickDpsPercent") return mul(engine->heroDpsSum, percent * clickValue);
+        if (type == "upgradeCriticalChance") {
+            const double more = std::min(percent, 1.0 - chance);
+            return mul(sub(engine->getCriticalDamage(), damage), more * rate);
+        }
+        if (type == "upgradeCriticalDamage" && engine->criticalClickMultiplier > 0) {
+            const clickerNum perPoint = SpecialCalc::divTwoNum(engine->getCriticalDamage(),
+                                                               static_cast<double>(engine->criticalClickMultiplier));
+            return mul(perPoint, numberOf(upgrade, "upgradeParams") * chance * rate);
+        }
+        return clickerNum{};
+    };
+
+    // Upgrades the hero panel lists, once the hero's level allows them.
+    vg::Array* views = engine->getHeroInfos();
+    for (std::size_t v = 0; views && v < views->count(); ++v) {
+        const vg::Dictionary* view = dictAt(views, v);
+        const vg::Dictionary* hero = heroWithId(intOf(view, "id"));
+        auto* listed = dynamic_cast<vg::Array*>(valueOf(view, "upgrades"));
+        auto* all = dynamic_cast<vg::Array*>(valueOf(hero, "upgrades"));
+        if (!hero || !listed || !all) continue;
+        const int level = intOf(hero, "level");
+        for (std::size_t k = 0; k < listed->count(); ++k) {
+            const int index = TypeConverter::getInstance()->getIntValue(listed->objectAtIndex(k));
+            const vg::Dictionary* upgrade = engine->getUpgradeInfoByIndex(index);
+            if (!upgrade || flagOf(upgrade, "owned") || Engine::getAsecensionState(intOf(upgrade, "id"))) continue;
+            if (level < intOf(upgrade, "level")) continue;
+            Offer offer;
+            offer.isUpgrade = true;
+            offer.upgradeIndex = index;
+            offer.heroId = intOf(hero, "id");
+            offer.cost = bigOf(upgrade, "cost");
+            offer.gain = upgradeGain(upgrade);
+            // An upgrade that only opens the next one is worth what the next
+            // brings, for both prices.
+            std::size_t position = 0;
+            while (position < all->count() &&
+                   TypeConverter::getInstance()->getIntValue(all->objectAtIndex(position)) != index) {
+                ++position;
+            }
+            for (int ahead = 1; ahead <= 3 && !positive(offer.gain); ++ahead) {
+                const vg::Dictionary* next =
+                    position + ahead < all->count()
+                        ? engine->getUpgradeInfoByIndex(
+                              TypeConverter::getInstance()->getIntValue(all->objectAtIndex(position + ahead)))
+                        : nullptr;
+                if (!next || numberOf(next, "upgradeRequired") <= 0.0) break;
+                offer.cost = add(offer.cost, bigOf(next, "cost"));
+                offer.gain = upgradeGain(next);
+            }
+            if (positive(offer.gain)) list.push_back(offer);
+        }
+    }
+    return list;
+}
