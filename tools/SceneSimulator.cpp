@@ -535,6 +535,10 @@ void SceneSimulator::closeBlockingPopups() {
             tapNode(close);
         } else if (!play_->touchListener->isEnabled() && hasStandIn(*play_)) {
             tap(vg::Vec2(0.5f * play_->visibleSize.width, 0.5f * play_->visibleSize.height));
+        } else if (auto* guide = dynamic_cast<PopupStandIn*>(play_->guideLayer.get());
+                   guide && guide->isOpen() && guide->spotlightTarget()) {
+            // A tutorial spotlight lets only its target through: the player taps it.
+            tapNode(guide->spotlightTarget());
         } else {
             break;
         }

@@ -198,4 +198,21 @@ TEST_F(SceneSimulatorTest, RunsThatCannotStartSayWhy) {
     EXPECT_FALSE(FileOperation::readFile(1).empty());
 }
 
+// The barrage guide of zone 72 lets only the barrage button through; the
+// player taps it, then closes the composer it opens, and play goes on.
+TEST_F(SceneSimulatorTest, ThePlayerFollowsATutorialSpotlight) {
+    SceneSimulator simulator(scene(shipped(3, sceneHome.path())));
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    simulator.runSeconds(5);
+    GamePlay* play = simulator.scene();
+    play->highestZone = 72;
+    play->furnitureSecond();
+    ASSERT_NE(play->guideLayer, nullptr);
+    simulator.runSeconds(5);
+    EXPECT_EQ(play->guideLayer, nullptr);
+    EXPECT_EQ(play->getChildByName("Barrage"), nullptr);
+    EXPECT_TRUE(play->touchListener->isEnabled());
+    EXPECT_TRUE(simulator.error().empty()) << simulator.error();
+}
+
 }  // namespace
