@@ -6,9 +6,9 @@
 #include "battle/PopupStandIn.h"
 #include "battle/SceneButtons.h"
 #include "platform/base/TextFormat.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/system/Random.h"
 #include "platform/system/UserDefault.h"
-#include "platform/menu/MenuItemImage.h"
 
 void GamePlay::updateBarrageBtnState() {
     if (!sceneButtons) return;

@@ -5,19 +5,19 @@
 #include "battle/ILeftPanel.h"
 #include "battle/IntroScript.h"
 #include "battle/PopupStandIn.h"
-#include "platform/base/TextFormat.h"
 #include "platform/actions/Animate.h"
-#include "platform/frames/AnimationCache.h"
-#include "platform/scene/ClippingNode.h"
-#include "platform/scene/ColorLayer.h"
 #include "platform/actions/EaseIn.h"
 #include "platform/actions/FadeTo.h"
+#include "platform/actions/RepeatForever.h"
 #include "platform/actions/RotateTo.h"
 #include "platform/actions/Sequence.h"
+#include "platform/base/TextFormat.h"
+#include "platform/frames/AnimationCache.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/menu/MenuItemSprite.h"
-#include "platform/actions/RepeatForever.h"
 #include "platform/scene/Animation.h"
+#include "platform/scene/ClippingNode.h"
+#include "platform/scene/ColorLayer.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -133,7 +133,8 @@ void GamePlay::dressGuide(vg::Node* guide, vg::Node* target, vg::Vec2 point, boo
         hand->addChild(caption);
     }
     guide->addChild(hand, 1, "hand");
-    if (vg::Animation* frames = guideAnimation()) hand->runAction(vg::RepeatForever::create(vg::Animate::create(frames)));
+    if (vg::Animation* frames = guideAnimation())
+        hand->runAction(vg::RepeatForever::create(vg::Animate::create(frames)));
 }
 
 PopupStandIn* GamePlay::openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode) {

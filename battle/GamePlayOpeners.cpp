@@ -18,19 +18,19 @@
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/RecordAccess.h"
-#include "platform/base/Dictionary.h"
-#include "platform/base/Double.h"
-#include "platform/base/String.h"
-#include "platform/base/TextFormat.h"
-#include "platform/system/UserDefault.h"
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/DelayTime.h"
 #include "platform/actions/MoveTo.h"
 #include "platform/actions/Sequence.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/Double.h"
+#include "platform/base/String.h"
+#include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
+#include "platform/system/UserDefault.h"
 
 using battlestyle::text;
 
@@ -125,15 +125,15 @@ void GamePlay::foldZoneBoard(bool folding) {
         move->setTag(kZoneBoardMoveTag);
     }
     // The strip follows half-way through the move; it may be rebuilt by then.
-    vg::Action* strip = runAction(vg::Sequence::create({vg::DelayTime::create(0.5f * SceneButtons::kFoldSeconds),
-                                                        vg::CallFunc::create([this, folding] {
-                                                            if (!levelLayer) return;
-                                                            if (folding) {
-                                                                levelLayer->moveUpEndCallBack();
-                                                            } else {
-                                                                levelLayer->moveDownEndCallBack();
-                                                            }
-                                                        })}));
+    vg::Action* strip = runAction(vg::Sequence::create(
+        {vg::DelayTime::create(0.5f * SceneButtons::kFoldSeconds), vg::CallFunc::create([this, folding] {
+             if (!levelLayer) return;
+             if (folding) {
+                 levelLayer->moveUpEndCallBack();
+             } else {
+                 levelLayer->moveDownEndCallBack();
+             }
+         })}));
     strip->setTag(kStripFoldTag);
 }
 
@@ -215,8 +215,8 @@ int GamePlay::getTotalDiamond() {
 void GamePlay::UpdateProgressLayer(float seconds) {
     CreateProgressLayer();
     stopActionByTag(kBusyTimeoutTag);
-    vg::Action* off = runAction(
-        vg::Sequence::create({vg::DelayTime::create(seconds), vg::CallFunc::create([this] { RemoveProgressLayer(); })}));
+    vg::Action* off = runAction(vg::Sequence::create(
+        {vg::DelayTime::create(seconds), vg::CallFunc::create([this] { RemoveProgressLayer(); })}));
     off->setTag(kBusyTimeoutTag);
 }
 

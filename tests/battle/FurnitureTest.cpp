@@ -14,12 +14,12 @@
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
 #include "platform/base/String.h"
-#include "platform/system/UserDefault.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/skeleton/Armature.h"
+#include "platform/system/UserDefault.h"
 #include "platform/widgets/TableView.h"
 
 using namespace bigNumbers;
@@ -481,7 +481,8 @@ TEST_F(FurnitureTest, TheNicknameAnswerEndsTheWaitAndAnAcceptedOneLeadsToTheRank
     EXPECT_EQ(play_->standIn("nicknameLayer"), nullptr);
     EXPECT_TRUE(touchEnabled());
     EXPECT_TRUE(services_->busy);  // the ranking upload is on its way
-    EXPECT_FALSE(play_->sceneButtons->button(SceneButtons::Ranking)->getChildByTag(SceneButtons::kRankingBadge)->isVisible());
+    EXPECT_FALSE(
+        play_->sceneButtons->button(SceneButtons::Ranking)->getChildByTag(SceneButtons::kRankingBadge)->isVisible());
 }
 
 TEST_F(FurnitureTest, TheTimedBusyOverlayAndTheSecondReminderMode) {

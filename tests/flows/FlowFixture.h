@@ -76,7 +76,8 @@ protected:
     // Frames of 1/60 s of game time, with real time for the server, until
     // the condition holds (false after `seconds` of real time).
     bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
         while (std::chrono::steady_clock::now() < end) {
             driver_.step(1.0 / 60.0);
             if (done()) return true;

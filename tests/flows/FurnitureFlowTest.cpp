@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "battle/BarrageShow.h"
-#include "services/screens/GameApplication.h"
 #include "battle/PopupStandIn.h"
 #include "flows/FlowFixture.h"
 #include "model/base/BigNumbers.h"
@@ -20,6 +19,7 @@
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/Random.h"
 #include "server/FaultInjector.h"
+#include "services/screens/GameApplication.h"
 
 namespace {
 
