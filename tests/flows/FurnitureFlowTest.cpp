@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "battle/BarrageShow.h"
+#include "battle/IntroScript.h"
 #include "battle/PopupStandIn.h"
 #include "flows/FlowFixture.h"
 #include "model/base/BigNumbers.h"
@@ -210,6 +211,17 @@ TEST_F(FurnitureFlowTest, TheStoreButtonAsksForThePayConfigurationTheBattleCould
     EXPECT_TRUE(play->storeOpen);
     ASSERT_NE(play->standIn("StoreLayer"), nullptr);
     EXPECT_TRUE(pumpUntil([&] { return play->engine->isPayInfoLoaded(); }));
+}
+
+TEST_F(FurnitureFlowTest, ANewPlayerSeesTheIntroThenTheSwipeHand) {
+    GamePlay* play = enterBattle("newcomer");
+    ASSERT_NE(play, nullptr);
+    // The server's login status lets the intro play before the battle.
+    ASSERT_NE(play->intro, nullptr);
+    EXPECT_NE(play->getChildByName("Guide"), nullptr);
+    EXPECT_EQ(play->engine->getCurrenStep() % 10, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !play->intro->running(); }, 5));
+    EXPECT_EQ(play->getChildByName("Intro"), nullptr);
 }
 
 }  // namespace
