@@ -116,10 +116,62 @@ bool Engine::init() {
     return true;
 }
 
+namespace {
+
+// A table record as a tree of new containers: the values in it are only
+// ever replaced, never changed in place, so they are shared. (Exact types:
+// nothing derives from either container, and typeid is far cheaper than a
+// cast on every value.)
+vg::RefPtr<vg::Ref> copiedTree(vg::Ref* node) {
+    if (!node) return nullptr;
+    const std::type_info& type = typeid(*node);
+    if (type == typeid(vg::Array)) {
+        auto* array = static_cast<vg::Array*>(node);
+        auto copy = vg::makeRef<vg::Array>();
+        copy->reserve(array->count());
+        for (const auto& item : array->items()) copy->addObject(copiedTree(item.get()).get());
+        return copy;
+    }
+    if (type == typeid(vg::Dictionary)) {
+        auto* dictionary = static_cast<vg::Dictionary*>(node);
+        auto copy = vg::makeRef<vg::Dictionary>();
+        copy->addEntriesFrom(*dictionary);
+        // Then the containers among its values, which are changed in place.
+        for (const auto& [key, value] : dictionary->entries()) {
+            const vg::Ref* held = value.get();
+            if (!held) continue;
+            const std::type_info& inner = typeid(*held);
+            if (inner == typeid(vg::Array) || inner == typeid(vg::Dictionary))
+                copy->setObject(copiedTree(value.get()).get(), key);
+        }
+        return copy;
+    }
+    return vg::RefPtr<vg::Ref>(node);
+}
+
+}  // namespace
+
 bool Engine::initArrays() {
     // table.json and store.json come with the constructor; a failure there
     // stops this load as well.
     if (!loadError.empty()) return false;
+    if (tablePrototype) {
+        const Engine& from = *tablePrototype;
+        if (!from.loadError.empty()) return fail(from.loadError);
+        using Tables = std::pair<vg::Array*, const vg::Array*>;
+        for (const auto& [to, table] : {Tables{heroTable.get(), from.heroTable.get()},
+                                        Tables{upgradeTable.get(), from.upgradeTable.get()},
+                                        Tables{monsterTable.get(), from.monsterTable.get()},
+                                        Tables{zoneTable.get(), from.zoneTable.get()},
+                                        Tables{skillTable.get(), from.skillTable.get()},
+                                        Tables{monsterCardTable.get(), from.monsterCardTable.get()},
+                                        Tables{achievementTable.get(), from.achievementTable.get()},
+                                        Tables{ancientTable.get(), from.ancientTable.get()}}) {
+            for (const auto& record : table->items()) to->addObject(copiedTree(record.get()).get());
+        }
+        // The task and relic singletons are filled from the file each time.
+        return acquiresTaskReadJsonData() && acquiresRelicItemReadJsonData();
+    }
     return populateHeroArray() && populateArrays() && populateCardArray() && populateAchievementArray() &&
            populateAncientArray() && acquiresTaskReadJsonData() && acquiresRelicItemReadJsonData();
 }
