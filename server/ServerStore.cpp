@@ -263,9 +263,12 @@ ServerStore::SaveOutcome ServerStore::storeSave(std::int64_t accountId, const st
         std::vector<PendingSave*> batch;
         batch.swap(pending_);
         pending.unlock();
-        {
+        try {
             std::lock_guard<std::mutex> lock(mutex_);
             commitSaves(batch);
+        } catch (...) {
+            // Never left waiting: whatever failed, every save hears of it.
+            for (PendingSave* save : batch) save->error = std::current_exception();
         }
         pending.lock();
         for (PendingSave* save : batch) save->done = true;
