@@ -25,6 +25,7 @@
 // goes out late is timed from when it was due.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,6 +49,7 @@
 #include "platform/system/Md5.h"
 #include "platform/base/RapidJson.h"
 #include "server/GameServer.h"
+#include "server/PasswordHasher.h"
 #include "services/bridge/UrlEncode.h"
 #include "services/net/ServerConnect.h"
 #include "tests/support/RawConnection.h"
@@ -527,6 +529,29 @@ void BM_serverUnderAttack(benchmark::State& state) {
         state.counters["rss_peak_mb"] = memoryMiB("VmHWM");
     }
 }
+// ---- the password hash ----
+
+// One login's derivation at the real work factor: OpenSSL's generic
+// PKCS5_PBKDF2_HMAC (arg 0) against the server's own (arg 1), same result.
+void BM_passwordHash(benchmark::State& state) {
+    const int iterations = ServerOptions().passwordIterations;
+    const std::string password = kPassword;
+    const std::string salt(16, '\x5a');
+    std::string key(32, '\0');
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                              reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                              iterations, EVP_sha256(), 32, reinterpret_cast<unsigned char*>(&key[0]));
+        } else {
+            key = PasswordHasher::pbkdf2Sha256(password, salt, iterations, 32);
+        }
+        benchmark::DoNotOptimize(key);
+    }
+    state.SetLabel(state.range(0) == 0 ? "PKCS5_PBKDF2_HMAC" : "PasswordHasher");
+}
+BENCHMARK(BM_passwordHash)->Arg(0)->Arg(1)->ArgName("ours")->Unit(benchmark::kMillisecond);
+
 // 1,000 idle connections and 200 slow senders; then 128 password guessers.
 BENCHMARK(BM_serverUnderAttack)
     ->Args({16, 1000, 200, 0})

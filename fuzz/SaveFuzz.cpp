@@ -17,6 +17,7 @@
 #include "platform/base/JsonConverter.h"
 #include "platform/base/Log.h"
 #include "platform/system/Md5.h"
+#include "platform/system/NotificationCenter.h"
 #include "platform/system/UserDefault.h"
 
 namespace {
@@ -43,8 +44,26 @@ const bool kReady = [] {
     return true;
 }();
 
+// The data tables, built once: every input's engine copies them rather
+// than building them again (most of an input's time otherwise). The
+// prototype takes no part in any input: it hears no notification, and the
+// singletons it was bound to are taken by each new engine.
+const Engine& prototype() {
+    // Never destroyed at exit: the singletons it uses may be gone by then.
+    static const Engine* engine = [] {
+        auto made = vg::makeRef<Engine>(nullptr);
+        if (!made->initArrays()) std::abort();
+        vg::NotificationCenter::getInstance().removeAllObservers(made.get());
+        made->retain();
+        return made.get();
+    }();
+    return *engine;
+}
+
 void fuzzOne(std::uint8_t mode, const std::string& input) {
+    const Engine& tables = prototype();
     auto engine = vg::makeRef<Engine>(nullptr);  // no game server
+    engine->copyTablesFrom(tables);
     engine->userId = kUserId;
     switch (mode % 6) {
         case 0:

@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "model/EngineInternal.h"
 #include "model/RelicItemHandle.h"
@@ -116,10 +117,80 @@ bool Engine::init() {
     return true;
 }
 
+namespace {
+
+// Copies table records as trees of new containers: the values in them are
+// only ever replaced, never changed in place, so they are shared. Types are
+// told apart once per kind of value, not once per value (exact types:
+// nothing derives from either container).
+class TreeCopier {
+public:
+    vg::RefPtr<vg::Ref> copy(vg::Ref* node) {
+        if (!node) return nullptr;
+        switch (kindOf(*node)) {
+            case Kind::Array: {
+                auto* array = static_cast<vg::Array*>(node);
+                auto copied = vg::makeRef<vg::Array>();
+                copied->reserve(array->count());
+                for (const auto& item : array->items()) copied->addObject(copy(item.get()).get());
+                return copied;
+            }
+            case Kind::Dictionary: {
+                auto* dictionary = static_cast<vg::Dictionary*>(node);
+                auto copied = vg::makeRef<vg::Dictionary>();
+                copied->addEntriesFrom(*dictionary);
+                // Then the containers among its values, changed in place.
+                for (const auto& [key, value] : dictionary->entries()) {
+                    if (value && kindOf(*value) != Kind::Value) copied->setObject(copy(value.get()).get(), key);
+                }
+                return copied;
+            }
+            case Kind::Value: break;
+        }
+        return vg::RefPtr<vg::Ref>(node);
+    }
+
+private:
+    enum class Kind { Array, Dictionary, Value };
+
+    Kind kindOf(const vg::Ref& node) {
+        const std::type_info* type = &typeid(node);
+        for (const auto& [seen, kind] : kinds_)
+            if (seen == type) return kind;
+        const Kind kind = *type == typeid(vg::Array)        ? Kind::Array
+                          : *type == typeid(vg::Dictionary) ? Kind::Dictionary
+                                                            : Kind::Value;
+        kinds_.emplace_back(type, kind);
+        return kind;
+    }
+
+    std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+};
+
+}  // namespace
+
 bool Engine::initArrays() {
     // table.json and store.json come with the constructor; a failure there
     // stops this load as well.
     if (!loadError.empty()) return false;
+    if (tablePrototype) {
+        const Engine& from = *tablePrototype;
+        if (!from.loadError.empty()) return fail(from.loadError);
+        TreeCopier copier;
+        using Tables = std::pair<vg::Array*, const vg::Array*>;
+        for (const auto& [to, table] : {Tables{heroTable.get(), from.heroTable.get()},
+                                        Tables{upgradeTable.get(), from.upgradeTable.get()},
+                                        Tables{monsterTable.get(), from.monsterTable.get()},
+                                        Tables{zoneTable.get(), from.zoneTable.get()},
+                                        Tables{skillTable.get(), from.skillTable.get()},
+                                        Tables{monsterCardTable.get(), from.monsterCardTable.get()},
+                                        Tables{achievementTable.get(), from.achievementTable.get()},
+                                        Tables{ancientTable.get(), from.ancientTable.get()}}) {
+            for (const auto& record : table->items()) to->addObject(copier.copy(record.get()).get());
+        }
+        // The task and relic singletons are filled from the file each time.
+        return acquiresTaskReadJsonData() && acquiresRelicItemReadJsonData();
+    }
     return populateHeroArray() && populateArrays() && populateCardArray() && populateAchievementArray() &&
            populateAncientArray() && acquiresTaskReadJsonData() && acquiresRelicItemReadJsonData();
 }

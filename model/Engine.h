@@ -54,6 +54,12 @@ public:
     // Loads every data table; false at the first data file that is missing
     // or malformed (see lastLoadError). Appends, never clears.
     bool initArrays();
+    // From now on initArrays() appends copies of the tables of `prototype`
+    // (an engine whose only load so far was initArrays(), on the same data
+    // files) instead of building them: programs that make an engine per
+    // short run, such as the fuzz targets, build the tables once. The
+    // prototype must outlive this engine's loads.
+    void copyTablesFrom(const Engine& prototype) { tablePrototype = &prototype; }
     // Every run value to its start value.
     void initVariable();
     // Global multipliers, hero data, click values, in that order.
@@ -687,6 +693,8 @@ private:
     void debugStop(const char* name);
 
     std::string loadError;
+    // Not owned; see copyTablesFrom().
+    const Engine* tablePrototype = nullptr;
     std::shared_ptr<IGameServer> server;
     vg::RefPtr<vg::Ref> sdkForwarder;
     // The hero list's rows of the last pass, by hero record.

@@ -1,6 +1,7 @@
 #include "server/FormFields.h"
 
 #include <array>
+#include <cstring>
 
 FormFields FormFields::parse(const std::string& text) {
     FormFields fields;
@@ -12,13 +13,14 @@ FormFields FormFields::parse(const std::string& text) {
             fields.overfull_ = true;
             break;
         }
-        const std::string part = text.substr(start, end - start);
-        if (!part.empty()) {
-            const auto eq = part.find('=');
-            if (eq == std::string::npos)
-                fields.fields_.emplace_back(decode(part), std::string());
-            else
-                fields.fields_.emplace_back(decode(part.substr(0, eq)), decode(part.substr(eq + 1)));
+        if (end > start) {
+            // Decoded straight from the text: no copy of the raw part.
+            const char* part = text.data() + start;
+            const std::size_t size = end - start;
+            const void* eq = std::memchr(part, '=', size);
+            const std::size_t nameSize = eq ? static_cast<std::size_t>(static_cast<const char*>(eq) - part) : size;
+            fields.fields_.emplace_back(decode(part, nameSize),
+                                        eq ? decode(part + nameSize + 1, size - nameSize - 1) : std::string());
         }
         start = end + 1;
     }
@@ -26,12 +28,19 @@ FormFields FormFields::parse(const std::string& text) {
 }
 
 std::optional<std::string> FormFields::value(const std::string& name) const {
-    for (const auto& [key, value] : fields_)
-        if (key == name) return value;
+    if (const std::string* found = find(name)) return *found;
     return std::nullopt;
 }
 
-std::string FormFields::decode(const std::string& text) {
+const std::string* FormFields::find(const std::string& name) const {
+    for (const auto& [key, value] : fields_)
+        if (key == name) return &value;
+    return nullptr;
+}
+
+std::string FormFields::decode(const std::string& text) { return decode(text.data(), text.size()); }
+
+std::string FormFields::decode(const char* text, std::size_t size) {
     // Saves are tens of KiB of escaped JSON: written in place, not pushed.
     static const auto kHex = [] {
         std::array<signed char, 256> table{};
@@ -42,10 +51,10 @@ std::string FormFields::decode(const std::string& text) {
         return table;
     }();
     auto hexValue = [](char c) { return kHex[static_cast<unsigned char>(c)]; };
-    std::string out(text.size(), '\0');
+    std::string out(size, '\0');
     char* to = &out[0];
-    const char* from = text.data();
-    const char* const end = from + text.size();
+    const char* from = text;
+    const char* const end = from + size;
     while (from < end) {
         const char c = *from;
         if (c == '+') {

@@ -21,10 +21,14 @@ public:
 
     // The first field of that name, decoded.
     std::optional<std::string> value(const std::string& name) const;
+    // The same without a copy (saves are tens of KiB); null when absent.
+    const std::string* find(const std::string& name) const;
 
     static std::string decode(const std::string& text);
 
 private:
+    static std::string decode(const char* from, std::size_t size);
+
     std::vector<std::pair<std::string, std::string>> fields_;
     bool overfull_ = false;
 };

@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -385,28 +386,38 @@ Reply GameEndpoints::saveData(const Call& call) {
     const auto accountId = sessionAccount(fields);
     // The session is gone when the account logged in on another device.
     if (!accountId) return codeReply("2", "Logged In");
-    const auto token = fields.value("token");
+    const std::string* token = fields.find("token");
+
+    std::size_t size = token->size();
+    std::array<const std::string*, std::size(kSaveKeys)> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = fields.find(kSaveKeys[i]);
+        // Values are served back in a JSON reply, so they must be UTF-8.
+        if (!values[i] || values[i]->size() > kMaxSaveValue || !TextCheck::isUtf8(*values[i]))
+            return codeReply("1", "Bad Field");
+        size += values[i]->size();
+    }
+    const std::string* localTime = fields.find("localtime");
+    const std::string* equip = fields.find("equip");
+    const std::string* check = fields.find("chkToken");
+    const std::string* loginVersion = fields.find("loginVersion");
+    if (!localTime || !equip || !check || !loginVersion || equip->size() > kMaxSaveValue || !TextCheck::isUtf8(*equip))
+        return codeReply("1", "Bad Field");
+    std::string signedText;
+    signedText.reserve(size + localTime->size() + equip->size() + secrets_.signSalt.size());
+    signedText += *token;
+    for (const std::string* value : values) signedText += *value;
+    signedText += *localTime;
+    signedText += *equip;
+    // sign(), with the salt added in place rather than to a copy.
+    signedText += secrets_.signSalt;
+    if (vg::Md5::hex(signedText) != *check) return codeReply("1", "Bad Signature");
+    const auto seconds = TextCheck::toInteger(*localTime, 0, 1LL << 40);
+    if (!seconds) return codeReply("1", "Bad Field");
 
     JsonWriter stored;
     stored.beginObject();
-    std::string signedText = *token;
-    for (const char* key : kSaveKeys) {
-        const auto value = fields.value(key);
-        // Values are served back in a JSON reply, so they must be UTF-8.
-        if (!value || value->size() > kMaxSaveValue || !TextCheck::isUtf8(*value)) return codeReply("1", "Bad Field");
-        signedText += *value;
-        stored.member(key, *value);
-    }
-    const auto localTime = fields.value("localtime");
-    const auto equip = fields.value("equip");
-    const auto check = fields.value("chkToken");
-    const auto loginVersion = fields.value("loginVersion");
-    if (!localTime || !equip || !check || !loginVersion || equip->size() > kMaxSaveValue || !TextCheck::isUtf8(*equip))
-        return codeReply("1", "Bad Field");
-    signedText += *localTime + *equip;
-    if (sign(signedText) != *check) return codeReply("1", "Bad Signature");
-    const auto seconds = TextCheck::toInteger(*localTime, 0, 1LL << 40);
-    if (!seconds) return codeReply("1", "Bad Field");
+    for (std::size_t i = 0; i < values.size(); ++i) stored.member(kSaveKeys[i], *values[i]);
     stored.member("equip", *equip).endObject();
 
     switch (store_.storeSave(*accountId, *loginVersion, stored.str(), now(), *seconds)) {

@@ -1,6 +1,8 @@
 #include "server/ServerStore.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <vector>
 
 #include "server/TextCheck.h"
 
@@ -30,9 +32,15 @@ const char kRanked[] = " nickname IS NOT NULL AND show_in_ranking = 1 AND highes
 // requests' path.
 constexpr int kCheckpointPages = 1000;
 
+// A save's account is not there (a storage error otherwise ends the whole
+// batch of saves).
+struct NoSuchAccount : std::runtime_error {
+    NoSuchAccount() : std::runtime_error("no such account") {}
+};
+
 }  // namespace
 
-ServerStore::ServerStore(const std::string& path) : db_(path) {
+ServerStore::ServerStore(const std::string& path) : db_(path), reader_(path) {
     createSchema();
     db_.checkpointInBackground(kCheckpointPages);
 }
@@ -183,8 +191,9 @@ void ServerStore::createSession(std::int64_t accountId, const std::string& token
 }
 
 std::optional<std::int64_t> ServerStore::sessionAccount(const std::string& tokenDigest, std::int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto query = db_.prepare("SELECT account_id FROM sessions WHERE token_digest = ? AND expires_at > ?");
+    // Sees every committed session; a save in progress does not hold it up.
+    std::lock_guard<std::mutex> lock(readMutex_);
+    auto query = reader_.prepare("SELECT account_id FROM sessions WHERE token_digest = ? AND expires_at > ?");
     query.bind(1, tokenDigest).bind(2, now);
     if (!query.step()) return std::nullopt;
     return query.integer(0);
@@ -243,29 +252,74 @@ ServerStore::Load ServerStore::beginLoad(std::int64_t accountId, const std::stri
 ServerStore::SaveOutcome ServerStore::storeSave(std::int64_t accountId, const std::string& loginVersion,
                                                 const std::string& saveFields, std::int64_t now,
                                                 std::int64_t localTime) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return db_.transaction([&] {
-        auto account = db_.prepare("SELECT login_version FROM accounts WHERE id = ?");
-        account.bind(1, accountId);
-        if (!account.step()) throw std::runtime_error("no such account");
-        const std::int64_t current = account.integer(0);
-        const auto posted = TextCheck::toInteger(loginVersion, 1, current > 0 ? current : 1);
-        // A version never handed out (no download before, or a made-up
-        // one) is out of step; an older one means another device has
-        // downloaded the game since.
-        if (!posted || current == 0) return SaveOutcome::OutOfStep;
-        if (*posted < current) return SaveOutcome::LoggedInElsewhere;
-        db_.prepare(
-               "INSERT INTO saves (account_id, fields, saved_at, local_time) VALUES (?, ?, ?, ?) "
-               "ON CONFLICT(account_id) DO UPDATE SET fields = excluded.fields, saved_at = excluded.saved_at, "
-               "local_time = excluded.local_time")
-            .bind(1, accountId)
-            .bind(2, saveFields)
-            .bind(3, now)
-            .bind(4, localTime)
-            .run();
-        return SaveOutcome::Saved;
-    });
+    PendingSave mine(accountId, loginVersion, saveFields, now, localTime);
+    std::unique_lock<std::mutex> pending(pendingMutex_);
+    pending_.push_back(&mine);
+    // Saves that come while one transaction is written go together in the
+    // next: one commit, one lock hand-over for all of them.
+    savesDone_.wait(pending, [&] { return mine.done || !saving_; });
+    if (!mine.done) {
+        saving_ = true;
+        std::vector<PendingSave*> batch;
+        batch.swap(pending_);
+        pending.unlock();
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            commitSaves(batch);
+        } catch (...) {
+            // Never left waiting: whatever failed, every save hears of it.
+            for (PendingSave* save : batch) save->error = std::current_exception();
+        }
+        pending.lock();
+        for (PendingSave* save : batch) save->done = true;
+        saving_ = false;
+        savesDone_.notify_all();
+    }
+    pending.unlock();
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.outcome;
+}
+
+void ServerStore::commitSaves(const std::vector<PendingSave*>& batch) {
+    try {
+        db_.transaction([&] {
+            for (PendingSave* save : batch) {
+                // A save for an account that is gone changes nothing: it
+                // fails alone.
+                try {
+                    save->outcome = applySave(*save);
+                } catch (const NoSuchAccount&) {
+                    save->error = std::current_exception();
+                }
+            }
+        });
+    } catch (...) {
+        // Nothing of the batch committed: every save in it failed.
+        for (PendingSave* save : batch) save->error = std::current_exception();
+    }
+}
+
+ServerStore::SaveOutcome ServerStore::applySave(const PendingSave& save) {
+    auto account = db_.prepare("SELECT login_version FROM accounts WHERE id = ?");
+    account.bind(1, save.accountId);
+    if (!account.step()) throw NoSuchAccount();
+    const std::int64_t current = account.integer(0);
+    const auto posted = TextCheck::toInteger(save.loginVersion, 1, current > 0 ? current : 1);
+    // A version never handed out (no download before, or a made-up
+    // one) is out of step; an older one means another device has
+    // downloaded the game since.
+    if (!posted || current == 0) return SaveOutcome::OutOfStep;
+    if (*posted < current) return SaveOutcome::LoggedInElsewhere;
+    db_.prepare(
+           "INSERT INTO saves (account_id, fields, saved_at, local_time) VALUES (?, ?, ?, ?) "
+           "ON CONFLICT(account_id) DO UPDATE SET fields = excluded.fields, saved_at = excluded.saved_at, "
+           "local_time = excluded.local_time")
+        .bind(1, save.accountId)
+        .bind(2, save.saveFields)
+        .bind(3, save.now)
+        .bind(4, save.localTime)
+        .run();
+    return SaveOutcome::Saved;
 }
 
 std::int64_t ServerStore::diamonds(std::int64_t accountId) {

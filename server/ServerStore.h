@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,7 +15,10 @@
 // saved games, diamonds and trades, purchase orders, rewards, ranking,
 // messages, barrage, redeem codes and purchase records. Each operation is
 // one transaction, and operations never overlap (one connection, one lock),
-// so a trade is applied or not at all. Failures throw std::runtime_error.
+// so a trade is applied or not at all; saves arriving together share one
+// transaction, each answered only once it has committed. Session look-ups
+// read on a connection of their own, never waiting for a write. Failures
+// throw std::runtime_error.
 class ServerStore {
 public:
     struct Login {
@@ -162,9 +167,39 @@ public:
                         bool verified, std::int64_t now);
 
 private:
+    // One save waiting for its transaction.
+    struct PendingSave {
+        PendingSave(std::int64_t accountId, const std::string& loginVersion, const std::string& saveFields,
+                    std::int64_t now, std::int64_t localTime)
+            : accountId(accountId), loginVersion(loginVersion), saveFields(saveFields), now(now), localTime(localTime) {}
+
+        std::int64_t accountId;
+        const std::string& loginVersion;
+        const std::string& saveFields;
+        std::int64_t now;
+        std::int64_t localTime;
+        SaveOutcome outcome = SaveOutcome::OutOfStep;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
     void createSchema();
     TradeResult applyTrade(const TradeInput& input);
+    SaveOutcome applySave(const PendingSave& save);
+    // Writes the batch in one transaction (under mutex_); sets each one's
+    // outcome, or error when the transaction did not commit.
+    void commitSaves(const std::vector<PendingSave*>& batch);
 
     std::mutex mutex_;
     SqliteDatabase db_;
+    // Reads that need no snapshot shared with a write.
+    std::mutex readMutex_;
+    SqliteDatabase reader_;
+    // Saves not yet taken into a transaction; `saving_` while one is
+    // being written (the others wait for it, then one of them writes the
+    // next batch).
+    std::mutex pendingMutex_;
+    std::condition_variable savesDone_;
+    std::vector<PendingSave*> pending_;
+    bool saving_ = false;
 };

@@ -7,6 +7,8 @@
 #include "model/Engine.h"
 #include "model/EngineFixture.h"
 #include "model/taskLogic.h"
+#include "model/base/RecordAccess.h"
+#include "platform/base/JsonConverter.h"
 #include "platform/base/Bool.h"
 #include "platform/base/Integer.h"
 
@@ -260,4 +262,56 @@ TEST_F(DataTablesTest, ShippedDataStartsANewGame) {
     ASSERT_NE(engine.getCurrentMonster(), nullptr);
     EXPECT_EQ(digits(engine.getCurrentDamage()), "1");
     taskLogic::getInstance()->populateData(nullptr);
+}
+
+// An engine given a prototype copies its tables: the same records, but its
+// own, so what one game changes the prototype and the next copy never see.
+TEST_F(DataTablesTest, TablesCopiedFromAPrototypeAreTheSameAndIndependent) {
+    writeFiles(DataSet::standard(3));
+    Engine& prototype = makeEngine();
+    ASSERT_TRUE(prototype.initArrays()) << prototype.lastLoadError();
+    Engine& built = makeEngine();
+    ASSERT_TRUE(built.initArrays());
+    Engine& copied = makeEngine();
+    copied.copyTablesFrom(prototype);
+    ASSERT_TRUE(copied.initArrays()) << copied.lastLoadError();
+
+    auto json = [](Engine& engine) {
+        auto all = vg::makeRef<vg::Dictionary>();
+        all->setObject(engine.heroTable.get(), "heroes");
+        all->setObject(engine.upgradeTable.get(), "upgrades");
+        all->setObject(engine.monsterTable.get(), "monsters");
+        all->setObject(engine.zoneTable.get(), "zones");
+        all->setObject(engine.skillTable.get(), "skills");
+        all->setObject(engine.monsterCardTable.get(), "cards");
+        all->setObject(engine.achievementTable.get(), "achievements");
+        all->setObject(engine.ancientTable.get(), "ancients");
+        return vg::JsonConverter::compactJsonFrom(all.get());
+    };
+    const std::string before = json(prototype);
+    EXPECT_EQ(json(copied), json(built));
+    EXPECT_EQ(json(copied), before);
+    ASSERT_GT(copied.heroTable->count(), 0u);
+    EXPECT_NE(copied.heroTable->objectAtIndex(0), prototype.heroTable->objectAtIndex(0));
+
+    // A new game on a copy, its hero levelled and its lists changed,
+    // leaves the prototype as it was.
+    Engine& game = makeEngine();
+    game.copyTablesFrom(prototype);
+    ASSERT_TRUE(game.init());
+    game.resetGame();
+    recordAccess::setNumber(row(game.heroTable.get(), 0), "level", 40);
+    auto* upgrades = dynamic_cast<vg::Array*>(row(game.heroTable.get(), 0)->objectForKey("upgrades"));
+    ASSERT_NE(upgrades, nullptr);
+    upgrades->removeAllObjects();
+    EXPECT_EQ(json(prototype), before);
+}
+
+TEST_F(DataTablesTest, AnEngineCopyingFromAFailedPrototypeFailsToo) {
+    Engine& prototype = makeEngine();  // no data files at all
+    EXPECT_FALSE(prototype.initArrays());
+    Engine& copied = makeEngine();
+    copied.copyTablesFrom(prototype);
+    EXPECT_FALSE(copied.initArrays());
+    EXPECT_EQ(copied.lastLoadError(), prototype.lastLoadError());
 }
