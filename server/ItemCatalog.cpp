@@ -21,10 +21,10 @@ ItemCatalog::Rule ItemCatalog::rule(int itemId) {
     // The 30-yuan offer: ancients and the month card, no diamonds.
     case 14: rule = {Kind::Money, 0, true, 0}; break;
     case 12: rule = {Kind::FirstGift, 0, true, 0}; break;
-    // Boss diamonds of zones 50, 100 and 150.
-    case 21: rule = {Kind::Grant, 20, true, 0}; break;
-    case 22: rule = {Kind::Grant, 30, true, 0}; break;
-    case 23: rule = {Kind::Grant, 50, true, 0}; break;
+    // Boss diamonds of zones 50, 100 and 150: the amounts the scene shows.
+    case 21: rule = {Kind::Grant, 50, true, 0}; break;
+    case 22: rule = {Kind::Grant, 100, true, 0}; break;
+    case 23: rule = {Kind::Grant, 150, true, 0}; break;
     // Achievement milestones.
     case 41: rule = {Kind::Grant, 25, true, 0}; break;
     case 42: rule = {Kind::Grant, 50, true, 0}; break;

@@ -91,14 +91,15 @@ TEST_F(FurnitureFlowTest, BossDiamondsOnZonesFiftyHundredAndHundredFiftyAreGrant
     struct Case {
         int zone, item, diamonds;
     };
-    // The server's grants of items 21, 22 and 23.
-    for (const Case& c : {Case{50, 21, 20}, Case{100, 22, 30}, Case{150, 23, 50}}) {
+    // The server grants what the scene shows for items 21, 22 and 23.
+    for (const Case& c : {Case{50, 21, 50}, Case{100, 22, 100}, Case{150, 23, 150}}) {
         const int before = play->engine->getTotalDiamond();
         play->checkDiamondReminderLayer(c.zone, c.zone + 1);
         EXPECT_TRUE(pending(play, c.item)) << c.zone;
         EXPECT_EQ(play->engine->getTotalDiamond(), before);
         ASSERT_TRUE(pumpUntil([&] { return !pending(play, c.item); })) << c.zone;
         EXPECT_EQ(play->engine->getTotalDiamond(), before + c.diamonds) << c.zone;
+        EXPECT_EQ(play->bossDiamondAmount, c.diamonds) << c.zone;
         play->checkDiamondReminderLayer(c.zone, c.zone + 1);  // once only
         EXPECT_FALSE(pending(play, c.item)) << c.zone;
     }

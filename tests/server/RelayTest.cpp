@@ -73,7 +73,7 @@ TEST_F(RelayTest, RewardsAreSignedAndDeliveredOnce) {
     EXPECT_EQ(member(body["result"][1], "rewardType"), "0");
 
     // The client adds the diamonds itself; the server's balance follows.
-    EXPECT_EQ(member(trade(account, "after-reward", 21), "diamond"), "35");
+    EXPECT_EQ(member(trade(account, "after-reward", 21), "diamond"), "65");
     const auto again = getJson("getReward.php", {{"token", account.token}});
     EXPECT_EQ(again["result"].Size(), 0u);
     EXPECT_EQ(member(getJson("getData.php", {{"token", account.token}}), "notice"), "0");

@@ -204,10 +204,10 @@ TEST_F(TradeTest, FreeItemsAreGrantedOnlyAsOftenAsTheGameEarnsThem) {
         for (auto& sender : senders) sender.join();
         EXPECT_EQ(granted.load(), c.granted) << "item " << c.item;
     }
-    // 960 from the fixed grants, 1 to 20 from the red bag.
+    // 1,160 from the fixed grants, 1 to 20 from the red bag.
     const auto balance = std::stoll(member(trade(account, "probe", 999), "diamond"));
-    EXPECT_GE(balance, 961);
-    EXPECT_LE(balance, 980);
+    EXPECT_GE(balance, 1161);
+    EXPECT_LE(balance, 1180);
 }
 
 TEST_F(TradeTest, TheRedBagNeedsItsFeature) {
