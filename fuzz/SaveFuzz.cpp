@@ -60,11 +60,7 @@ const Engine& prototype() {
     return *engine;
 }
 
-void fuzzOne(std::uint8_t mode, const std::string& input) {
-    const Engine& tables = prototype();
-    auto engine = vg::makeRef<Engine>(nullptr);  // no game server
-    engine->copyTablesFrom(tables);
-    engine->userId = kUserId;
+void load(Engine* engine, std::uint8_t mode, const std::string& input) {
     switch (mode % 6) {
         case 0:
         case 1: {
@@ -100,6 +96,41 @@ void fuzzOne(std::uint8_t mode, const std::string& input) {
     // The saves of whatever was loaded must still be written.
     engine->getSaveDataLocalString();
     engine->getSaveServerValues();
+}
+
+// Every data table of `engine` as one JSON text.
+std::string tablesJson(const Engine& engine) {
+    auto all = vg::makeRef<vg::Dictionary>();
+    for (vg::Array* table : {engine.heroTable.get(), engine.upgradeTable.get(), engine.monsterTable.get(),
+                             engine.zoneTable.get(), engine.skillTable.get(), engine.monsterCardTable.get(),
+                             engine.achievementTable.get(), engine.ancientTable.get()}) {
+        all->setObject(table, std::to_string(all->count()));
+    }
+    return vg::JsonConverter::compactJsonFrom(all.get());
+}
+
+// Tables reset after a load must equal the prototype's: checked now and
+// then on an engine that only loads them.
+void checkReset(Engine::TableSet& spare) {
+    static const std::string expected = tablesJson(prototype());
+    auto engine = vg::makeRef<Engine>(nullptr);
+    engine->copyTablesFrom(prototype());
+    engine->reuseTables(std::move(spare));
+    if (!engine->initArrays() || tablesJson(*engine) != expected) std::abort();
+    spare = engine->releaseTables();
+}
+
+void fuzzOne(std::uint8_t mode, const std::string& input) {
+    // The tables the last input's engine let go of, reset for this one.
+    static Engine::TableSet spare;
+    static unsigned inputs = 0;
+    if (++inputs % 64 == 0) checkReset(spare);
+    auto engine = vg::makeRef<Engine>(nullptr);  // no game server
+    engine->copyTablesFrom(prototype());
+    engine->reuseTables(std::move(spare));
+    engine->userId = kUserId;
+    load(engine.get(), mode, input);
+    spare = engine->releaseTables();
 }
 
 }  // namespace

@@ -150,6 +150,36 @@ public:
         return vg::RefPtr<vg::Ref>(node);
     }
 
+    // Makes `target`, a copy of `source` changed since, equal to it again
+    // without new containers where it can; false when its shape changed
+    // (other length, keys or kinds), when it must be copied anew.
+    bool reset(vg::Ref& target, const vg::Ref& source) {
+        const Kind kind = kindOf(source);
+        if (kind == Kind::Value || kindOf(target) != kind) return false;
+        if (kind == Kind::Array) {
+            const auto& to = static_cast<vg::Array&>(target).items();
+            const auto& from = static_cast<const vg::Array&>(source).items();
+            if (to.size() != from.size()) return false;
+            for (std::size_t i = 0; i < to.size(); ++i) {
+                if (to[i] == from[i]) continue;
+                if (!to[i] || !from[i] || !reset(*to[i], *from[i])) return false;
+            }
+            return true;
+        }
+        auto& to = static_cast<vg::Dictionary&>(target);
+        const auto& from = static_cast<const vg::Dictionary&>(source).entries();
+        if (to.count() != from.size()) return false;
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            const auto& [key, value] = from[i];
+            const auto& [toKey, toValue] = to.entries()[i];
+            if (toKey != key || !value) return false;
+            if (toValue == value) continue;
+            if (toValue && kindOf(*value) != Kind::Value && reset(*toValue, *value)) continue;
+            to.setObject(kindOf(*value) == Kind::Value ? value.get() : copy(value.get()).get(), key);
+        }
+        return true;
+    }
+
 private:
     enum class Kind { Array, Dictionary, Value };
 
@@ -177,22 +207,42 @@ bool Engine::initArrays() {
         const Engine& from = *tablePrototype;
         if (!from.loadError.empty()) return fail(from.loadError);
         TreeCopier copier;
-        using Tables = std::pair<vg::Array*, const vg::Array*>;
-        for (const auto& [to, table] : {Tables{heroTable.get(), from.heroTable.get()},
-                                        Tables{upgradeTable.get(), from.upgradeTable.get()},
-                                        Tables{monsterTable.get(), from.monsterTable.get()},
-                                        Tables{zoneTable.get(), from.zoneTable.get()},
-                                        Tables{skillTable.get(), from.skillTable.get()},
-                                        Tables{monsterCardTable.get(), from.monsterCardTable.get()},
-                                        Tables{achievementTable.get(), from.achievementTable.get()},
-                                        Tables{ancientTable.get(), from.ancientTable.get()}}) {
-            for (const auto& record : table->items()) to->addObject(copier.copy(record.get()).get());
+        for (std::size_t i = 0; i < tableMembers().size(); ++i) {
+            vg::Array& to = *(this->*tableMembers()[i]);
+            const vg::Array& table = *(from.*tableMembers()[i]);
+            vg::RefPtr<vg::Array> spare = std::move(spareTables[i]);
+            to.reserve(to.count() + table.count());
+            if (to.empty() && spare && copier.reset(*spare, table)) {
+                for (const auto& record : spare->items()) to.addObject(record.get());
+                continue;
+            }
+            for (const auto& record : table.items()) to.addObject(copier.copy(record.get()).get());
         }
         // The task and relic singletons are filled from the file each time.
         return acquiresTaskReadJsonData() && acquiresRelicItemReadJsonData();
     }
     return populateHeroArray() && populateArrays() && populateCardArray() && populateAchievementArray() &&
            populateAncientArray() && acquiresTaskReadJsonData() && acquiresRelicItemReadJsonData();
+}
+
+const std::array<vg::RefPtr<vg::Array> Engine::*, 8>& Engine::tableMembers() {
+    static const std::array<vg::RefPtr<vg::Array> Engine::*, 8> members = {
+        &Engine::heroTable,        &Engine::upgradeTable,     &Engine::monsterTable, &Engine::zoneTable,
+        &Engine::skillTable,       &Engine::monsterCardTable, &Engine::achievementTable, &Engine::ancientTable};
+    return members;
+}
+
+Engine::TableSet Engine::releaseTables() {
+    TableSet released;
+    for (std::size_t i = 0; i < tableMembers().size(); ++i) {
+        vg::RefPtr<vg::Array>& table = this->*tableMembers()[i];
+        if (table->empty() && spareTables[i]) {
+            released[i] = std::move(spareTables[i]);
+        } else {
+            released[i] = std::exchange(table, vg::makeRef<vg::Array>());
+        }
+    }
+    return released;
 }
 
 void Engine::initVariable() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -60,6 +61,15 @@ public:
     // short run, such as the fuzz targets, build the tables once. The
     // prototype must outlive this engine's loads.
     void copyTablesFrom(const Engine& prototype) { tablePrototype = &prototype; }
+    // The eight copied tables, in the order of tableMembers().
+    using TableSet = std::array<vg::RefPtr<vg::Array>, 8>;
+    // For an engine that is done: hands over its copied tables (or the set
+    // it was given and never used), keeping empty ones.
+    TableSet releaseTables();
+    // Tables another engine of the same prototype let go of: the next copy
+    // resets them in place to the prototype's records instead of building
+    // new ones (those whose shape changed are copied anew).
+    void reuseTables(TableSet tables) { spareTables = std::move(tables); }
     // Every run value to its start value.
     void initVariable();
     // Global multipliers, hero data, click values, in that order.
@@ -695,6 +705,8 @@ private:
     std::string loadError;
     // Not owned; see copyTablesFrom().
     const Engine* tablePrototype = nullptr;
+    TableSet spareTables;
+    static const std::array<vg::RefPtr<vg::Array> Engine::*, 8>& tableMembers();
     std::shared_ptr<IGameServer> server;
     vg::RefPtr<vg::Ref> sdkForwarder;
     // The hero list's rows of the last pass, by hero record.

@@ -33,6 +33,20 @@ std::string kindOf(const vg::Dictionary* record, const char* key) {
     return value ? value->className() : "absent";
 }
 
+// Every data table of `engine` as one JSON text.
+std::string tablesJson(Engine& engine) {
+    auto all = vg::makeRef<vg::Dictionary>();
+    all->setObject(engine.heroTable.get(), "heroes");
+    all->setObject(engine.upgradeTable.get(), "upgrades");
+    all->setObject(engine.monsterTable.get(), "monsters");
+    all->setObject(engine.zoneTable.get(), "zones");
+    all->setObject(engine.skillTable.get(), "skills");
+    all->setObject(engine.monsterCardTable.get(), "cards");
+    all->setObject(engine.achievementTable.get(), "achievements");
+    all->setObject(engine.ancientTable.get(), "ancients");
+    return vg::JsonConverter::compactJsonFrom(all.get());
+}
+
 }  // namespace
 
 TEST_F(DataTablesTest, HeroRecordsTakeFixedKindsAndStartValues) {
@@ -276,18 +290,7 @@ TEST_F(DataTablesTest, TablesCopiedFromAPrototypeAreTheSameAndIndependent) {
     copied.copyTablesFrom(prototype);
     ASSERT_TRUE(copied.initArrays()) << copied.lastLoadError();
 
-    auto json = [](Engine& engine) {
-        auto all = vg::makeRef<vg::Dictionary>();
-        all->setObject(engine.heroTable.get(), "heroes");
-        all->setObject(engine.upgradeTable.get(), "upgrades");
-        all->setObject(engine.monsterTable.get(), "monsters");
-        all->setObject(engine.zoneTable.get(), "zones");
-        all->setObject(engine.skillTable.get(), "skills");
-        all->setObject(engine.monsterCardTable.get(), "cards");
-        all->setObject(engine.achievementTable.get(), "achievements");
-        all->setObject(engine.ancientTable.get(), "ancients");
-        return vg::JsonConverter::compactJsonFrom(all.get());
-    };
+    const auto json = tablesJson;
     const std::string before = json(prototype);
     EXPECT_EQ(json(copied), json(built));
     EXPECT_EQ(json(copied), before);
@@ -305,6 +308,49 @@ TEST_F(DataTablesTest, TablesCopiedFromAPrototypeAreTheSameAndIndependent) {
     ASSERT_NE(upgrades, nullptr);
     upgrades->removeAllObjects();
     EXPECT_EQ(json(prototype), before);
+}
+
+// The tables a finished game lets go of serve the next copy: reset in place
+// to the prototype's records, or copied anew where their shape changed.
+TEST_F(DataTablesTest, TablesLetGoOfAreResetForTheNextCopy) {
+    writeFiles(DataSet::standard(3));
+    Engine& prototype = makeEngine();
+    ASSERT_TRUE(prototype.initArrays()) << prototype.lastLoadError();
+    const std::string expected = tablesJson(prototype);
+
+    Engine& game = makeEngine();
+    game.copyTablesFrom(prototype);
+    ASSERT_TRUE(game.init());
+    vg::Dictionary* hero = row(game.heroTable.get(), 0);
+    recordAccess::setNumber(hero, "level", 40);
+    auto* upgrades = dynamic_cast<vg::Array*>(hero->objectForKey("upgrades"));
+    ASSERT_NE(upgrades, nullptr);
+    upgrades->removeAllObjects();
+    recordAccess::setFlag(row(game.ancientTable.get(), 0), "owned", true);
+    recordAccess::setNumber(row(game.skillTable.get(), 0), "a key no table has", 1);
+    game.monsterTable->removeObjectAtIndex(0);
+    ASSERT_NE(tablesJson(game), expected);
+
+    Engine::TableSet released = game.releaseTables();
+    EXPECT_EQ(tablesJson(game), tablesJson(makeEngine()));  // the game keeps empty tables
+    Engine& next = makeEngine();
+    next.copyTablesFrom(prototype);
+    next.reuseTables(released);
+    ASSERT_TRUE(next.initArrays()) << next.lastLoadError();
+    EXPECT_EQ(tablesJson(next), expected);
+    EXPECT_EQ(row(next.heroTable.get(), 0), hero);  // reset, not rebuilt
+    EXPECT_NE(row(next.heroTable.get(), 0), row(prototype.heroTable.get(), 0));
+
+    // What the next game changes, the prototype never sees.
+    recordAccess::setNumber(row(next.heroTable.get(), 0), "level", 7);
+    EXPECT_EQ(tablesJson(prototype), expected);
+
+    // An engine that never loaded hands back the set it was given.
+    Engine::TableSet again = next.releaseTables();
+    Engine& idle = makeEngine();
+    idle.copyTablesFrom(prototype);
+    idle.reuseTables(again);
+    EXPECT_EQ(idle.releaseTables(), again);
 }
 
 TEST_F(DataTablesTest, AnEngineCopyingFromAFailedPrototypeFailsToo) {
