@@ -234,6 +234,7 @@ const std::array<vg::RefPtr<vg::Array> Engine::*, 8>& Engine::tableMembers() {
 
 Engine::TableSet Engine::releaseTables() {
     TableSet released;
+    TreeCopier copier;
     for (std::size_t i = 0; i < tableMembers().size(); ++i) {
         vg::RefPtr<vg::Array>& table = this->*tableMembers()[i];
         if (table->empty() && spareTables[i]) {
@@ -241,6 +242,9 @@ Engine::TableSet Engine::releaseTables() {
         } else {
             released[i] = std::exchange(table, vg::makeRef<vg::Array>());
         }
+        // Reset now, so that what this run made goes with it; a table whose
+        // shape changed is not handed over.
+        if (tablePrototype && !copier.reset(*released[i], *(tablePrototype->*tableMembers()[i]))) released[i] = nullptr;
     }
     return released;
 }

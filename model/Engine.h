@@ -64,7 +64,9 @@ public:
     // The eight copied tables, in the order of tableMembers().
     using TableSet = std::array<vg::RefPtr<vg::Array>, 8>;
     // For an engine that is done: hands over its copied tables (or the set
-    // it was given and never used), keeping empty ones.
+    // it was given and never used), keeping empty ones. With a prototype
+    // they are reset to its records first; one whose shape changed is left
+    // out (null).
     TableSet releaseTables();
     // Tables another engine of the same prototype let go of: the next copy
     // resets them in place to the prototype's records instead of building

@@ -333,6 +333,12 @@ TEST_F(DataTablesTest, TablesLetGoOfAreResetForTheNextCopy) {
 
     Engine::TableSet released = game.releaseTables();
     EXPECT_EQ(tablesJson(game), tablesJson(makeEngine()));  // the game keeps empty tables
+    // Reset as they are let go of: the prototype's own values again; the
+    // monsters (a row fewer) and the skills (a key more) are left out.
+    EXPECT_EQ(hero->objectForKey("level"), row(prototype.heroTable.get(), 0)->objectForKey("level"));
+    EXPECT_EQ(released[2].get(), nullptr);
+    EXPECT_EQ(released[4].get(), nullptr);
+    EXPECT_NE(released[0].get(), nullptr);
     Engine& next = makeEngine();
     next.copyTablesFrom(prototype);
     next.reuseTables(released);
