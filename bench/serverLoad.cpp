@@ -351,10 +351,8 @@ void BM_serverLoad(benchmark::State& state) {
                 break;
             }
             // The clock starts once every client thread is up, connected
-            // and has downloaded its game: 64 threads starting at once in
-            // this process stall each other (and the server) in the kernel's
-            // memory-map lock for tens of milliseconds, which a server never
-            // sees from phones.
+            // and has downloaded its game, so the figures are of saves and
+            // not of starting threads and opening connections in this process.
             std::atomic<int> ready{0};
             std::atomic<bool> go{false};
             Clock::time_point start;
