@@ -3,7 +3,8 @@
 // thread with a keep-alive HTTP connection and its own registered account.
 //
 // Up front, not counted in the save rate: every client registers, logs in
-// (PBKDF2 at the real work factor) and downloads its game. Then each client
+// (PBKDF2 at the real work factor) and downloads its game; before each
+// timed phase every client connects and downloads again. Then each client
 // posts kSavesPerClient saves of a late-game state, built by the real model
 // and signed and encoded by ServerConnect exactly as the game sends them,
 // with a download after every kSavesPerDownload saves (which starts a new
