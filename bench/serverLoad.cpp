@@ -3,7 +3,8 @@
 // thread with a keep-alive HTTP connection and its own registered account.
 //
 // Up front, not counted in the save rate: every client registers, logs in
-// (PBKDF2 at the real work factor) and downloads its game. Then each client
+// (PBKDF2 at the real work factor) and downloads its game; before each
+// timed phase every client connects and downloads again. Then each client
 // posts kSavesPerClient saves of a late-game state, built by the real model
 // and signed and encoded by ServerConnect exactly as the game sends them,
 // with a download after every kSavesPerDownload saves (which starts a new
@@ -62,6 +63,8 @@ constexpr int kSavesPerDownload = 10;
 constexpr int kVariants = 8;
 const char kBase[] = "/mother_android/";
 const char kPassword[] = "load & test=1";
+// From the last client ready to the first save.
+constexpr auto kSettle = std::chrono::milliseconds(100);
 
 using Clock = std::chrono::steady_clock;
 
@@ -206,6 +209,17 @@ struct Player {
         return true;
     }
 
+    // Before the clock starts: the download a phone makes when the game
+    // comes back (not counted), and one save's form built on this thread.
+    void warmUp(const Saves& saves) {
+        rapidjson::Document reply;
+        std::string body;
+        if (!download(reply, body)) return;
+        downloadMs.pop_back();
+        benchmark::DoNotOptimize(
+            ServerConnect::saveDataForm(saves.variants[0], saves.equip, false, token, loginVersion, 0));
+    }
+
     // One save every `interval` from `start` (zero: each as soon as the
     // last is answered), a download after every kSavesPerDownload.
     void play(const Saves& saves, int seed, Clock::time_point start, Clock::duration interval) {
@@ -337,15 +351,30 @@ void BM_serverLoad(benchmark::State& state) {
                 state.SkipWithError(failure.c_str());
                 break;
             }
-            const auto start = Clock::now();
+            // The clock starts once every client thread is up, connected
+            // and has downloaded its game, so the figures are of saves and
+            // not of starting threads and opening connections in this process.
+            std::atomic<int> ready{0};
+            std::atomic<bool> go{false};
+            Clock::time_point start;
             // Paced clients start spread over one interval.
             const Clock::duration interval =
                 rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clients / rate))
                          : Clock::duration::zero();
+            std::thread starter([&] {
+                while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                start = Clock::now() + kSettle;
+                go = true;
+            });
             onEveryPlayer(players, [&](Player& player, int index) {
                 player.connect();
+                player.warmUp(saves);
+                ++ready;
+                while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_until(start);
                 player.play(saves, index, start + interval * index / clients, interval);
             });
+            starter.join();
             const double taken = millisSince(start) / 1000;
             seconds += taken;
             state.SetIterationTime(taken);

@@ -43,6 +43,42 @@ struct NoSuchAccount : std::runtime_error {
 ServerStore::ServerStore(const std::string& path) : db_(path), reader_(path) {
     createSchema();
     db_.checkpointInBackground(kCheckpointPages);
+    saveWriter_ = std::thread([this] { writeSaves(); });
+}
+
+ServerStore::~ServerStore() {
+    {
+        std::lock_guard<std::mutex> pending(pendingMutex_);
+        stopping_ = true;
+    }
+    saveArrived_.notify_one();
+    saveWriter_.join();
+}
+
+void ServerStore::writeSaves() {
+    std::unique_lock<std::mutex> pending(pendingMutex_);
+    for (;;) {
+        saveArrived_.wait(pending, [this] { return stopping_ || !pending_.empty(); });
+        // Saves still waiting are written before the store closes.
+        if (pending_.empty()) return;
+        std::vector<PendingSave*> batch;
+        batch.swap(pending_);
+        pending.unlock();
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            commitSaves(batch);
+        } catch (...) {
+            // Never left waiting: whatever failed, every save hears of it.
+            for (PendingSave* save : batch) save->error = std::current_exception();
+        }
+        pending.lock();
+        // Notified under the lock: a waiter can only leave, and take its
+        // save off its stack, once this thread lets go of it.
+        for (PendingSave* save : batch) {
+            save->done = true;
+            save->wake.notify_one();
+        }
+    }
 }
 
 void ServerStore::createSchema() {
@@ -254,27 +290,10 @@ ServerStore::SaveOutcome ServerStore::storeSave(std::int64_t accountId, const st
                                                 std::int64_t localTime) {
     PendingSave mine(accountId, loginVersion, saveFields, now, localTime);
     std::unique_lock<std::mutex> pending(pendingMutex_);
+    if (stopping_) throw std::runtime_error("the store is closing");
     pending_.push_back(&mine);
-    // Saves that come while one transaction is written go together in the
-    // next: one commit, one lock hand-over for all of them.
-    savesDone_.wait(pending, [&] { return mine.done || !saving_; });
-    if (!mine.done) {
-        saving_ = true;
-        std::vector<PendingSave*> batch;
-        batch.swap(pending_);
-        pending.unlock();
-        try {
-            std::lock_guard<std::mutex> lock(mutex_);
-            commitSaves(batch);
-        } catch (...) {
-            // Never left waiting: whatever failed, every save hears of it.
-            for (PendingSave* save : batch) save->error = std::current_exception();
-        }
-        pending.lock();
-        for (PendingSave* save : batch) save->done = true;
-        saving_ = false;
-        savesDone_.notify_all();
-    }
+    saveArrived_.notify_one();
+    mine.wake.wait(pending, [&] { return mine.done; });
     pending.unlock();
     if (mine.error) std::rethrow_exception(mine.error);
     return mine.outcome;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/ItemCatalog.h"
@@ -106,6 +107,9 @@ public:
     enum class CompleteOutcome { Completed, NotCredited, Unknown };
 
     explicit ServerStore(const std::string& path);
+    ~ServerStore();
+    ServerStore(const ServerStore&) = delete;
+    ServerStore& operator=(const ServerStore&) = delete;
 
     // Accounts and sessions.
     std::optional<std::int64_t> createAccount(const std::string& username, const std::string& passwordHash,
@@ -181,6 +185,7 @@ private:
         SaveOutcome outcome = SaveOutcome::OutOfStep;
         std::exception_ptr error;
         bool done = false;
+        std::condition_variable wake;
     };
 
     void createSchema();
@@ -189,17 +194,19 @@ private:
     // Writes the batch in one transaction (under mutex_); sets each one's
     // outcome, or error when the transaction did not commit.
     void commitSaves(const std::vector<PendingSave*>& batch);
+    void writeSaves();
 
     std::mutex mutex_;
     SqliteDatabase db_;
     // Reads that need no snapshot shared with a write.
     std::mutex readMutex_;
     SqliteDatabase reader_;
-    // Saves not yet taken into a transaction; `saving_` while one is
-    // being written (the others wait for it, then one of them writes the
-    // next batch).
+    // Saves not yet taken into a transaction. One thread writes them: it
+    // takes all that came while it wrote the last batch into the next, so
+    // no save waits for another request's thread to be scheduled.
     std::mutex pendingMutex_;
-    std::condition_variable savesDone_;
+    std::condition_variable saveArrived_;
     std::vector<PendingSave*> pending_;
-    bool saving_ = false;
+    bool stopping_ = false;
+    std::thread saveWriter_;
 };
