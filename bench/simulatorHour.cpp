@@ -14,64 +14,65 @@
 
 namespace {
 
-void BM_simulatorHour(benchmark::State& state) {
-    SimulatorOptions options;
-    options.dataDir = std::string(SWIPEQUEST_DATA_DIR) + "/";
-    options.seed = 1;
+// Plays one hour per iteration; making the player (data, scene, home) and
+// tearing it down are not part of the hour.
+template <typename Make>
+void playHours(benchmark::State& state, Make make) {
     int zone = 0;
     for (auto _ : state) {
-        // Loading the data is not part of the hour.
         state.PauseTiming();
-        auto simulator = std::make_unique<Simulator>(options);
-        const bool started = simulator->start();
+        auto player = make();
+        const bool started = player.simulator->start();
         state.ResumeTiming();
         if (!started) {
-            state.SkipWithError(simulator->error().c_str());
+            state.SkipWithError(player.simulator->error().c_str());
             break;
         }
-        simulator->runSeconds(3600);
-        zone = simulator->progress().highestZone;
+        player.simulator->runSeconds(3600);
+        zone = player.simulator->progress().highestZone;
         benchmark::DoNotOptimize(zone);
         state.PauseTiming();
-        simulator.reset();
+        { auto done = std::move(player); }  // the player goes before its home
         state.ResumeTiming();
     }
     state.counters["zoneReached"] = zone;
     state.counters["speedUp"] = benchmark::Counter(3600.0 * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }
+
+struct ModelPlayer {
+    std::unique_ptr<Simulator> simulator;
+};
+
+struct ScenePlayer {
+    // A new game in a home of its own.
+    std::unique_ptr<benchlate::ScratchDirectory> home;
+    std::unique_ptr<SceneSimulator> simulator;
+};
+
+void BM_simulatorHour(benchmark::State& state) {
+    playHours(state, [] {
+        SimulatorOptions options;
+        options.dataDir = std::string(SWIPEQUEST_DATA_DIR) + "/";
+        options.seed = 1;
+        return ModelPlayer{std::make_unique<Simulator>(options)};
+    });
+}
 BENCHMARK(BM_simulatorHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_sceneSimulatorHour(benchmark::State& state) {
     benchlate::useDevelopmentSettings();
-    int zone = 0;
-    for (auto _ : state) {
-        // A new game in a home of its own; making the scene is not part of the hour.
-        state.PauseTiming();
-        auto home = std::make_unique<benchlate::ScratchDirectory>();
+    playHours(state, [] {
+        ScenePlayer player;
+        player.home = std::make_unique<benchlate::ScratchDirectory>();
         SceneSimulatorOptions options;
         options.play.dataDir = std::string(SWIPEQUEST_DATA_DIR) + "/";
         options.play.seed = 1;
-        options.play.homeDir = home->path();
+        options.play.homeDir = player.home->path();
         options.resourceRoot = SWIPEQUEST_ART_ROOT;
-        auto simulator = std::make_unique<SceneSimulator>(options);
-        const bool started = simulator->start();
-        state.ResumeTiming();
-        if (!started) {
-            state.SkipWithError(simulator->error().c_str());
-            break;
-        }
-        simulator->runSeconds(3600);
-        zone = simulator->progress().highestZone;
-        benchmark::DoNotOptimize(zone);
-        state.PauseTiming();
-        simulator.reset();
-        home.reset();
-        state.ResumeTiming();
-    }
-    state.counters["zoneReached"] = zone;
-    state.counters["speedUp"] = benchmark::Counter(3600.0 * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+        player.simulator = std::make_unique<SceneSimulator>(options);
+        return player;
+    });
 }
 BENCHMARK(BM_sceneSimulatorHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
