@@ -1,11 +1,11 @@
 #include "battle/SkillQuenceLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "battle/BattleStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/SkillPopups.h"
+#include "battle/SpecialFuncLayer.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/TypeConverter.h"
 #include "platform/scene/Director.h"
@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kIconTag = 550;
 constexpr int kNumberTag = 551;
-constexpr int kLongPressTag = 7302;
 const vg::Color4B kBrown(61, 26, 0, 255);
 const vg::Color3B kTint(120, 120, 120);
 
@@ -167,15 +166,7 @@ int SkillQuenceLayer::calacTouchLocation(vg::Vec2 point) const {
 
 bool SkillQuenceLayer::onTouchBegan(vg::Vec2 point) {
     touchedButton = calacTouchLocation(point);
-    touchTime = elapsed_;
-    longPressFired_ = false;
-    if (!scene_->longPressPending) {
-        scene_->longPressPending = true;
-        vg::Action* wait =
-            vg::Sequence::create({vg::DelayTime::create(0.5f), vg::CallFunc::create([this] { longPressButtons(); })});
-        wait->setTag(kLongPressTag);
-        runAction(wait);
-    }
+    press_.begin(*this, scene_->longPressPending, elapsed_, [this] { longPressButtons(); });
     // The menu's buttons sit under the swallowing listener: let them hear the tap.
     if (saveButton_->getWorldBoundingBox().containsPoint(point) ||
         closeButton_->getWorldBoundingBox().containsPoint(point)) {
@@ -185,11 +176,10 @@ bool SkillQuenceLayer::onTouchBegan(vg::Vec2 point) {
 }
 
 void SkillQuenceLayer::onTouchEnded(vg::Vec2 point) {
-    scene_->longPressPending = false;
-    stopActionByTag(kLongPressTag);
-    if (scene_->popupOpen || longPressFired_) return;
+    const bool tap = press_.end(*this, scene_->longPressPending, elapsed_);
+    if (scene_->popupOpen || !tap) return;
     const int i = calacTouchLocation(point);
-    if (i == touchedButton && i != -1 && std::fabs(elapsed_ - touchTime) <= 1.0) toggle(i);
+    if (i == touchedButton && i != -1) toggle(i);
 }
 
 void SkillQuenceLayer::toggle(int skill) {
@@ -215,14 +205,8 @@ void SkillQuenceLayer::toggle(int skill) {
 }
 
 void SkillQuenceLayer::longPressButtons() {
-    if (!scene_->longPressPending) return;
-    scene_->longPressPending = false;
-    longPressFired_ = true;
-    if (touchedButton >= 0 && touchedButton < kCount) {
-        scene_->infoPopupKind = 6;
-        scene_->infoPopupIndex = touchedButton;
-        if (scene_->skillPopups) scene_->skillPopups->openInfoPopup(*scene_);
-    }
+    if (!press_.fire(scene_->longPressPending)) return;
+    if (touchedButton >= 0 && touchedButton < kCount) SpecialFuncLayer::openSkillPopupLayer(*scene_, touchedButton);
 }
 
 void SkillQuenceLayer::storageBtnCallBack() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/LongPress.h"
 #include "platform/base/RefPtr.h"
 #include "platform/math/Vec2.h"
 #include "platform/scene/Layer.h"
@@ -62,8 +63,6 @@ private:
     vg::Node* closeButton_ = nullptr;
     vg::RefPtr<vg::TouchOneByOneListener> listener_;
     int touchedButton = -1;
-    double touchTime = 0;
     double elapsed_ = 0;
-    // The touch became a long press: its lift is no tap, popup or not.
-    bool longPressFired_ = false;
+    LongPress press_{7302};
 };

@@ -33,7 +33,6 @@ namespace {
 constexpr int kKeyTag = 101;
 constexpr int kIconTag = 102;
 constexpr int kPlusTag = 103;
-constexpr int kLongPressTag = 7301;
 constexpr std::uint8_t kLockedOpacity = 250;
 const vg::Color4B kOutline(62, 27, 1, 255);
 const char* const kReminderKey = "ShowSkillReminder";
@@ -529,25 +528,16 @@ int SpecialFuncLayer::calacTouchLocation(vg::Vec2 point) const {
 void SpecialFuncLayer::onTouchesBegan(vg::Vec2 point) {
     if (!scene_ || !scene_->touchListener || !scene_->touchListener->isEnabled()) return;
     touchedButton = calacTouchLocation(point);
-    touchTime = elapsed_;
-    longPressFired_ = false;
-    if (!scene_->longPressPending) {
-        scene_->longPressPending = true;
-        vg::Action* wait =
-            vg::Sequence::create({vg::DelayTime::create(0.5f), vg::CallFunc::create([this] { longPressButtons(); })});
-        wait->setTag(kLongPressTag);
-        runAction(wait);
-    }
+    press_.begin(*this, scene_->longPressPending, elapsed_, [this] { longPressButtons(); });
 }
 
 void SpecialFuncLayer::onTouchesEnded(vg::Vec2 point) {
     if (!scene_) return;
-    scene_->longPressPending = false;
-    stopActionByTag(kLongPressTag);
+    const bool tap = press_.end(*this, scene_->longPressPending, elapsed_);
     if (!scene_->touchListener || !scene_->touchListener->isEnabled() || scene_->popupOpen) return;
-    if (scene_->getChildByTag(kEditorTag) || longPressFired_) return;
+    if (scene_->getChildByTag(kEditorTag) || !tap) return;
     const int i = calacTouchLocation(point);
-    if (i < 0 || i != touchedButton || std::fabs(elapsed_ - touchTime) > 1.0) return;
+    if (i < 0 || i != touchedButton) return;
     if (i == kOneKeyTag) {
         const vg::Node* plus = oneKeyButton->getChildByTag(kPlusTag);
         if (plus && plus->isVisible()) {
@@ -561,9 +551,7 @@ void SpecialFuncLayer::onTouchesEnded(vg::Vec2 point) {
 }
 
 void SpecialFuncLayer::longPressButtons() {
-    if (!scene_ || !scene_->longPressPending) return;
-    scene_->longPressPending = false;
-    longPressFired_ = true;
+    if (!scene_ || !press_.fire(scene_->longPressPending)) return;
     if (touchedButton == kOneKeyTag) {
         SkillQuenceLayer::create(scene_);
     } else if (touchedButton >= 0 && touchedButton < SkillTimer::kSkillCount) {
@@ -571,8 +559,10 @@ void SpecialFuncLayer::longPressButtons() {
     }
 }
 
-void SpecialFuncLayer::openSkillPopupLayer(int skill) {
-    scene_->infoPopupKind = 6;
-    scene_->infoPopupIndex = skill;
-    if (scene_->skillPopups) scene_->skillPopups->openInfoPopup(*scene_);
+void SpecialFuncLayer::openSkillPopupLayer(int skill) { openSkillPopupLayer(*scene_, skill); }
+
+void SpecialFuncLayer::openSkillPopupLayer(GamePlay& scene, int skill) {
+    scene.infoPopupKind = 6;
+    scene.infoPopupIndex = skill;
+    if (scene.skillPopups) scene.skillPopups->openInfoPopup(scene);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "battle/LongPress.h"
 #include "battle/SkillTimer.h"
 #include "platform/base/RefPtr.h"
 #include "platform/math/Size.h"
@@ -53,6 +54,8 @@ public:
     int calacTouchLocation(vg::Vec2 point) const;
     void longPressButtons();
     void openSkillPopupLayer(int skill);
+    // The info popup (kind 6) of a skill, from the bar or the order editor.
+    static void openSkillPopupLayer(GamePlay& scene, int skill);
     void graySkill(vg::Node* button, bool gray);
     bool isReminderSkill() const;
     void update(float dt) override;
@@ -76,7 +79,6 @@ public:
     int lastCastSkill = -1;
     int skillMusicCount = 0;
     int touchedButton = -1;
-    double touchTime = 0;
     bool upperRowOpen = false, rowSliding = false, elementsCleared = false;
     std::vector<vg::RefPtr<vg::Node>> effectNodes;
 
@@ -113,6 +115,5 @@ private:
     vg::RefPtr<vg::TouchAllAtOnceListener> touchListener_;
     // Monotonic time of the layer, for the tap test.
     double elapsed_ = 0;
-    // The touch became a long press: its lift is no tap, popup or not.
-    bool longPressFired_ = false;
+    LongPress press_{7301};
 };
