@@ -93,9 +93,14 @@ void load(Engine* engine, std::uint8_t mode, const std::string& input) {
             break;
         }
     }
-    // The saves of whatever was loaded must still be written.
-    engine->getSaveDataLocalString();
-    engine->getSaveServerValues();
+    // The saves of whatever was loaded must still be written: the local
+    // record, or for the next six first bytes the values posted to the
+    // server. Both are made by the same writers.
+    if (mode / 6 % 2 == 0) {
+        engine->getSaveDataLocalString();
+    } else {
+        engine->getSaveServerValues();
+    }
 }
 
 // Every data table of `engine` as one JSON text.

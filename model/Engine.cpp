@@ -218,7 +218,7 @@ bool Engine::initArrays() {
             }
             for (const auto& record : table.items()) to.addObject(copier.copy(record.get()).get());
         }
-        // The task and relic singletons are filled from the file each time.
+        // The task and relic singletons are filled from the prototype's data each time.
         return acquiresTaskReadJsonData() && acquiresRelicItemReadJsonData();
     }
     return populateHeroArray() && populateArrays() && populateCardArray() && populateAchievementArray() &&

@@ -708,6 +708,9 @@ private:
     // Not owned; see copyTablesFrom().
     const Engine* tablePrototype = nullptr;
     TableSet spareTables;
+    // The base data file's tree as this engine last read it; an engine
+    // copying its tables reads its prototype's instead of the file.
+    vg::RefPtr<vg::Dictionary> baseData;
     static const std::array<vg::RefPtr<vg::Array> Engine::*, 8>& tableMembers();
     std::shared_ptr<IGameServer> server;
     vg::RefPtr<vg::Ref> sdkForwarder;

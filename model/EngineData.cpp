@@ -55,12 +55,19 @@ bool Engine::readDataFile(const std::string& name, vg::RefPtr<vg::Dictionary>& o
 }
 
 bool Engine::readBaseData(vg::RefPtr<vg::Dictionary>& out) {
+    // The task and relic singletons are filled again on every load; from the
+    // prototype's tree they match the copied tables without a file read.
+    if (tablePrototype && tablePrototype->baseData) {
+        out = tablePrototype->baseData;
+        return true;
+    }
     const std::string name = ConfigData::getInstance()->getBaseDataFileName();
     if (!readDataFile(name, out)) return false;
     if (!dynamic_cast<vg::Array*>(out->objectForKey("chdata"))) {
         out.reset();
         return fail("data file \"" + name + "\" has no \"chdata\" array");
     }
+    baseData = out;
     return true;
 }
 

@@ -144,7 +144,10 @@ int memberInt(const vg::Dictionary* record, const char* key) { return TypeConver
 // engine dictionaries for them would cost more than the rest of the load.
 class NestedText {
 public:
-    NestedText(const vg::Dictionary* record, const char* key) {
+    // The nested texts of one record share `pool`, which must outlive them.
+    using Pool = rapidjson::MemoryPoolAllocator<>;
+
+    NestedText(const vg::Dictionary* record, const char* key, Pool& pool) : document_(&pool) {
         if (!holds(record, key)) return;
         text_ = textOf(record, key);
         if (text_.empty()) return;
@@ -608,13 +611,11 @@ void Engine::saveDataToServer(bool shop) {
 }
 
 void Engine::sendServerSave(bool shop) {
-    const IGameServer::SaveValues values = getSaveServerValues();
-    const std::string equip = RelicItemHandle::getInstance()->getRelicJsonString();
     if (savingBlocked) return;
     vg::UserDefault::getInstance().flush();
     if (server) {
         serverSaveInFlight = true;
-        server->saveDataToServer(values, equip, shop);
+        server->saveDataToServer(getSaveServerValues(), RelicItemHandle::getInstance()->getRelicJsonString(), shop);
     }
     noteSaveTime("server:");
 }
@@ -854,14 +855,18 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
     zoneList->removeAllObjects();
     primalBossList->removeAllObjects();
 
-    const NestedText heroData(r, "heroData");
-    const NestedText achievementData(r, "achievements");
-    const NestedText upgradeData(r, "upgradeData");
-    const NestedText skillData(r, "skillData");
-    const NestedText ancientData(r, "ancientData");
-    const NestedText bossData(r, "bossData");
-    const NestedText cardData(r, "cardData");
-    const NestedText gildData(r, "treasureGilded");
+    // One pool for the eight nested texts, starting on the stack: most
+    // records fit, and the rest take one heap chunk rather than one each.
+    char poolStart[16 * 1024];
+    NestedText::Pool pool(poolStart, sizeof(poolStart));
+    const NestedText heroData(r, "heroData", pool);
+    const NestedText achievementData(r, "achievements", pool);
+    const NestedText upgradeData(r, "upgradeData", pool);
+    const NestedText skillData(r, "skillData", pool);
+    const NestedText ancientData(r, "ancientData", pool);
+    const NestedText bossData(r, "bossData", pool);
+    const NestedText cardData(r, "cardData", pool);
+    const NestedText gildData(r, "treasureGilded", pool);
 
     // Heroes, upgrades, achievements and skills.
     restoreTable(*heroTable, heroData, "heroesKey", kHeroFields, restoredAlone);

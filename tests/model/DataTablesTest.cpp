@@ -367,3 +367,26 @@ TEST_F(DataTablesTest, AnEngineCopyingFromAFailedPrototypeFailsToo) {
     EXPECT_FALSE(copied.initArrays());
     EXPECT_EQ(copied.lastLoadError(), prototype.lastLoadError());
 }
+
+// The task and relic singletons, filled again on each load, take the
+// prototype's data as the copied tables do, though the file changed since.
+TEST_F(DataTablesTest, ACopyFillsTheSingletonsFromThePrototypesData) {
+    DataSet first = DataSet::standard(3);
+    first.taskSystem = R"({"taskMsg":{"1":{"name":"first"}}})";
+    writeFiles(first);
+    Engine& prototype = makeEngine();
+    ASSERT_TRUE(prototype.initArrays()) << prototype.lastLoadError();
+
+    DataSet second = first;
+    second.taskSystem = R"({"taskMsg":{"2":{"name":"second"}}})";
+    writeFiles(second);
+    Engine& copied = makeEngine();
+    copied.copyTablesFrom(prototype);
+    ASSERT_TRUE(copied.initArrays()) << copied.lastLoadError();
+    EXPECT_EQ(keysOf(taskLogic::getInstance()->getTaskMsg()), std::vector<std::string>{"1"});
+
+    Engine& built = makeEngine();  // no prototype: the file as it is now
+    ASSERT_TRUE(built.initArrays()) << built.lastLoadError();
+    EXPECT_EQ(keysOf(taskLogic::getInstance()->getTaskMsg()), std::vector<std::string>{"2"});
+    taskLogic::getInstance()->populateData(nullptr);
+}
