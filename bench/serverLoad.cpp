@@ -11,7 +11,8 @@
 // login version, as on a phone coming back to the game).
 //
 // Counters: requests and saves per second over the save phase, the 99th
-// percentile latency of each request kind, logins per second. Goals: at
+// percentile latency of each request kind, logins per second, and the CPU
+// seconds the host took from this machine over the save phase. Goals: at
 // least 5,000 saves per second from 64 clients with the save p99 under
 // 10 ms (the paced run at 5,000), and under attack (BM_serverUnderAttack)
 // a login, download and save p99 under 50 ms in under 300 MB.
@@ -42,6 +43,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/LateGame.h"
 #include "model/RelicItemHandle.h"
@@ -285,8 +288,10 @@ struct LoadServer {
     int port = 0;
 
     explicit LoadServer(int connectionsPerPeer) {
-        char pattern[] = "/tmp/swipequest-load-XXXXXX";
-        if (!::mkdtemp(pattern)) return;
+        // Under $TMPDIR when set, so a run can be put on another disk.
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/swipequest-load-XXXXXX";
+        if (!::mkdtemp(pattern.data())) return;
         dataDir = pattern;
         ServerOptions options;
         options.port = 0;
@@ -313,6 +318,22 @@ std::vector<Player> playersOf(int port, int count) {
     players.reserve(count);
     for (int i = 0; i < count; ++i) players.emplace_back(port, i);
     return players;
+}
+
+// CPU time the host gave to others while this machine's processors were
+// ready to run (a virtual machine's "steal"), in seconds over all of them:
+// a run that lost much of it shows in its latency, whatever the server does.
+double stolenSeconds() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    double value = 0;
+    double steal = 0;
+    if (!(stat >> cpu) || cpu != "cpu") return 0;
+    for (int field = 1; field <= 8 && stat >> value; ++field) {
+        if (field == 8) steal = value;
+    }
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? steal / static_cast<double>(ticks) : 0;
 }
 
 void BM_serverLoad(benchmark::State& state) {
@@ -346,6 +367,7 @@ void BM_serverLoad(benchmark::State& state) {
         for (auto& player : players) player.downloadMs.clear();
 
         double seconds = 0;
+        double stolen = 0;
         for (auto _ : state) {
             if (const std::string failure = firstFailure(players); !failure.empty()) {
                 state.SkipWithError(failure.c_str());
@@ -361,6 +383,7 @@ void BM_serverLoad(benchmark::State& state) {
             const Clock::duration interval =
                 rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clients / rate))
                          : Clock::duration::zero();
+            const double stealBefore = stolenSeconds();
             std::thread starter([&] {
                 while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 start = Clock::now() + kSettle;
@@ -377,6 +400,7 @@ void BM_serverLoad(benchmark::State& state) {
             starter.join();
             const double taken = millisSince(start) / 1000;
             seconds += taken;
+            stolen += stolenSeconds() - stealBefore;
             state.SetIterationTime(taken);
         }
         if (seconds <= 0) seconds = 1;
@@ -400,6 +424,7 @@ void BM_serverLoad(benchmark::State& state) {
         state.counters["getData_p99_ms"] = percentile(downloadMs, 0.99);
         state.counters["login_p99_ms"] = percentile(loginMs, 0.99);
         state.counters["logins/s"] = static_cast<double>(loginMs.size()) / loginSeconds;
+        state.counters["steal_s"] = stolen;
         state.SetLabel(std::to_string(saveMs.size()) + " saves of " + std::to_string(players[0].formBytes / 1024) +
                        " KiB" + (rate > 0 ? ", paced" : ""));
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 
@@ -45,6 +46,7 @@ public:
     // The log hook of the writing connection, called after each commit.
     static int afterCommit(void* self, sqlite3*, const char*, int pages) {
         auto* checkpointer = static_cast<Checkpointer*>(self);
+        checkpointer->logPages_ = pages;
         if (pages >= checkpointer->pages_) {
             {
                 std::lock_guard<std::mutex> lock(checkpointer->mutex_);
@@ -55,6 +57,21 @@ public:
         return SQLITE_OK;
     }
 
+    // Before a write on the writing connection. The log starts again from
+    // its beginning only when a write begins with all of it copied, which
+    // never happens while commits keep coming faster than the copy: the log
+    // would grow without end. So once it holds twice the mark, the writer
+    // waits for a copy under way and copies the rest itself (a few commits'
+    // worth), and its write starts the log again.
+    void beforeWrite(sqlite3* writer) {
+        if (logPages_ < 2 * pages_) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return !copying_; });
+        sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // Asked again by the next commit if a reader kept the log in use.
+        logPages_ = 0;
+    }
+
 private:
     void run() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -62,10 +79,13 @@ private:
             wake_.wait(lock, [this] { return due_ || stopping_; });
             if (stopping_) return;
             due_ = false;
+            copying_ = true;
             lock.unlock();
             // Busy or short of a reader's snapshot: the next commit asks again.
             sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             lock.lock();
+            copying_ = false;
+            idle_.notify_all();
         }
     }
 
@@ -73,7 +93,11 @@ private:
     const int pages_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
+    // Pages in the log after the last commit.
+    std::atomic<int> logPages_{0};
     bool due_ = false;
+    bool copying_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
@@ -109,6 +133,10 @@ void SqliteDatabase::checkpointInBackground(int pages) {
     checkpointer_ = std::make_unique<Checkpointer>(path_, pages);
     // Replaces SQLite's own checkpoint in the committing call.
     sqlite3_wal_hook(db_.get(), &Checkpointer::afterCommit, checkpointer_.get());
+}
+
+void SqliteDatabase::beforeWrite() {
+    if (checkpointer_) checkpointer_->beforeWrite(db_.get());
 }
 
 void SqliteDatabase::exec(const char* sql) {

@@ -39,6 +39,7 @@ public:
     // rolled back when it throws.
     template <typename Work>
     auto transaction(Work&& work) -> decltype(work()) {
+        beforeWrite();
         exec("BEGIN IMMEDIATE");
         try {
             if constexpr (std::is_void_v<decltype(work())>) {
@@ -62,6 +63,9 @@ private:
         void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
     };
 
+    // Keeps the log from growing without end under steady commits (see
+    // Checkpointer::beforeWrite).
+    void beforeWrite();
     // A statement whose user is done with it, reset, for the next prepare().
     void giveBack(sqlite3_stmt* statement) noexcept;
 

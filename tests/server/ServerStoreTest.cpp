@@ -93,4 +93,47 @@ TEST_F(ServerStoreTest, ASessionIsSeenAsSoonAsItIsCreatedAndGoneWhenReplaced) {
     EXPECT_EQ(store_->sessionAccount("digest-2", 13), id);
 }
 
+// Saves that never pause, beside steady session look-ups: the log must
+// start again from its beginning now and then rather than grow with the
+// saves (150 MB of them here; it grew to about 20 MB).
+TEST_F(ServerStoreTest, TheLogStaysBoundedUnderSavesThatNeverPause) {
+    constexpr int kThreads = 8;
+    constexpr int kSaves = 600;
+    const std::string fields(32 * 1024, 'x');
+    std::vector<std::int64_t> accounts;
+    for (int t = 0; t < kThreads; ++t) accounts.push_back(downloadedAccount("steady" + std::to_string(t)));
+    store_->createSession(accounts[0], "digest", 10, 1000000);
+
+    std::atomic<bool> saving{true};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (saving) {
+            if (store_->sessionAccount("digest", 11) != accounts[0]) ++wrong;
+        }
+    });
+    std::vector<std::thread> savers;
+    for (int t = 0; t < kThreads; ++t) {
+        savers.emplace_back([&, t] {
+            for (int n = 0; n < kSaves; ++n) {
+                if (store_->storeSave(accounts[t], "1", fields + std::to_string(n), 1000 + n, n) !=
+                    ServerStore::SaveOutcome::Saved) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& saver : savers) saver.join();
+    saving = false;
+    reader.join();
+    EXPECT_EQ(wrong, 0);
+
+    // The log starts again once it holds about 8 MB; a few batches more may
+    // come first.
+    const auto log = std::filesystem::file_size(dir_ + "/swipequest.sqlite-wal");
+    EXPECT_LT(log, 12u << 20);
+    const auto load = store_->beginLoad(accounts[3], "2026-12-26");
+    ASSERT_TRUE(load.hasSave);
+    EXPECT_EQ(load.saveFields, fields + std::to_string(kSaves - 1));
+}
+
 }  // namespace
