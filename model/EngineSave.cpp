@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -857,7 +858,7 @@ void Engine::applySavedRecord(vg::Dictionary* record, bool fromServer, long serv
 
     // One pool for the eight nested texts, starting on the stack: most
     // records fit, and the rest take one heap chunk rather than one each.
-    char poolStart[16 * 1024];
+    alignas(std::max_align_t) char poolStart[16 * 1024];
     NestedText::Pool pool(poolStart, sizeof(poolStart));
     const NestedText heroData(r, "heroData", pool);
     const NestedText achievementData(r, "achievements", pool);
