@@ -212,7 +212,8 @@ bool Engine::initArrays() {
             const vg::Array& table = *(from.*tableMembers()[i]);
             vg::RefPtr<vg::Array> spare = std::move(spareTables[i]);
             to.reserve(to.count() + table.count());
-            if (to.empty() && spare && copier.reset(*spare, table)) {
+            // Let go of reset to these very records (releaseTables()).
+            if (to.empty() && spare) {
                 for (const auto& record : spare->items()) to.addObject(record.get());
                 continue;
             }

@@ -68,9 +68,9 @@ public:
     // they are reset to its records first; one whose shape changed is left
     // out (null).
     TableSet releaseTables();
-    // Tables another engine of the same prototype let go of: the next copy
-    // resets them in place to the prototype's records instead of building
-    // new ones (those whose shape changed are copied anew).
+    // Tables another engine of the same prototype let go of (releaseTables()
+    // reset them to its records): the next copy takes them as they are
+    // instead of building new ones (those left out are copied anew).
     void reuseTables(TableSet tables) { spareTables = std::move(tables); }
     // Every run value to its start value.
     void initVariable();
