@@ -114,9 +114,19 @@ bool everyRow(const vg::Dictionary*) { return true; }
 
 // One saved table: {"key":[rows], then what `tail` writes}; `keep` picks
 // the rows that are written.
+// About the length of one row as written: its keys, quoted, and short
+// values. Sizing the buffer once spares it regrowing through a late game's
+// tables on every save.
+std::size_t rowLength(RowFields fields) {
+    std::size_t length = 2;
+    for (const RowField& field : fields) length += std::strlen(field.key) + 12;
+    return length;
+}
+
 template <typename Keep, typename Tail>
 std::string savedTable(const char* key, const vg::Array& table, RowFields fields, Keep keep, Tail tail) {
     rapidjson::StringBuffer buffer;
+    buffer.Reserve(64 + table.count() * rowLength(fields));
     SaveWriter writer(buffer);
     writer.StartObject();
     writer.Key(key);
@@ -414,7 +424,11 @@ void Engine::readRunValue(const RunField& field, const vg::Dictionary* record) {
 
 std::string Engine::getSaveDataLocalString() const {
     const std::vector<std::string> texts = makeSaveTexts();
+    // The nested texts gain a backslash before each of their quotes.
+    std::size_t length = 64;
+    for (std::size_t i = 0; i < texts.size(); ++i) length += std::strlen(runFields()[i].key) + texts[i].size() * 5 / 4 + 6;
     rapidjson::StringBuffer buffer;
+    buffer.Reserve(length);
     SaveWriter writer(buffer);
     writer.StartObject();
     writer.Key("result");
