@@ -1,5 +1,6 @@
 // Attacks a phone game's server meets, each on loopback against the real
 // server: the server keeps serving the game and keeps its memory.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -163,11 +164,19 @@ TEST_F(AbuseTest, IdleConnectionsHoldNothingAndEachAddressIsCapped) {
     }
     expectServedPromptly("olga");
 
+    // One more than the cap from one address: one of them is closed. Which
+    // one depends on the order the server's threads take them in.
     std::vector<RawConnection> capped;
-    for (int i = 0; i < 64; ++i) capped.emplace_back(server_->port(), from(200));
-    RawConnection extra(server_->port(), from(200));
-    EXPECT_TRUE(extra.closedWithin(milliseconds(2000)));
-    EXPECT_FALSE(capped.back().closedWithin(milliseconds(100)));
+    for (int i = 0; i < 65; ++i) capped.emplace_back(server_->port(), from(200));
+    const auto closedNow = [&capped] {
+        return std::count_if(capped.begin(), capped.end(),
+                             [](RawConnection& connection) { return connection.closedWithin(milliseconds(0)); });
+    };
+    const auto start = Clock::now();
+    while (closedNow() == 0 && Clock::now() - start < std::chrono::seconds(2))
+        std::this_thread::sleep_for(milliseconds(10));
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_EQ(closedNow(), 1);
 }
 
 TEST_F(AbuseTest, ARangeRequestGetsTheWholeBody) {
