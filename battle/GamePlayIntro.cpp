@@ -1,4 +1,6 @@
 // The new player's intro and the tutorial hints on the battle scene.
+#include <string>
+
 #include "battle/BattleStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/GuideSteps.h"
@@ -20,7 +22,19 @@
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
-#include "platform/scene/SpriteFrameCache.h"
+
+namespace {
+
+// The hand's frames "<prefix>1.png" to "<prefix>16.png", 0.05 s each; those
+// missing from the frame cache are left out.
+vg::Animation* handFrames(const std::string& prefix) {
+    vg::Animation* frames = vg::Animation::create();
+    for (int i = 1; i <= 16; ++i) frames->addSpriteFrameWithName(prefix + std::to_string(i) + ".png");
+    frames->setDelayPerUnit(0.05f);
+    return frames;
+}
+
+}  // namespace
 
 void GamePlay::GameStartAction() {
     IntroScript::Wiring wiring;
@@ -44,12 +58,7 @@ void GamePlay::GuideActionPlay(vg::Vec2 point) {
     caption->setPosition(160, 30);
     hand->addChild(caption);
     addChild(hand, 10, "Guide");
-    vg::Animation* frames = vg::Animation::create();
-    vg::SpriteFrameCache& cache = vg::SpriteFrameCache::getInstance();
-    for (int i = 1; i <= 16; ++i)
-        if (vg::SpriteFrame* frame = cache.getSpriteFrameByName(vg::formatText("hit_%d.png", i)))
-            frames->addSpriteFrame(frame);
-    frames->setDelayPerUnit(0.05f);
+    vg::Animation* frames = handFrames("hit_");
     if (!frames->getFrames().empty()) hand->runAction(vg::RepeatForever::create(vg::Animate::create(frames)));
 }
 
@@ -86,12 +95,7 @@ const char* guideCaptionKey(int step) {
 vg::Animation* guideAnimation() {
     vg::AnimationCache& cache = vg::AnimationCache::getInstance();
     if (vg::Animation* cached = cache.getAnimation("GuideAction")) return cached;
-    vg::Animation* made = vg::Animation::create();
-    vg::SpriteFrameCache& frames = vg::SpriteFrameCache::getInstance();
-    for (int i = 1; i <= 16; ++i)
-        if (vg::SpriteFrame* frame = frames.getSpriteFrameByName(vg::formatText("Guide_%d.png", i)))
-            made->addSpriteFrame(frame);
-    made->setDelayPerUnit(0.05f);
+    vg::Animation* made = handFrames("Guide_");
     if (made->getFrames().empty()) return nullptr;
     cache.addAnimation(made, "GuideAction");
     return made;

@@ -212,7 +212,7 @@ bool Engine::initArrays() {
             const vg::Array& table = *(from.*tableMembers()[i]);
             vg::RefPtr<vg::Array> spare = std::move(spareTables[i]);
             to.reserve(to.count() + table.count());
-            // Let go of reset to these very records (releaseTables()).
+            // releaseTables() already reset them to these very records.
             if (to.empty() && spare) {
                 for (const auto& record : spare->items()) to.addObject(record.get());
                 continue;

@@ -112,8 +112,6 @@ void writeRow(SaveWriter& writer, const vg::Dictionary* row, RowFields fields) {
 
 bool everyRow(const vg::Dictionary*) { return true; }
 
-// One saved table: {"key":[rows], then what `tail` writes}; `keep` picks
-// the rows that are written.
 // About the length of one row as written: its keys, quoted, and short
 // values. Sizing the buffer once spares it regrowing through a late game's
 // tables on every save.
@@ -123,6 +121,8 @@ std::size_t rowLength(RowFields fields) {
     return length;
 }
 
+// One saved table: {"key":[rows], then what `tail` writes}; `keep` picks
+// the rows that are written.
 template <typename Keep, typename Tail>
 std::string savedTable(const char* key, const vg::Array& table, RowFields fields, Keep keep, Tail tail) {
     rapidjson::StringBuffer buffer;
@@ -426,7 +426,8 @@ std::string Engine::getSaveDataLocalString() const {
     const std::vector<std::string> texts = makeSaveTexts();
     // The nested texts gain a backslash before each of their quotes.
     std::size_t length = 64;
-    for (std::size_t i = 0; i < texts.size(); ++i) length += std::strlen(runFields()[i].key) + texts[i].size() * 5 / 4 + 6;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        length += std::strlen(runFields()[i].key) + texts[i].size() * 5 / 4 + 6;
     rapidjson::StringBuffer buffer;
     buffer.Reserve(length);
     SaveWriter writer(buffer);
