@@ -1,6 +1,6 @@
 #include "battle/CardDrops.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +221,7 @@ void CardDrops::turnCard(vg::Vec2 point, int cardId) {
     }
     if (point == vg::Vec2()) point = vg::Vec2(0.6f * wiring_.visible.width, 0.5f * wiring_.visible.height);
     vg::Sprite* card = vg::Sprite::create();
-    battlestyle::setPicture(card, "rotationCard.png");
+    gamestyle::setPicture(card, "rotationCard.png");
     card->setPosition(point);
     rotationCardWidth_ = card->getContentSize().width;
     card->setScale(0.3f);
@@ -255,7 +255,7 @@ void CardDrops::CardRotationCallBack(vg::Sprite* card) {
     const std::string name = getCardFilename(table, cardId);
     const vg::Dictionary* record = cardWithId(table, cardId);
     const bool boss = record && intOf(record, "boss") == 1;
-    battlestyle::setPicture(card, vg::formatText(boss ? "%s_boss.png" : "%s.png", name));
+    gamestyle::setPicture(card, vg::formatText(boss ? "%s_boss.png" : "%s.png", name));
     const int copies = rollCopies();
     const vg::Size size = card->getContentSize();
     vg::Label* count = vg::Label::createWithTTF("x" + std::to_string(copies), "W12_0.ttc", 30);

@@ -1,6 +1,6 @@
 #include "battle/GamePlay.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/ILeftPanel.h"
 #include "battle/LevelLayer.h"
 #include "battle/MonsterLayer.h"
@@ -35,13 +35,12 @@
 #include "services/bridge/AuthSupport.h"
 
 using namespace recordAccess;
-using battlestyle::label;
-using battlestyle::sprite;
-using battlestyle::text;
+using gamestyle::label;
+using gamestyle::sprite;
+using gamestyle::text;
 
 namespace {
 
-constexpr int kExitDialogTag = 898756;
 const char* const kTickKey = "GamePlay.tick";
 const char* const kSecondKey = "GamePlay.second";
 
@@ -122,9 +121,9 @@ bool GamePlay::init() {
 
     vg::Director& director = vg::Director::getInstance();
     visibleSize = director.getVisibleSize();
-    scaleX = visibleSize.width / battlestyle::kDesignWidth;
-    scaleY = visibleSize.height / battlestyle::kDesignHeight;
-    uiScale = battlestyle::uiScaleFor(visibleSize);
+    scaleX = visibleSize.width / gamestyle::kDesignWidth;
+    scaleY = visibleSize.height / gamestyle::kDesignHeight;
+    uiScale = gamestyle::uiScaleFor(visibleSize);
 
     soundOff = storedFlag("IsSoundOff", false);
     showGoldTexts = storedFlag("ShowGoldTexts", false);
@@ -443,7 +442,7 @@ void GamePlay::createItemsAtLevel() {
     zoneNameLabel->setString(vg::formatText("%s lv %d", zoneName, currentZone));
     bossTimeLabel->setString(vg::formatText("%0.1fsec", bossTimeLeft));
     const bool boss = zoneMonsterCount == 1;
-    battlestyle::setPicture(lifeMark, boss ? "boss_life_mark.png" : "monster_life_mark.png");
+    gamestyle::setPicture(lifeMark, boss ? "boss_life_mark.png" : "monster_life_mark.png");
     bossTimeLabel->setVisible(boss);
     bossWatchIcon->setVisible(boss);
     killsLabel->setString(vg::formatText("%d/%d", zoneKills, zoneMonsterCount));
@@ -492,13 +491,13 @@ void GamePlay::UpdateLevelInfos() {
 
     UpdateMonsterInfos();
     monsterLayer->UpdateMonster();
-    battlestyle::setPicture(zonePicture, zoneFileName + ".png");
+    gamestyle::setPicture(zonePicture, zoneFileName + ".png");
     UpdateMonsterHeroSoul();
     swipesBlocked = false;
 
     const bool frontier = unlockedZoneCount == currentZone;
     zoneKills = frontier ? 0 : 100;
-    battlestyle::setPicture(lifeMark, zoneMonsterCount == 1 ? "boss_life_mark.png" : "monster_life_mark.png");
+    gamestyle::setPicture(lifeMark, zoneMonsterCount == 1 ? "boss_life_mark.png" : "monster_life_mark.png");
     lifeMark->setVisible(frontier);
     killsLabel->setVisible(frontier);
 
@@ -516,7 +515,7 @@ void GamePlay::UpdateLevelInfos() {
         if (zoneBackground == 1) zoneBackground = 6;
         if (zoneBackground == 5) zoneBackground = 10;
     }
-    battlestyle::setPicture(sceneBackground, vg::formatText("background_%d.png", zoneBackground));
+    gamestyle::setPicture(sceneBackground, vg::formatText("background_%d.png", zoneBackground));
     enterBarrageZone();
 }
 
@@ -534,7 +533,7 @@ void GamePlay::ResetGamePlay(int type) {
     monsterLayer->UpdateMonster();
     createItemsAtLevel();
     UpdateLeftPanel(true);
-    battlestyle::setPicture(sceneBackground, vg::formatText("background_%d.png", zoneBackground));
+    gamestyle::setPicture(sceneBackground, vg::formatText("background_%d.png", zoneBackground));
     if (idleHint) {
         idleHint->getAnimation()->stop();
         idleHint->setVisible(false);
@@ -558,7 +557,7 @@ void GamePlay::onSdkAuthResult(int code, vg::Dictionary* result) {
         const std::string user = textOf(result, "userId");
         if (user == ConfigData::getInstance()->sdkUserId) return;
         const vg::Size box(0.45f * visibleSize.width, 0.2f * visibleSize.height);
-        vg::Label* note = battlestyle::boxedLabel(text("GamePlayScene_cpp_17"), 36, box, vg::Color4B(0, 251, 100, 255));
+        vg::Label* note = gamestyle::boxedLabel(text("GamePlayScene_cpp_17"), 36, box, vg::Color4B(0, 251, 100, 255));
         note->enableOutline(kBlack, 4);
         note->setPosition(0.46f * visibleSize.width, 0.6f * visibleSize.height);
         note->setScale(uiScale);
@@ -570,7 +569,7 @@ void GamePlay::onSdkAuthResult(int code, vg::Dictionary* result) {
         return;
     }
     case 6:
-        if (!getChildByTag(kExitDialogTag)) services_->openExitDialog(this, uiScale, kExitDialogTag);
+        if (!getChildByTag(gamestyle::kExitDialogTag)) services_->openExitDialog(this, uiScale, gamestyle::kExitDialogTag);
         return;
     case 7:
         engine->saveData();
@@ -586,9 +585,9 @@ void GamePlay::onSdkAuthResult(int code, vg::Dictionary* result) {
 void GamePlay::onBackKey() {
     if (exiting) return;
     engine->saveData();
-    if (getChildByTag(kExitDialogTag)) return;
+    if (getChildByTag(gamestyle::kExitDialogTag)) return;
     if (AuthSupport::instance()->requestQuitGame()) return;
-    services_->openExitDialog(this, uiScale, kExitDialogTag);
+    services_->openExitDialog(this, uiScale, gamestyle::kExitDialogTag);
 }
 
 void GamePlay::EndErrorExitGameTip(const std::string& textKey) {
@@ -598,7 +597,7 @@ void GamePlay::EndErrorExitGameTip(const std::string& textKey) {
     unscheduleTicks();
     if (touchListener) touchListener->setEnabled(false);
     const vg::Size box(0.6f * visibleSize.width, 0.3f * visibleSize.height);
-    vg::Label* note = battlestyle::boxedLabel(text(textKey), 36, box, vg::Color4B(255, 0, 0, 255));
+    vg::Label* note = gamestyle::boxedLabel(text(textKey), 36, box, vg::Color4B(255, 0, 0, 255));
     note->enableOutline(kBlack, 2);
     note->setPosition(0.5f * visibleSize.width, 0.6f * visibleSize.height);
     note->setScale(uiScale);

@@ -1,7 +1,7 @@
 // The barrage of a barrage zone: the list per zone, its replay and the
 // player's own barrage.
 #include "battle/BarrageShow.h"
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/PopupStandIn.h"
 #include "battle/SceneButtons.h"
@@ -45,7 +45,7 @@ void GamePlay::playBarrageText() {
 }
 
 void GamePlay::saveBarrageResult() {
-    ShowAlertMessage(battlestyle::text("PopUpSendMsgLayer_4"));
+    ShowAlertMessage(gamestyle::text("PopUpSendMsgLayer_4"));
     PopupStandIn* compose = standIn("PopUpSendMsgLayer");
     if (!compose || !barrage) return;
     const std::string words = sendMsgText;

@@ -2,7 +2,7 @@
 // diamonds and the diamond effect, hero souls and the relic chest.
 #include <algorithm>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/CardDrops.h"
 #include "battle/GamePlay.h"
 #include "battle/PopupStandIn.h"
@@ -38,12 +38,12 @@
 #include "platform/skeleton/ArmatureAnimation.h"
 #include "platform/skeleton/ArmatureDataManager.h"
 
-using battlestyle::text;
+using gamestyle::text;
 
 namespace {
 
 vg::Label* outlined(const std::string& words, float size, vg::Color4B colour) {
-    vg::Label* made = battlestyle::label(words, size, colour);
+    vg::Label* made = gamestyle::label(words, size, colour);
     made->enableOutline(vg::Color4B(0, 0, 0, 255), 1);
     return made;
 }
@@ -93,7 +93,7 @@ void GamePlay::randomItems() {
     const RedBagPrize::Prize prize = RedBagPrize::forRoll(vg::Random::below(RedBagPrize::kRollRange));
     const vg::Size bag = redBag->getContentSize();
     vg::Label* desc =
-        battlestyle::boxedLabel("", 40, vg::Size(0.6f * bag.width, 0.2f * bag.height), vg::Color4B(61, 26, 0, 255));
+        gamestyle::boxedLabel("", 40, vg::Size(0.6f * bag.width, 0.2f * bag.height), vg::Color4B(61, 26, 0, 255));
     desc->setName("descLabel");
     desc->setPosition(0.5f * bag.width, 0.85f * bag.height);
     redBag->addChild(desc);
@@ -169,7 +169,7 @@ void GamePlay::playJumpDiamondAction(vg::Vec2 from, vg::Vec2 to) {
         jumpDiamond->stopAllActions();
         jumpDiamond->removeFromParent();
     }
-    jumpDiamond = battlestyle::sprite("jumpDiamond.png");
+    jumpDiamond = gamestyle::sprite("jumpDiamond.png");
     jumpDiamond->setScale(0.4f * uiScale);
     jumpDiamond->setPosition(from);
     addChild(jumpDiamond.get(), 8);
@@ -291,8 +291,8 @@ void GamePlay::playHeroMultipeLevelEffect(const std::string& heroName, int multi
 
 void GamePlay::ShowDropRelicItem(bool show, bool alert) {
     if (!relicDropMenu) {
-        vg::Sprite* normal = battlestyle::sprite("closed_treasure_box.png");
-        vg::Sprite* pressed = battlestyle::sprite("closed_treasure_box.png");
+        vg::Sprite* normal = gamestyle::sprite("closed_treasure_box.png");
+        vg::Sprite* pressed = gamestyle::sprite("closed_treasure_box.png");
         normal->setScale(0.35f);
         pressed->setScale(0.35f);
         vg::MenuItemSprite* chest = vg::MenuItemSprite::create(normal, pressed, [this](vg::Ref*) {

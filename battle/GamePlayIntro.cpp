@@ -1,7 +1,7 @@
 // The new player's intro and the tutorial hints on the battle scene.
 #include <string>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/GuideSteps.h"
 #include "battle/ILeftPanel.h"
@@ -41,7 +41,7 @@ void GamePlay::GameStartAction() {
     wiring.scene = this;
     wiring.visible = visibleSize;
     wiring.uiScale = uiScale;
-    wiring.text = [](const std::string& key) { return battlestyle::text(key); };
+    wiring.text = [](const std::string& key) { return gamestyle::text(key); };
     intro = std::make_shared<IntroScript>(wiring);
     intro->start();
 }
@@ -54,7 +54,7 @@ void GamePlay::GuideActionPlay(vg::Vec2 point) {
     hand->setAnchorPoint(vg::Vec2(0.5f, 0));
     hand->setPosition(point.x, point.y - 80);
     vg::Label* caption =
-        battlestyle::label(battlestyle::text("GamePlayScene_cpp_10"), 30, vg::Color4B(255, 255, 255, 255));
+        gamestyle::label(gamestyle::text("GamePlayScene_cpp_10"), 30, vg::Color4B(255, 255, 255, 255));
     caption->setPosition(160, 30);
     hand->addChild(caption);
     addChild(hand, 10, "Guide");
@@ -130,7 +130,7 @@ void GamePlay::dressGuide(vg::Node* guide, vg::Node* target, vg::Vec2 point, boo
         hand->setPosition(point.x + 80, point.y - 20);
     } else {
         const char* key = guideCaptionKey(engine->getCurrenStep());
-        vg::Label* caption = battlestyle::label(battlestyle::text(key), 30, vg::Color4B(255, 127, 0, 255));
+        vg::Label* caption = gamestyle::label(gamestyle::text(key), 30, vg::Color4B(255, 127, 0, 255));
         caption->enableOutline(vg::Color4B(0, 0, 0, 255), 2);
         caption->setAnchorPoint(vg::Vec2(0, 0));
         caption->setPosition(std::string(key) == "GuideLayer_cpp_4" ? vg::Vec2(80, 100) : vg::Vec2(70, 135));
@@ -149,7 +149,7 @@ PopupStandIn* GamePlay::openGuide(vg::Node* target, vg::Vec2 point, bool barrage
     if (barrageMode) {
         guide->note("barrage");
         vg::Label* caption =
-            battlestyle::label(battlestyle::text("GuideLayer_cpp_8"), 30, vg::Color4B(255, 127, 0, 255));
+            gamestyle::label(gamestyle::text("GuideLayer_cpp_8"), 30, vg::Color4B(255, 127, 0, 255));
         caption->enableOutline(vg::Color4B(0, 0, 0, 255), 2);
         caption->setAnchorPoint(vg::Vec2(0, 0));
         caption->setPosition(0.75f * visibleSize.width, 0.35f * visibleSize.height);
@@ -185,7 +185,7 @@ void GamePlay::ResetGameGuide2() {
     summon->setNormalImageName("ancient_button_container.png");
     summon->removeChildByName("summonLabel");
     vg::Label* caption =
-        battlestyle::label(battlestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
+        gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
     caption->setPosition(0.5f * summon->getContentSize().width, 0.5f * summon->getContentSize().height);
     summon->addChild(caption, 1, "summonLabel");
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/BarrageShow.h"
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/CardDrops.h"
 #include "battle/GamePlay.h"
 #include "battle/GuideSteps.h"
@@ -32,7 +32,7 @@
 #include "platform/scene/Sprite.h"
 #include "platform/system/UserDefault.h"
 
-using battlestyle::text;
+using gamestyle::text;
 
 namespace {
 constexpr int kShareLayerTag = 6785247;
@@ -85,7 +85,7 @@ void GamePlay::initInterFaceButtons() {
         PopupStandIn* share = openStandIn("ShareLayer", true);
         share->setTag(kShareLayerTag);
         // The daily reward's note, shown while the reward waits.
-        vg::Label* note = battlestyle::label(text("ShareLayer_cpp_4"), 24, vg::Color4B(255, 0, 0, 255));
+        vg::Label* note = gamestyle::label(text("ShareLayer_cpp_4"), 24, vg::Color4B(255, 0, 0, 255));
         note->setPosition(0.5f * visibleSize.width, 0.3f * visibleSize.height);
         note->setVisible(engine->shareRewardAvailable);
         share->addChild(note, 1, "rewardNote");

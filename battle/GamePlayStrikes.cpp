@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/CoinSplit.h"
 #include "battle/GamePlay.h"
 #include "battle/ILeftPanel.h"
@@ -30,7 +30,7 @@
 #include "platform/scene/Sprite.h"
 
 using namespace bigNumbers;
-using battlestyle::text;
+using gamestyle::text;
 
 namespace {
 
@@ -63,7 +63,7 @@ bool GamePlay::onTouchBegan(vg::Touch* touch, vg::Event* /*event*/) {
         redBagOpened = true;
         redBagTips->setVisible(false);
         if (vg::Node* tips = redBag->getChildByName("tips")) tips->removeFromParent();
-        battlestyle::setPicture(redBag, "red_bag2.png");
+        gamestyle::setPicture(redBag, "red_bag2.png");
         randomItems();
     }
     furnitureTouchBegan(point);
@@ -216,13 +216,13 @@ void GamePlay::UpdateMonsterLifeTimer(float percentage, clickerNum damage, bool 
         lifeBar->setPercentage(0);
         swipesBlocked = true;
         if (monsterId == kRedBagMonster) {
-            battlestyle::setPicture(redBag, "red_bag1.png");
+            gamestyle::setPicture(redBag, "red_bag1.png");
             redBag->setScale(0.1f * uiScale);
             redBag->runAction(vg::ScaleTo::create(0.2f, 0.5f * uiScale));
             redBagTips->setVisible(true);
             redBag->setVisible(true);
             redBag->removeAllChildren();
-            vg::Label* tips = battlestyle::label(text("showTips_2"), 32, vg::Color4B(255, 233, 7, 255));
+            vg::Label* tips = gamestyle::label(text("showTips_2"), 32, vg::Color4B(255, 233, 7, 255));
             tips->enableOutline(vg::Color4B(62, 27, 1, 255), 2);
             tips->setName("tips");
             tips->setPosition(0.5f * redBag->getContentSize().width, 0.48f * redBag->getContentSize().height);
@@ -238,7 +238,7 @@ void GamePlay::UpdateMonsterLifeTimer(float percentage, clickerNum damage, bool 
 }
 
 void GamePlay::playDamageText(clickerNum damage, bool critical) {
-    vg::Label* shown = battlestyle::label(bigText(damage), critical ? 70.0f : 40.0f,
+    vg::Label* shown = gamestyle::label(bigText(damage), critical ? 70.0f : 40.0f,
                                           critical ? vg::Color4B(252, 82, 82, 255) : vg::Color4B(255, 255, 255, 255));
     shown->enableOutline(vg::Color4B(0, 0, 0, 255), 2);
     shown->setPosition(0.7f * visibleSize.width, 0.75f * visibleSize.height);
@@ -387,7 +387,7 @@ void GamePlay::UpdateMonsterHeroSoul() {
     if (primalBossSouls > 0) {
         primalSoulsLabel->setString(vg::formatText(text("GamePlayScene_cpp_13"), primalBossSouls));
         primalSoulsLabel->setVisible(true);
-        primalSoulSprite = battlestyle::sprite("herosoul_1.png");
+        primalSoulSprite = gamestyle::sprite("herosoul_1.png");
         primalSoulSprite->setScale(2);
         primalSoulSprite->setPosition(0.5f * zonePicture->getContentSize().width,
                                       0.6f * zonePicture->getContentSize().height);

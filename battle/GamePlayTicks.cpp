@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/ILeftPanel.h"
 #include "battle/LevelLayer.h"
@@ -24,7 +24,7 @@
 
 using namespace recordAccess;
 using namespace bigNumbers;
-using battlestyle::text;
+using gamestyle::text;
 
 namespace {
 const char* const kAncientKey = "GamePlay.ancientLevelUp";
@@ -255,7 +255,7 @@ void GamePlay::PopUpAlertMessage() {
         services().playEffect(prefix == text("GamePlayScene_cpp_9") && prefix != text("GamePlayScene_cpp_8") ? 4 : 3);
     }
     const vg::Size box(0.45f * visibleSize.width, 0.2f * visibleSize.height);
-    vg::Label* shown = battlestyle::boxedLabel(message, 36, box, vg::Color4B(0, 255, 0, 255));
+    vg::Label* shown = gamestyle::boxedLabel(message, 36, box, vg::Color4B(0, 255, 0, 255));
     shown->enableOutline(vg::Color4B(61, 26, 0, 255), 2);
     shown->setPosition(0.46f * visibleSize.width, 0.77f * visibleSize.height);
     shown->setScale(uiScale);

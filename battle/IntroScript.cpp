@@ -1,6 +1,6 @@
 #include "battle/IntroScript.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 
 #include "platform/actions/BezierTo.h"
 #include "platform/actions/CallFunc.h"
@@ -46,7 +46,7 @@ IntroScript::~IntroScript() {
 std::string IntroScript::text(const std::string& key) const { return wiring_.text ? wiring_.text(key) : key; }
 
 vg::Sprite* IntroScript::bubble(const char* name, const std::string& key, vg::Label*& label) {
-    vg::Sprite* made = battlestyle::sprite(name);
+    vg::Sprite* made = gamestyle::sprite(name);
     made->setAnchorPoint(vg::Vec2(0.5f, 0.0f));
     made->setScale(wiring_.uiScale);
     made->setVisible(false);
@@ -91,14 +91,14 @@ void IntroScript::start() {
     armatures.addArmatureFileInfo("Lift_1.ExportJson");
     armatures.addArmatureFileInfo("Right_1.ExportJson");
 
-    left_ = battlestyle::sprite("xiaoHong_1.png");
+    left_ = gamestyle::sprite("xiaoHong_1.png");
     left_->setScale(0.3f * s);
     left_->setPosition(0.1f * w, -0.5f * left_->getContentSize().height);
     wiring_.scene->addChild(left_, 1);
     leftBubble_ = bubble("leftTalk.png", "GamePlayScene_cpp_22", leftText_);
     leftBubble_->setPosition(0.5f * w, 0.33f * h + 0.5f * left_->getContentSize().height);
 
-    right_ = battlestyle::sprite("leftHandHit_1.png");
+    right_ = gamestyle::sprite("leftHandHit_1.png");
     right_->setScale(0.3f * s);
     right_->setPosition(w + right_->getContentSize().width, -0.5f * right_->getContentSize().height);
     wiring_.scene->addChild(right_, 0);

@@ -1,6 +1,6 @@
 #include "battle/LevelLayer.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "model/base/RecordAccess.h"
 #include "platform/scene/Director.h"
@@ -58,7 +58,7 @@ bool LevelLayer::initWithSuperScene(GamePlay* scene) {
     container_->setPosition(0.94f * w, 0.62f * h);
     scene->addChild(container_, 8);
 
-    background_ = battlestyle::sprite("levellayer_background.png");
+    background_ = gamestyle::sprite("levellayer_background.png");
     background_->setAnchorPoint(vg::Vec2(0.5f, 1));
     background_->setScale(scene->uiScale);
     background_->setPosition(0, 0.3f * h);
@@ -66,7 +66,7 @@ bool LevelLayer::initWithSuperScene(GamePlay* scene) {
     const vg::Size back = background_->getContentSize();
     tableSize_ = vg::Size(back.width * 1.1f, back.height * 0.9f);
 
-    cellHeight_ = static_cast<int>(battlestyle::sprite(kCellPicture)->getContentSize().height);
+    cellHeight_ = static_cast<int>(gamestyle::sprite(kCellPicture)->getContentSize().height);
 
     table_ = vg::TableView::create(this, tableSize_);
     table_->setAnchorPoint(vg::Vec2(0.5f, 1));
@@ -109,17 +109,17 @@ vg::TableViewCell* LevelLayer::tableCellAtIndex(vg::TableView* table, std::size_
     cell->removeAllChildren();
     const int zone = static_cast<int>(idx) + 1;
     const int current = scene_->currentZone;
-    vg::Sprite* picture = battlestyle::sprite(zone == current ? kSelectedPicture : kCellPicture);
+    vg::Sprite* picture = gamestyle::sprite(zone == current ? kSelectedPicture : kCellPicture);
     const vg::Size size = picture->getContentSize();
     picture->setPosition(0.5f * tableSize_.width, 0.5f * size.height);
     picture->setTag(zone);
     cell->addChild(picture);
 
     vg::Dictionary* record = recordAccess::dictAt(scene_->engine->getZoneList(), zone - 1);
-    vg::Sprite* mini = battlestyle::sprite(vg::formatText("mini_%s.png", recordAccess::textOf(record, "fileName")));
+    vg::Sprite* mini = gamestyle::sprite(vg::formatText("mini_%s.png", recordAccess::textOf(record, "fileName")));
     mini->setPosition(0.5f * size.width, 0.5f * size.height);
     picture->addChild(mini, 1);
-    vg::Label* number = battlestyle::label(vg::formatText("%d", zone), 22, vg::Color4B(255, 255, 255, 255));
+    vg::Label* number = gamestyle::label(vg::formatText("%d", zone), 22, vg::Color4B(255, 255, 255, 255));
     number->enableOutline(vg::Color4B(0, 0, 0, 255), 1);
     number->setPosition(0.5f * size.width, 0.25f * size.height);
     picture->addChild(number, 1);
@@ -141,7 +141,7 @@ vg::TableViewCell* LevelLayer::tableCellAtIndex(vg::TableView* table, std::size_
                 container_->scheduleOnce([this](float) { GoToNextLevel(); }, 0.0f, kDeferredKey);
             } else {
                 if (newZoneMark_) newZoneMark_->removeFromParent();
-                newZoneMark_ = battlestyle::sprite("interjection_mark.png");
+                newZoneMark_ = gamestyle::sprite("interjection_mark.png");
                 newZoneMark_->setPosition(0.5f * size.width, 0.5f * size.height);
                 picture->addChild(newZoneMark_, 2);
                 newZoneMark_->runAction(makeMarkAction(newZoneMark_->getContentSize().height));
@@ -156,7 +156,7 @@ void LevelLayer::placeArrow(vg::Sprite* cell) {
     if (zoneArrow_) zoneArrow_->removeFromParent();
     zoneArrow_ = nullptr;
     if (!cell) return;
-    zoneArrow_ = battlestyle::sprite("level_arrow.png");
+    zoneArrow_ = gamestyle::sprite("level_arrow.png");
     zoneArrow_->setPosition(0.1f * cell->getContentSize().width, 0.5f * cell->getContentSize().height);
     cell->addChild(zoneArrow_, 2);
 }
@@ -176,10 +176,10 @@ void LevelLayer::tableCellTouched(vg::TableView*, vg::TableViewCell* cell) {
 
 void LevelLayer::selectZone(int target) {
     scene_->playEffect(5);
-    if (vg::Sprite* old = cellOf(scene_->currentZone)) battlestyle::setPicture(old, kCellPicture);
+    if (vg::Sprite* old = cellOf(scene_->currentZone)) gamestyle::setPicture(old, kCellPicture);
     scene_->currentZone = target;
     vg::Sprite* chosen = cellOf(target);
-    if (chosen) battlestyle::setPicture(chosen, kSelectedPicture);
+    if (chosen) gamestyle::setPicture(chosen, kSelectedPicture);
     placeArrow(chosen);
     scene_->UpdateLevelInfos();
 }

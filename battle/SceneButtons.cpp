@@ -1,6 +1,6 @@
 #include "battle/SceneButtons.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 
 #include "platform/actions/CallFunc.h"
 #include "platform/actions/MoveTo.h"
@@ -28,7 +28,7 @@ constexpr Look kLooks[SceneButtons::kButtonCount] = {
 };
 
 vg::Sprite* badge() {
-    vg::Sprite* made = battlestyle::sprite("remind.png");
+    vg::Sprite* made = gamestyle::sprite("remind.png");
     made->setAnchorPoint(vg::Vec2(1, 1));
     made->setScale(0.6f);
     return made;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/SkillPopups.h"
 #include "battle/SpecialFuncLayer.h"
@@ -24,7 +24,7 @@
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 
-using battlestyle::sprite;
+using gamestyle::sprite;
 
 namespace {
 
@@ -81,11 +81,11 @@ bool SkillQuenceLayer::initWithScene(GamePlay* scene) {
     orderPanel->setPosition(0.5f * visible.width, 0.5f * visible.height);
     dim->addChild(orderPanel);
     const vg::Size panel = orderPanel->getContentSize();
-    vg::Label* title = battlestyle::label(battlestyle::text("SkillQuenceLayer_cpp_2"), 36, kBrown);
+    vg::Label* title = gamestyle::label(gamestyle::text("SkillQuenceLayer_cpp_2"), 36, kBrown);
     title->setPosition(0.5f * panel.width, 0.87f * panel.height);
     orderPanel->addChild(title);
     vg::Label* subtitle =
-        battlestyle::label(vg::formatText("(%s)", battlestyle::text("SkillQuenceLayer_cpp_3")), 28, kBrown);
+        gamestyle::label(vg::formatText("(%s)", gamestyle::text("SkillQuenceLayer_cpp_3")), 28, kBrown);
     subtitle->setPosition(0.5f * panel.width, 0.78f * panel.height);
     orderPanel->addChild(subtitle);
 
@@ -93,7 +93,7 @@ bool SkillQuenceLayer::initWithScene(GamePlay* scene) {
         button("store_button_container.png", "store_button_click_container.png", [this] { storageBtnCallBack(); });
     save->setPosition(0.5f * panel.width, 0.14f * panel.height);
     vg::Label* saveText =
-        battlestyle::label(battlestyle::text("SkillQuenceLayer_cpp_1"), 28, vg::Color4B(255, 255, 255, 255));
+        gamestyle::label(gamestyle::text("SkillQuenceLayer_cpp_1"), 28, vg::Color4B(255, 255, 255, 255));
     saveText->setPosition(0.5f * save->getContentSize().width, 0.5f * save->getContentSize().height);
     save->addChild(saveText);
     vg::MenuItemSprite* close =
@@ -129,7 +129,7 @@ void SkillQuenceLayer::updateSkills() {
         vg::Sprite* icon = sprite(vg::formatText("skill_%d.png", i + 1));
         icon->setPosition(0.5f * size.width, 0.5f * size.height);
         frame->addChild(icon, 0, kIconTag);
-        vg::Label* number = battlestyle::label(vg::formatText("%d", editedOrder[static_cast<std::size_t>(i)]), 46,
+        vg::Label* number = gamestyle::label(vg::formatText("%d", editedOrder[static_cast<std::size_t>(i)]), 46,
                                                vg::Color4B(255, 255, 255, 255));
         number->enableOutline(vg::Color4B(62, 27, 1, 255), 2);
         number->setPosition(0.5f * size.width, 0.5f * size.height);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/SkillPopups.h"
 #include "battle/SkillQuenceLayer.h"
@@ -26,7 +26,7 @@
 #include "platform/scene/Sprite.h"
 
 using namespace recordAccess;
-using battlestyle::sprite;
+using gamestyle::sprite;
 
 namespace {
 
@@ -40,7 +40,7 @@ const char* const kReminderKey = "ShowSkillReminder";
 std::string clockText(int seconds) { return vg::formatText("%d:%02d", seconds / 60, seconds % 60); }
 
 vg::Label* timerText(const std::string& text, float size) {
-    vg::Label* label = battlestyle::label(text, size, vg::Color4B(255, 255, 255, 255));
+    vg::Label* label = gamestyle::label(text, size, vg::Color4B(255, 255, 255, 255));
     label->enableOutline(kOutline, 2);
     return label;
 }
@@ -194,7 +194,7 @@ void SpecialFuncLayer::applySkillRecord(int skill, bool announceUnlock) {
             icon->setOpacity(255);
             icon->setColor(vg::Color3B(255, 255, 255));
         }
-        scene_->ShowAlertMessage(vg::formatText(battlestyle::text("SpecialFuncLayer_cpp_1"), textOf(record, "name")));
+        scene_->ShowAlertMessage(vg::formatText(gamestyle::text("SpecialFuncLayer_cpp_1"), textOf(record, "name")));
     }
     if (SkillTimer::hasTimedEffect(skill)) {
         timer.effectDuration = static_cast<int>(numberOf(record, "useTime") + 30);

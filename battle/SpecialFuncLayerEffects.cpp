@@ -1,7 +1,7 @@
 // SpecialFuncLayer: the cast visuals, the rings on the buttons and the skill music.
 #include <algorithm>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/SpecialFuncLayer.h"
 #include "platform/system/Random.h"
@@ -117,7 +117,7 @@ void SpecialFuncLayer::skillAnimationPlay(vg::Node* button, int count, int kind,
             {point + vg::Vec2(0.25f * w, 0.25f * h), point + vg::Vec2(0.05f * w, 0), 0, 1.21f},
             {point + vg::Vec2(-0.25f * w, 0.25f * h), point + vg::Vec2(-0.05f * w, -0.1f * h), 0.1f, 1.31f}};
         for (const Swing& swing : swings) {
-            vg::Sprite* piece = battlestyle::sprite("metal_11.png");
+            vg::Sprite* piece = gamestyle::sprite("metal_11.png");
             piece->setName("metal");
             piece->setScale(uiScale * 0.35f);
             piece->setOpacity(0);
@@ -201,26 +201,26 @@ void SpecialFuncLayer::playLaserEffect(vg::Vec2 point, int kind, float seconds) 
 void SpecialFuncLayer::playProgressEffect(float seconds, vg::Vec2 point, int kind) {
     const float uiScale = scene_->uiScale;
     const bool first = kind == 1;
-    vg::Sprite* background = battlestyle::sprite("ProgressBg.png");
+    vg::Sprite* background = gamestyle::sprite("ProgressBg.png");
     background->setName(first ? "ProgressBg" : "ProgressBg2");
     background->setAnchorPoint(vg::Vec2(0, 0.5f));
     background->setPosition(point);
     background->setScale(uiScale);
     scene_->addChild(background, 6);
     trackEffect(background);
-    vg::Sprite* bar = battlestyle::sprite("Progress.png");
+    vg::Sprite* bar = gamestyle::sprite("Progress.png");
     bar->setAnchorPoint(vg::Vec2(0, 0.5f));
     bar->setPosition(point);
     bar->setScale(uiScale);
     scene_->addChild(bar, 6);
     trackEffect(bar);
-    vg::Sprite* frame = battlestyle::sprite("SkillFrame.png");
+    vg::Sprite* frame = gamestyle::sprite("SkillFrame.png");
     frame->setName(first ? "skill_2" : "skill_7");
     frame->setPosition(point - vg::Vec2(0.25f * bar->getContentSize().width, 0));
     frame->setScale(uiScale);
     scene_->addChild(frame, 6);
     trackEffect(frame);
-    vg::Sprite* icon = battlestyle::sprite(first ? "skill_2.png" : "skill_7.png");
+    vg::Sprite* icon = gamestyle::sprite(first ? "skill_2.png" : "skill_7.png");
     icon->setPosition(frame->getContentSize().width * 0.5f, frame->getContentSize().height * 0.5f);
     icon->setScale(frame->getContentSize().width / (icon->getContentSize().width + 10));
     frame->addChild(icon, 100);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/ILeftPanel.h"
 #include "model/base/BigNumbers.h"
@@ -37,7 +37,7 @@
 #include "platform/scene/Sprite.h"
 
 using namespace bigNumbers;
-using battlestyle::sprite;
+using gamestyle::sprite;
 
 namespace {
 
@@ -81,7 +81,7 @@ bool TreasuresLayer::initWithScene(GamePlay* scene) {
         coin->setVisible(false);
         addChild(coin, 2);
         treasureCoins[static_cast<std::size_t>(i)] = vg::RefPtr<vg::Sprite>(coin);
-        vg::Label* label = battlestyle::label("", 50, vg::Color4B(236, 57, 55, 255));
+        vg::Label* label = gamestyle::label("", 50, vg::Color4B(236, 57, 55, 255));
         label->setVisible(false);
         addChild(label, 3);
         treasureGoldLabels[static_cast<std::size_t>(i)] = vg::RefPtr<vg::Label>(label);
@@ -306,7 +306,7 @@ void TreasuresLayer::endGameViews() {
 // ---------------------------------------------------------------------------
 
 std::string TreasuresLayer::getGoldsString(clickerNum gold) const {
-    return vg::formatText(battlestyle::text("GamePlayScene_cpp_7"), scene_->bigText(gold));
+    return vg::formatText(gamestyle::text("GamePlayScene_cpp_7"), scene_->bigText(gold));
 }
 
 void TreasuresLayer::DropTreasuresGold(vg::Node* node, double seconds, float factor, bool fromGame) {
@@ -369,7 +369,7 @@ void TreasuresLayer::CalacAndPlayTotalGold() {
     const bool capped = addToTotal(pendingValues.front());
     pendingValues.pop_front();
     if (!totalLabel) {
-        totalLabel = battlestyle::label("", 50, vg::Color4B(255, 255, 255, 255));
+        totalLabel = gamestyle::label("", 50, vg::Color4B(255, 255, 255, 255));
         totalLabel->setPosition(totalLabelPosition);
         addChild(totalLabel, 4);
     }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "battle/TreasuresLayer.h"
 #include "platform/system/Random.h"
@@ -25,7 +25,7 @@
 #include "platform/scene/ProgressBar.h"
 #include "platform/scene/Sprite.h"
 
-using battlestyle::sprite;
+using gamestyle::sprite;
 
 namespace {
 
@@ -177,7 +177,7 @@ void TreasuresLayer::StartHitNumber() {
             [this](vg::Ref* sender) { NumberBtnCallBack(dynamic_cast<vg::MenuItem*>(sender)); });
         item->getSelectedImage()->setScale(1.1f);
         item->setScale(uiScale);
-        vg::Label* label = battlestyle::label(vg::formatText("%d", k + 1), 50, kBrown);
+        vg::Label* label = gamestyle::label(vg::formatText("%d", k + 1), 50, kBrown);
         label->setPosition(0.5f * item->getContentSize().width, 0.5f * item->getContentSize().height);
         item->addChild(label, 1, kNumberLabelTag);
         items.push_back(item);
@@ -251,7 +251,7 @@ void TreasuresLayer::PlayPromptAnimation() {
     promptNode->setScale(scene_->uiScale);
     promptNode->setPosition(0.83f * w, 0.79f * h);
     addChild(promptNode, 7);
-    vg::Label* tip = battlestyle::boxedLabel("", 20, vg::Size(0.5f * w, 22), vg::Color4B(255, 0, 0, 255));
+    vg::Label* tip = gamestyle::boxedLabel("", 20, vg::Size(0.5f * w, 22), vg::Color4B(255, 0, 0, 255));
     tip->setAnchorPoint(vg::Vec2(1, 0));
     promptNode->addChild(tip, 1);
     if (miniGame == kSwipeGame || miniGame == kShakeGame) {
@@ -259,7 +259,7 @@ void TreasuresLayer::PlayPromptAnimation() {
         vg::Animation* animation =
             swipe ? playActionAnimation("slide", 12, 0.1f, -1) : playActionAnimation("shake", 3, 0.1f, -1);
         promptNode->runAction(vg::RepeatForever::create(vg::Animate::create(animation)));
-        tip->setString(battlestyle::text(swipe ? "TreasuresLayer_cpp_1" : "TreasuresLayer_cpp_2"));
+        tip->setString(gamestyle::text(swipe ? "TreasuresLayer_cpp_1" : "TreasuresLayer_cpp_2"));
         tip->setPosition(swipe ? vg::Vec2(101, 75) : vg::Vec2(100, 85));
         return;
     }
@@ -267,7 +267,7 @@ void TreasuresLayer::PlayPromptAnimation() {
     for (int k = 0; k < 5; ++k) {
         vg::Sprite* copy = sprite("numberbg.png");
         copy->setScale(0.4f);
-        vg::Label* label = battlestyle::label(vg::formatText("%d", k + 1), 50, kBrown);
+        vg::Label* label = gamestyle::label(vg::formatText("%d", k + 1), 50, kBrown);
         label->setPosition(0.5f * copy->getContentSize().width, 0.5f * copy->getContentSize().height);
         copy->addChild(label);
         promptNode->addChild(copy);
@@ -281,7 +281,7 @@ void TreasuresLayer::PlayPromptAnimation() {
     guidePointer->setScale(0.5f);
     guidePointer->setPosition(0, 0);
     promptNode->addChild(guidePointer, 2);
-    tip->setString(battlestyle::text("TreasuresLayer_cpp_3"));
+    tip->setString(gamestyle::text("TreasuresLayer_cpp_3"));
     tip->setAnchorPoint(vg::Vec2(0.5f, 0.5f));
     tip->setPosition(-0.27f * w, 0.05f * h);
     GuideClickNumber();

@@ -1,6 +1,6 @@
 #include "panels/LeftPanelLayer.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "model/base/ConfigData.h"
 #include "panels/PanelHeroLayer.h"
@@ -41,7 +41,7 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     pages_[equip ? 3 : 2] = makeStandInPage(kPageTitles[equip ? 3 : 2]);
     if (config->isTaskFunction()) pages_[5] = makeStandInPage(kPageTitles[5]);
 
-    panelSize_ = battlestyle::sprite("lp_background.png")->getContentSize();
+    panelSize_ = gamestyle::sprite("lp_background.png")->getContentSize();
     container_->setPosition(5, 0);
 
     std::vector<vg::MenuItem*> items;
@@ -55,7 +55,7 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
         tabs_.push_back(tab);
         items.push_back(tab);
         if (tag == 1) {
-            rewardBadge_ = battlestyle::sprite("remind.png");
+            rewardBadge_ = gamestyle::sprite("remind.png");
             rewardBadge_->setScale(0.6f);
             rewardBadge_->setPosition(0.9f * tab->getContentSize().width, 0.9f * tab->getContentSize().height);
             rewardBadge_->setVisible(false);
@@ -82,12 +82,12 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
 
 vg::Node* LeftPanelLayer::makeStandInPage(const std::string& titleKey) {
     vg::Layer* page = vg::Layer::create();
-    vg::Sprite* background = battlestyle::sprite("lp_background.png");
+    vg::Sprite* background = gamestyle::sprite("lp_background.png");
     background->setAnchorPoint(vg::Vec2(0, 0));
     background->setScale(scene_->uiScale);
     page->addChild(background);
     const vg::Size size = background->getContentSize();
-    vg::Label* title = battlestyle::label(battlestyle::text(titleKey), 26, vg::Color4B(61, 26, 0, 255));
+    vg::Label* title = gamestyle::label(gamestyle::text(titleKey), 26, vg::Color4B(61, 26, 0, 255));
     title->setPosition(0.5f * size.width, 0.6f * size.height);
     background->addChild(title);
     container_->addChild(page, 10);
@@ -107,7 +107,7 @@ void LeftPanelLayer::addSummonButton() {
                                               });
     summonButton_->setPosition(0.5f * size.width, 0.7f * size.height);
     vg::Label* caption =
-        battlestyle::label(battlestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
+        gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
     caption->setPosition(0.5f * summonButton_->getContentSize().width, 0.5f * summonButton_->getContentSize().height);
     summonButton_->addChild(caption, 1, "summonLabel");
     vg::Menu* menu = vg::Menu::createWithArray({summonButton_});
@@ -158,7 +158,7 @@ void LeftPanelLayer::menuButtonsCallback(int tag) {
         const int step = engine.getCurrenStep() % 1000;
         if (step >= 4 && step <= 99) {
             engine.setCurrenStep(100);
-            StandInPopup::open(scene_, PopupFrame::Variant::Standard, "helpBg.png", battlestyle::text("PanelAncientLayer_cpp_1"));
+            StandInPopup::open(scene_, PopupFrame::Variant::Standard, "helpBg.png", gamestyle::text("PanelAncientLayer_cpp_1"));
         }
     }
     selectTab(tag);

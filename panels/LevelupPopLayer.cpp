@@ -1,6 +1,6 @@
 #include "panels/LevelupPopLayer.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
@@ -10,8 +10,8 @@
 #include "platform/scene/Sprite.h"
 
 using namespace recordAccess;
-using battlestyle::label;
-using battlestyle::text;
+using gamestyle::label;
+using gamestyle::text;
 
 namespace {
 
@@ -121,7 +121,7 @@ void LevelupPopLayer::build() {
     }
     stack(label(textOf(entry, "name"), 34, kBrown), 0.32f, 30);
     vg::Sprite* picture =
-        battlestyle::sprite(vg::formatText(gilded > 0 ? "%s_u.png" : "%s.png", textOf(entry, "fileName")));
+        gamestyle::sprite(vg::formatText(gilded > 0 ? "%s_u.png" : "%s.png", textOf(entry, "fileName")));
     picture->setAnchorPoint(vg::Vec2(0.5f, 1));
     picture->setPosition(0.23f * w, y - 30);
     back->addChild(picture, 1);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
@@ -23,9 +23,9 @@
 #include "platform/widgets/TableViewCell.h"
 
 using namespace recordAccess;
-using battlestyle::label;
-using battlestyle::sprite;
-using battlestyle::text;
+using gamestyle::label;
+using gamestyle::sprite;
+using gamestyle::text;
 
 namespace {
 
@@ -211,10 +211,10 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
         value->setAnchorPoint(vg::Vec2(0, 0.5f));
         value->setPosition(0.55f * rs.width, 0.79f * rs.height);
         row->addChild(value);
-        battlestyle::fitLabel(value, pictureLeft - kGap - value->getPositionX());
-        battlestyle::fitLabel(name, kind->getPositionX() - 0.5f * kind->getContentSize().width - kGap - name->getPositionX());
+        gamestyle::fitLabel(value, pictureLeft - kGap - value->getPositionX());
+        gamestyle::fitLabel(name, kind->getPositionX() - 0.5f * kind->getContentSize().width - kGap - name->getPositionX());
     } else {
-        battlestyle::fitLabel(name, pictureLeft - kGap - name->getPositionX());
+        gamestyle::fitLabel(name, pictureLeft - kGap - name->getPositionX());
     }
 
     icon->setTag(id);
@@ -328,7 +328,7 @@ bool PanelHeroLayer::onTouchBegan(vg::Touch* touch, vg::Event*) {
     pressedLevelTag_ = -1;
     if (vg::Sprite* button = under(levelButtons_, world, true)) {
         pressedLevelTag_ = button->getTag();
-        battlestyle::setPicture(button, kLevelButtonPressed);
+        gamestyle::setPicture(button, kLevelButtonPressed);
     }
     pressedIconTag_ = -1;
     if (vg::Sprite* icon = under(heroIcons_, world, false)) pressedIconTag_ = icon->getTag();
@@ -338,7 +338,7 @@ bool PanelHeroLayer::onTouchBegan(vg::Touch* touch, vg::Event*) {
 void PanelHeroLayer::onTouchEnded(vg::Touch* touch, vg::Event*) {
     if (scene_->openPanelIndex != 0 || !scene_->touchListener->isEnabled()) return;
     if (pressedLevelTag_ > 0) {
-        if (vg::Sprite* button = find(levelButtons_, pressedLevelTag_)) battlestyle::setPicture(button, kLevelButton);
+        if (vg::Sprite* button = find(levelButtons_, pressedLevelTag_)) gamestyle::setPicture(button, kLevelButton);
     }
     const int levelTag = pressedLevelTag_, upgradeTag = pressedUpgradeTag_, iconTag = pressedIconTag_;
     pressedLevelTag_ = pressedUpgradeTag_ = pressedIconTag_ = -1;

@@ -1,6 +1,6 @@
 #include "panels/PopupFrame.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "platform/scene/Director.h"
 #include "platform/input/EventDispatcher.h"
@@ -41,7 +41,7 @@ void PopupFrame::openFrame(GamePlay* scene, Variant variant, const std::string& 
     dimmer_ = vg::ColorLayer::create(vg::Color4B(0, 0, 0, static_cast<std::uint8_t>(dimmerAlpha)));
     dimmer_->addChild(vg::autoreleased(new PopupKeeper(this)));
     dimmer_->setPosition(0, 0);
-    background_ = battlestyle::sprite(backgroundFrame);
+    background_ = gamestyle::sprite(backgroundFrame);
     background_->setScale(scene->uiScale);
     backgroundSize_ = background_->getContentSize();
     background_->setPosition(0.5f * visibleSize_.width, 0.5f * visibleSize_.height);

@@ -1,6 +1,6 @@
 #include "panels/StandInPopup.h"
 
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "platform/menu/MenuItem.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
@@ -12,7 +12,7 @@ StandInPopup* StandInPopup::open(GamePlay* scene, Variant variant, const std::st
     popup->closed_ = std::move(closed);
     popup->openFrame(scene, variant, background);
     const vg::Size size = popup->getBackgroundSize();
-    vg::Label* shown = battlestyle::boxedLabel(title, 30, vg::Size(0.9f * size.width, 0.8f * size.height),
+    vg::Label* shown = gamestyle::boxedLabel(title, 30, vg::Size(0.9f * size.width, 0.8f * size.height),
                                                vg::Color4B(61, 26, 0, 255));
     shown->setPosition(0.5f * size.width, 0.5f * size.height);
     popup->getBackground()->addChild(shown);
@@ -28,7 +28,7 @@ void StandInPopup::addAction(const std::string& caption, std::function<void()> a
     action_ = std::move(action);
     vg::MenuItem* button =
         addButton("store_button_container.png", "store_button_click_container.png", kActionTag, vg::Vec2(0.5f, 0.2f));
-    vg::Label* shown = battlestyle::label(caption, 24, vg::Color4B(255, 255, 255, 255));
+    vg::Label* shown = gamestyle::label(caption, 24, vg::Color4B(255, 255, 255, 255));
     shown->setPosition(0.5f * button->getContentSize().width, 0.5f * button->getContentSize().height);
     button->addChild(shown);
 }

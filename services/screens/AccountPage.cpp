@@ -24,7 +24,7 @@
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/LoginAlertLayer.h"
 #include "services/screens/ProgressLayer.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
 
 namespace {
 constexpr int kActionMoveTag = 77;
@@ -46,14 +46,14 @@ vg::TextField* AccountPage::fieldWithTag(int tag) const {
 }
 
 void AccountPage::buildFrame(const Layout& layout) {
-    visibleSize = screenstyle::visibleSize();
-    pageScale = visibleSize.width / screenstyle::kDesignWidth;
+    visibleSize = gamestyle::visibleSize();
+    pageScale = visibleSize.width / gamestyle::kDesignWidth;
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    const float sx = w / screenstyle::kDesignWidth;
-    const float sy = h / screenstyle::kDesignHeight;
+    const float sx = w / gamestyle::kDesignWidth;
+    const float sy = h / gamestyle::kDesignHeight;
 
-    vg::Sprite* background = screenstyle::sprite("menu_background.png");
+    vg::Sprite* background = gamestyle::sprite("menu_background.png");
     background->setPosition(0.5f * w, 0.5f * h);
     background->setScale(sx, sy);
     addChild(background, 0);
@@ -65,7 +65,7 @@ void AccountPage::buildFrame(const Layout& layout) {
         addChild(logo, 5);
     }
 
-    container = screenstyle::sprite("login_container.png");
+    container = gamestyle::sprite("login_container.png");
     container->setPosition(0.5f * w, 0.5f * h);
     container->setScale(sx, sy);
     container->setVisible(!layout.hideForm);
@@ -78,7 +78,7 @@ void AccountPage::buildFrame(const Layout& layout) {
     titleSprite->setScale(sx, sy);
     addChild(titleSprite, 0);
     if (ConfigData::getInstance()->isHDVersion()) {
-        vg::Sprite* badge = screenstyle::sprite("hd.png");
+        vg::Sprite* badge = gamestyle::sprite("hd.png");
         const vg::Size title = titleSprite->getContentSize();
         badge->setPosition(1.05f * title.width, layout.hdBadgeY * title.height);
         titleSprite->addChild(badge);
@@ -92,11 +92,11 @@ void AccountPage::buildFrame(const Layout& layout) {
 
 vg::Sprite* AccountPage::addRow(const std::string& frame, float y, const std::string& labelKey) {
     const vg::Size panel = container->getContentSize();
-    vg::Sprite* row = screenstyle::sprite(frame);
+    vg::Sprite* row = gamestyle::sprite(frame);
     row->setPosition(0.5f * panel.width, y * panel.height);
     container->addChild(row);
     const vg::Size size = row->getContentSize();
-    vg::Label* label = screenstyle::label(screenstyle::text(labelKey), 22, screenstyle::brown4());
+    vg::Label* label = gamestyle::label(gamestyle::text(labelKey), 22, gamestyle::bodyText());
     label->setAnchorPoint(vg::Vec2(0, 0.5f));
     label->setPosition(0.08f * size.width, 0.46f * size.height);
     row->addChild(label);
@@ -136,7 +136,7 @@ vg::Node* AccountPage::addButton(float x, float y, const std::string& labelKey, 
         vg::MenuItemImage::create("login_button_container.png", "login_button_click_container.png",
                                   [onPress = std::move(onPress)](vg::Ref*) { onPress(); });
     item->setPosition(x * panel.width, y * panel.height);
-    vg::Label* label = screenstyle::label(screenstyle::text(labelKey), 28, vg::Color4B(255, 255, 255, 255));
+    vg::Label* label = gamestyle::label(gamestyle::text(labelKey), 28, vg::Color4B(255, 255, 255, 255));
     label->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
     item->addChild(label);
     menuItemsParent->addChild(item);
@@ -191,7 +191,7 @@ void AccountPage::moveCursorTo(vg::TextField* field, float offset) {
 bool AccountPage::onTextFieldInsertText(vg::TextField* sender, const std::string& text) {
     if (!hasForm()) return false;
     if (isPasswordField(sender->getTag()) && CurrentLanguage::IncludeChinese(text)) {
-        showLoginAlert(screenstyle::text("RegisterPage_cpp_13"));
+        showLoginAlert(gamestyle::text("RegisterPage_cpp_13"));
         return true;
     }
     const float width = sender->getContentSize().width;
@@ -248,13 +248,13 @@ void AccountPage::alertClosed(LoginAlertLayer* alert) {
 }
 
 void AccountPage::ShowExitGame() {
-    if (getChildByTag(screenstyle::kExitDialogTag)) return;
-    addChild(ExitGameLayer::create(pageScale), 10, screenstyle::kExitDialogTag);
+    if (getChildByTag(gamestyle::kExitDialogTag)) return;
+    addChild(ExitGameLayer::create(pageScale), 10, gamestyle::kExitDialogTag);
 }
 
 void AccountPage::onBackKey(vg::KeyCode key) {
     if (key != vg::KeyCode::Back && key != vg::KeyCode::Backspace) return;
-    if (getChildByTag(screenstyle::kExitDialogTag)) return;
+    if (getChildByTag(gamestyle::kExitDialogTag)) return;
     if (AuthSupport::instance()->requestQuitGame() == 0) ShowExitGame();
 }
 

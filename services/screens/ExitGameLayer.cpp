@@ -8,7 +8,7 @@
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "services/bridge/AuthSupport.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
 
 ExitGameLayer* ExitGameLayer::create(float scale) {
     auto* layer = new ExitGameLayer();
@@ -17,16 +17,16 @@ ExitGameLayer* ExitGameLayer::create(float scale) {
 }
 
 bool ExitGameLayer::init(float scale) {
-    vg::ColorLayer* shade = screenstyle::dimmer();
+    vg::ColorLayer* shade = gamestyle::dimmer();
     addChild(shade);
-    vg::Sprite* panel = screenstyle::sprite("setting_background.png");
-    panel->setPosition(screenstyle::visibleCentre());
+    vg::Sprite* panel = gamestyle::sprite("setting_background.png");
+    panel->setPosition(gamestyle::visibleCentre());
     panel->setScale(0.9f * scale);
     shade->addChild(panel);
     const float pw = panel->getContentSize().width;
     const float ph = panel->getContentSize().height;
 
-    vg::Label* question = screenstyle::label(screenstyle::text("ExitGameLayer_cpp_1"), 40, screenstyle::brown4());
+    vg::Label* question = gamestyle::label(gamestyle::text("ExitGameLayer_cpp_1"), 40, gamestyle::bodyText());
     question->setPosition(0.5f * pw, 0.65f * ph);
     panel->addChild(question);
 
@@ -34,7 +34,7 @@ bool ExitGameLayer::init(float scale) {
         vg::MenuItemImage* item =
             vg::MenuItemImage::create("store_button_container.png", "store_button_click_container.png", callback);
         item->setPosition(x * pw, 0.3f * ph);
-        vg::Label* text = screenstyle::label(screenstyle::text(key), 30, vg::Color4B(255, 255, 255, 255));
+        vg::Label* text = gamestyle::label(gamestyle::text(key), 30, vg::Color4B(255, 255, 255, 255));
         text->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
         item->addChild(text);
         return item;
@@ -43,7 +43,7 @@ bool ExitGameLayer::init(float scale) {
                                        button(0.7f, "AncientResetLayer_cpp_3", [this](vg::Ref*) { closeLayer(); })});
     menu->setPosition(0, 0);
     panel->addChild(menu);
-    screenstyle::swallowTouches(this);
+    gamestyle::swallowTouches(this);
     vg::Director::getInstance().pause();
     return true;
 }

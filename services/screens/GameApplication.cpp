@@ -20,7 +20,7 @@
 #include "services/net/ServerConnect.h"
 #include "services/screens/CrashReport.h"
 #include "services/screens/PromptLayer.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
 #include "services/screens/StartMenu.h"
 
 namespace {
@@ -163,7 +163,7 @@ void GameApplication::UpdateServerTime(long t) {
         if (t >= kTimeFloor) {
             timeState_ = 2;
         } else {
-            showTip(screenstyle::text("GameApplication_cpp_2"));
+            showTip(gamestyle::text("GameApplication_cpp_2"));
         }
         return;
     }
@@ -181,9 +181,9 @@ void GameApplication::UpdateServerTime(long t) {
         return;
     }
     if (failureCount_ > 3) {
-        showTip(screenstyle::text("GameApplication_cpp_2"));
+        showTip(gamestyle::text("GameApplication_cpp_2"));
     } else {
-        showOfflineTip(screenstyle::text("GameApplication_cpp_1"));
+        showOfflineTip(gamestyle::text("GameApplication_cpp_1"));
     }
 }
 
@@ -194,8 +194,8 @@ void GameApplication::showTip(const std::string& text) {
     if (!scene) return;
     PromptLayer* prompt = PromptLayer::create();
     prompt->SetPromptContent(text);
-    prompt->SetBgScale(screenstyle::visibleSize().width / screenstyle::kDesignWidth * 0.8f);
-    prompt->SetConfirmBtnText(screenstyle::text("GameApplication_cpp_3"));
+    prompt->SetBgScale(gamestyle::visibleSize().width / gamestyle::kDesignWidth * 0.8f);
+    prompt->SetConfirmBtnText(gamestyle::text("GameApplication_cpp_3"));
     prompt->SetConfirmBtnCallBack(nullptr, true);
     prompt->isNeedCloseBtn(false);
     scene->addChild(prompt, kTipZOrder);
@@ -206,10 +206,10 @@ void GameApplication::showOfflineTip(const std::string& text) {
     if (!scene) return;
     vg::RefPtr<PromptLayer> prompt(PromptLayer::create());
     prompt->SetPromptContent(text);
-    prompt->SetBgScale(screenstyle::visibleSize().width / screenstyle::kDesignWidth * 0.8f);
-    prompt->SetConfirmBtnText(screenstyle::text("GameApplication_cpp_4"));
+    prompt->SetBgScale(gamestyle::visibleSize().width / gamestyle::kDesignWidth * 0.8f);
+    prompt->SetConfirmBtnText(gamestyle::text("GameApplication_cpp_4"));
     prompt->SetConfirmBtnCallBack([this] { offlineCallBack(); }, false);
-    prompt->SetCloseBtnText(screenstyle::text("GameApplication_cpp_5"));
+    prompt->SetCloseBtnText(gamestyle::text("GameApplication_cpp_5"));
     PromptLayer* raw = prompt.get();
     // Forgotten when it closes, whichever button closes it.
     prompt->setOnClosed([this, raw] {

@@ -5,7 +5,7 @@
 #include "panels/StandInPopup.h"
 #include "platform/base/TextFormat.h"
 #include "services/screens/PromptLayer.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
 
 using namespace recordAccess;
 
@@ -43,9 +43,9 @@ void GameSkillPopups::confirm(GamePlay& scene, const std::string& textKey, const
                               std::function<void()> onConfirm) {
     PromptLayer* prompt = PromptLayer::create();
     if (!prompt) return;
-    prompt->SetPromptContent(screenstyle::text(textKey));
+    prompt->SetPromptContent(gamestyle::text(textKey));
     prompt->SetBgScale(scene.uiScale * 0.8f);
-    prompt->SetConfirmBtnText(screenstyle::text(confirmKey));
+    prompt->SetConfirmBtnText(gamestyle::text(confirmKey));
     prompt->SetConfirmBtnCallBack(std::move(onConfirm), true);
     prompt->isNeedCloseBtn(false);
     scene.addChild(prompt, 10);

@@ -12,7 +12,8 @@
 #include "services/bridge/SocialSupport.h"
 #include "services/bridge/Singleton.h"
 #include "services/screens/AccountPage.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
+#include "services/screens/SoundEffects.h"
 
 LoginAlertLayer* LoginAlertLayer::create() { return vg::autoreleased(new LoginAlertLayer()); }
 
@@ -20,18 +21,18 @@ bool LoginAlertLayer::initWithSuperScene(AccountPage* page, bool pageKind) {
     if (!page) return false;
     page_ = page;
     pageKind_ = pageKind;
-    visibleSize_ = screenstyle::visibleSize();
+    visibleSize_ = gamestyle::visibleSize();
     if (vg::EventListener* listener = page->getTouchListener()) listener->setEnabled(false);
 
-    dimmer_ = screenstyle::dimmer();
-    vg::Sprite* board = screenstyle::sprite("alert_board.png");
+    dimmer_ = gamestyle::dimmer();
+    vg::Sprite* board = gamestyle::sprite("alert_board.png");
     board->setScale(page->getPageScale());
-    board->setPosition(screenstyle::visibleCentre());
+    board->setPosition(gamestyle::visibleCentre());
     dimmer_->addChild(board);
     boardSize_ = board->getContentSize();
 
-    textLabel_ = screenstyle::boxedLabel("", 30, vg::Size(0.9f * boardSize_.width, 0.5f * boardSize_.height),
-                                         screenstyle::brown4());
+    textLabel_ = gamestyle::boxedLabel("", 30, vg::Size(0.9f * boardSize_.width, 0.5f * boardSize_.height),
+                                         gamestyle::bodyText());
     textLabel_->setPosition(0.5f * boardSize_.width, 0.5f * boardSize_.height);
     board->addChild(textLabel_);
 
@@ -41,7 +42,7 @@ bool LoginAlertLayer::initWithSuperScene(AccountPage* page, bool pageKind) {
     vg::Menu* menu = vg::Menu::create({close});
     menu->setPosition(0, 0);
     board->addChild(menu);
-    screenstyle::swallowTouches(dimmer_.get());
+    gamestyle::swallowTouches(dimmer_.get());
     page->addChild(dimmer_.get(), 10);
     return true;
 }
@@ -53,7 +54,7 @@ void LoginAlertLayer::SetAlertText(const std::string& text) {
 void LoginAlertLayer::menuButtonsCallback() {
     if (!page_) return;
     vg::RefPtr<LoginAlertLayer> keep(this);
-    screenstyle::playClick();
+    SoundEffects::playButtonClick();
     AccountPage* page = page_;
     page_ = nullptr;
     if (vg::EventListener* listener = page->getTouchListener()) listener->setEnabled(true);

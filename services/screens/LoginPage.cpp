@@ -24,13 +24,14 @@
 #include "services/screens/CheckRawData.h"
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/RegisterPage.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
+#include "services/screens/SoundEffects.h"
 
 vg::Scene* LoginPage::scene(bool showLogoutAlert) {
     vg::Scene* scene = vg::Scene::create();
     if (LoginPage* page = create()) {
         scene->addChild(page);
-        if (showLogoutAlert) page->showLoginAlert(screenstyle::text("LoginPageScene_cpp_1"));
+        if (showLogoutAlert) page->showLoginAlert(gamestyle::text("LoginPageScene_cpp_1"));
     }
     return scene;
 }
@@ -72,7 +73,7 @@ bool LoginPage::init() {
     if (sdkLogin) {
         sdkStartButton = vg::MenuItemImage::create("start_button_container.png", "start_button_click_container.png",
                                                    [this](vg::Ref*) { sdkStartCallback(); });
-        vg::Label* label = screenstyle::label(screenstyle::text("login"), 38, screenstyle::brown4());
+        vg::Label* label = gamestyle::label(gamestyle::text("login"), 38, gamestyle::bodyText());
         label->setPosition(sdkStartButton->getContentSize().width / 2, sdkStartButton->getContentSize().height / 2);
         sdkStartButton->addChild(label);
         vg::Menu* menu = vg::Menu::create({sdkStartButton});
@@ -85,8 +86,8 @@ bool LoginPage::init() {
         addRow("login_text_container.png", 0.65f, "account");
         vg::Sprite* passwordRow = addRow("login_text_container.png", 0.42f, "passWord");
         maxTextWidth = static_cast<int>(passwordRow->getContentSize().width / 2);
-        addField(0.35f, 0.65f, 0, false, settings.getStringForKey("SuccessLoginUsername"), screenstyle::kFont);
-        addField(0.35f, 0.42f, 1, true, vg::SecureStore::getInstance().getString(kPasswordKey), screenstyle::kFont);
+        addField(0.35f, 0.65f, 0, false, settings.getStringForKey("SuccessLoginUsername"), gamestyle::kFont);
+        addField(0.35f, 0.42f, 1, true, vg::SecureStore::getInstance().getString(kPasswordKey), gamestyle::kFont);
         loginButton = addButton(0.32f, 0.19f, "login", [this] { loginProcessCallback(); });
         registerButton = addButton(0.68f, 0.19f, "register", [this] { registerProcessCallback(); });
         addCursor();
@@ -113,20 +114,20 @@ bool LoginPage::init() {
 
 void LoginPage::loginProcessCallback() {
     if (!CheckRawData::getInstance()->checkRawLocData()) {
-        showLoginAlert(screenstyle::text("CheckRawData_cpp_1"));
+        showLoginAlert(gamestyle::text("CheckRawData_cpp_1"));
         return;
     }
     if (!isTouchEnabled()) return;
-    screenstyle::playClick();
+    SoundEffects::playButtonClick();
     closeKeyboards();
     account = fieldWithTag(0) ? fieldWithTag(0)->getString() : std::string();
     password = fieldWithTag(1) ? fieldWithTag(1)->getString() : std::string();
     if (account.empty()) {
-        showLoginAlert(screenstyle::text("RegisterPage_cpp_4"));
+        showLoginAlert(gamestyle::text("RegisterPage_cpp_4"));
         return;
     }
     if (password.empty()) {
-        showLoginAlert(screenstyle::text("RegisterPage_cpp_5"));
+        showLoginAlert(gamestyle::text("RegisterPage_cpp_5"));
         return;
     }
     runAction(vg::Sequence::create({vg::DelayTime::create(kLoginDelay), vg::CallFunc::create([this] { loginAction(); })}));
@@ -141,11 +142,11 @@ void LoginPage::loginAction() {
 
 void LoginPage::registerProcessCallback() {
     if (!CheckRawData::getInstance()->checkRawLocData()) {
-        showLoginAlert(screenstyle::text("CheckRawData_cpp_1"));
+        showLoginAlert(gamestyle::text("CheckRawData_cpp_1"));
         return;
     }
     if (!isTouchEnabled()) return;
-    screenstyle::playClick();
+    SoundEffects::playButtonClick();
     closeKeyboards();
     vg::Director::getInstance().replaceSceneWithFade(RegisterPage::scene(), 0.5f);
 }
@@ -159,7 +160,7 @@ void LoginPage::enableStartButton(bool enabled) {
 void LoginPage::sdkStartCallback() {
     if (loginPending != 0) return;
     if (!CheckRawData::getInstance()->checkRawLocData()) {
-        showLoginAlert(screenstyle::text("CheckRawData_cpp_1"));
+        showLoginAlert(gamestyle::text("CheckRawData_cpp_1"));
         return;
     }
     loginPending = 1;
@@ -220,7 +221,7 @@ void LoginPage::getLoginResult(int code) {
                       : code == 5 ? "RegisterPage_cpp_11"
                       : code == 6 ? "RegisterPage_cpp_12"
                                   : "RegisterPage_cpp_9";
-    showLoginAlert(screenstyle::text(key));
+    showLoginAlert(gamestyle::text(key));
     if (sdkLogin) enableStartButton(true);
 }
 

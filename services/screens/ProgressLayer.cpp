@@ -10,7 +10,7 @@
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
 
 ProgressLayer* ProgressLayer::create() { return vg::autoreleased(new ProgressLayer()); }
 
@@ -18,11 +18,11 @@ bool ProgressLayer::initWithSuperScene(vg::Node* parent, int kind) {
     if (!parent) return false;
     parentLayer_ = parent;
     kind_ = kind;
-    visibleSize_ = screenstyle::visibleSize();
+    visibleSize_ = gamestyle::visibleSize();
 
-    dimmer_ = screenstyle::dimmer();
-    vg::Sprite* spinner = screenstyle::sprite("loading_bar1.png");
-    spinner->setPosition(screenstyle::visibleCentre());
+    dimmer_ = gamestyle::dimmer();
+    vg::Sprite* spinner = gamestyle::sprite("loading_bar1.png");
+    spinner->setPosition(gamestyle::visibleCentre());
     dimmer_->addChild(spinner);
 
     vg::AnimationCache& cache = vg::AnimationCache::getInstance();
@@ -43,7 +43,7 @@ bool ProgressLayer::initWithSuperScene(vg::Node* parent, int kind) {
     spinner->runAction(vg::RepeatForever::create(vg::Animate::create(animation)));
 
     parent->addChild(dimmer_.get(), kDimmerZOrder);
-    screenstyle::swallowTouches(dimmer_.get());
+    gamestyle::swallowTouches(dimmer_.get());
     return true;
 }
 

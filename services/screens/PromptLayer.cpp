@@ -6,7 +6,7 @@
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
 
 PromptLayer* PromptLayer::create() {
     auto* layer = new PromptLayer();
@@ -18,10 +18,10 @@ PromptLayer* PromptLayer::create() {
 }
 
 bool PromptLayer::init() {
-    vg::ColorLayer* shade = screenstyle::dimmer();
+    vg::ColorLayer* shade = gamestyle::dimmer();
     addChild(shade);
-    panel_ = screenstyle::sprite("setting_background.png");
-    panel_->setPosition(screenstyle::visibleCentre());
+    panel_ = gamestyle::sprite("setting_background.png");
+    panel_->setPosition(gamestyle::visibleCentre());
     shade->addChild(panel_);
     panelSize_ = panel_->getContentSize();
     const float pw = panelSize_.width;
@@ -30,26 +30,26 @@ bool PromptLayer::init() {
     confirmButton_ = vg::MenuItemImage::create("store_button_container.png", "store_button_click_container.png",
                                                [this](vg::Ref*) { confirmCallBack(); });
     confirmButton_->setPosition(0.25f * pw, 0.25f * ph);
-    confirmLabel_ = screenstyle::label("", 24, vg::Color4B(255, 255, 255, 255));
+    confirmLabel_ = gamestyle::label("", 24, vg::Color4B(255, 255, 255, 255));
     confirmLabel_->setPosition(confirmButton_->getContentSize().width / 2, confirmButton_->getContentSize().height / 2);
     confirmButton_->addChild(confirmLabel_);
 
     closeButton_ = vg::MenuItemImage::create("store_button_container.png", "store_button_click_container.png",
                                              [this](vg::Ref*) { closeBtnCallBack(); });
     closeButton_->setPosition(0.75f * pw, 0.25f * ph);
-    closeLabel_ = screenstyle::label("", 24, vg::Color4B(255, 255, 255, 255));
+    closeLabel_ = gamestyle::label("", 24, vg::Color4B(255, 255, 255, 255));
     closeLabel_->enableOutline(vg::Color4B(0, 0, 0, 255), 1);
     closeLabel_->setPosition(closeButton_->getContentSize().width / 2, closeButton_->getContentSize().height / 2);
     closeButton_->addChild(closeLabel_);
 
-    contentLabel_ = screenstyle::boxedLabel("", 30, vg::Size(0.84f * pw, 0.7f * ph), screenstyle::brown4());
+    contentLabel_ = gamestyle::boxedLabel("", 30, vg::Size(0.84f * pw, 0.7f * ph), gamestyle::bodyText());
     contentLabel_->setPosition(0.5f * pw, 0.6f * ph);
     panel_->addChild(contentLabel_);
 
     vg::Menu* menu = vg::Menu::create({confirmButton_, closeButton_});
     menu->setPosition(0, 0);
     panel_->addChild(menu);
-    screenstyle::swallowTouches(this);
+    gamestyle::swallowTouches(this);
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "services/screens/ReGetServerDataHost.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
 
 ReGetServerDataLayer* ReGetServerDataLayer::create(ReGetServerDataHost* host, vg::Node* scene) {
     auto* layer = new ReGetServerDataLayer();
@@ -20,22 +20,22 @@ ReGetServerDataLayer* ReGetServerDataLayer::create(ReGetServerDataHost* host, vg
 bool ReGetServerDataLayer::init(ReGetServerDataHost* host, vg::Node* scene) {
     if (!host || !scene) return false;
     gamePlay_ = host;
-    vg::Sprite* panel = screenstyle::sprite("setting_background.png");
+    vg::Sprite* panel = gamestyle::sprite("setting_background.png");
     panel->setScale(host->getUiScale());
-    panel->setPosition(screenstyle::visibleCentre());
+    panel->setPosition(gamestyle::visibleCentre());
     addChild(panel);
     const float pw = panel->getContentSize().width;
     const float ph = panel->getContentSize().height;
 
-    vg::Label* message = screenstyle::boxedLabel(screenstyle::text("ReGetServerDataLayer_2"), 26,
-                                                 vg::Size(0.8f * pw, 0.7f * ph), screenstyle::brown4(), true);
+    vg::Label* message = gamestyle::boxedLabel(gamestyle::text("ReGetServerDataLayer_2"), 26,
+                                                 vg::Size(0.8f * pw, 0.7f * ph), gamestyle::bodyText(), true);
     message->setPosition(0.5f * pw, 0.65f * ph);
     panel->addChild(message);
 
     vg::MenuItemImage* retry = vg::MenuItemImage::create("login_button_container.png", "login_button_click_container.png",
                                                          [this](vg::Ref*) { regetDataformServer(); });
     retry->setPosition(0.5f * pw, 0.3f * ph);
-    vg::Label* label = screenstyle::label(screenstyle::text("ReGetServerDataLayer_1"), 24, vg::Color4B(255, 255, 255, 255));
+    vg::Label* label = gamestyle::label(gamestyle::text("ReGetServerDataLayer_1"), 24, vg::Color4B(255, 255, 255, 255));
     label->setPosition(retry->getContentSize().width / 2, retry->getContentSize().height / 2);
     retry->addChild(label);
     vg::Menu* menu = vg::Menu::create({retry});
@@ -43,7 +43,7 @@ bool ReGetServerDataLayer::init(ReGetServerDataHost* host, vg::Node* scene) {
     panel->addChild(menu);
 
     scene->addChild(this, 10);
-    screenstyle::swallowTouches(this);
+    gamestyle::swallowTouches(this);
     return true;
 }
 

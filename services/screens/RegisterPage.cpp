@@ -10,7 +10,8 @@
 #include "services/net/ServerConnect.h"
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/LoginPage.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
+#include "services/screens/SoundEffects.h"
 
 vg::Scene* RegisterPage::scene() {
     vg::Scene* scene = vg::Scene::create();
@@ -60,7 +61,7 @@ void RegisterPage::onExit() {
 
 void RegisterPage::registerProcessCallback() {
     if (!isTouchEnabled()) return;
-    screenstyle::playClick();
+    SoundEffects::playButtonClick();
     closeKeyboards();
     account = fieldWithTag(0)->getString();
     password = fieldWithTag(1)->getString();
@@ -71,7 +72,7 @@ void RegisterPage::registerProcessCallback() {
                         : again != password ? "RegisterPage_cpp_7"
                                             : nullptr;
     if (fault) {
-        showLoginAlert(screenstyle::text(fault));
+        showLoginAlert(gamestyle::text(fault));
         return;
     }
     if (!serverConnect) serverConnect = std::make_unique<ServerConnect>(static_cast<IServerConnectRegisterPage*>(this));
@@ -81,7 +82,7 @@ void RegisterPage::registerProcessCallback() {
 
 void RegisterPage::loginProcessCallback() {
     if (!isTouchEnabled()) return;
-    screenstyle::playClick();
+    SoundEffects::playButtonClick();
     closeKeyboards();
     vg::Director::getInstance().replaceSceneWithFade(LoginPage::scene(false), 0.5f);
 }
@@ -99,7 +100,7 @@ void RegisterPage::getRegisterResult(int code) {
         return;
     }
     removeProgress();
-    showLoginAlert(screenstyle::text(code == 3 ? "RegisterPage_cpp_8" : "RegisterPage_cpp_9"));
+    showLoginAlert(gamestyle::text(code == 3 ? "RegisterPage_cpp_8" : "RegisterPage_cpp_9"));
 }
 
 void RegisterPage::getRegisterResult(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/media/AudioEngine.h"
+#include "platform/system/UserDefault.h"
 
 namespace {
 
@@ -135,3 +136,8 @@ void SoundEffects::PauseSoundBackground() { vg::AudioEngine::getInstance().pause
 void SoundEffects::ResumeSoundBackground() { vg::AudioEngine::getInstance().resumeBackgroundMusic(); }
 
 void SoundEffects::StopSoundBackground() { vg::AudioEngine::getInstance().stopBackgroundMusic(true); }
+
+void SoundEffects::playButtonClick() {
+    if (vg::UserDefault::getInstance().getBoolForKey("IsSoundOff")) return;
+    getInstance()->PlaySoundEffect(GameSoundEffects::buttonClick, false);
+}

@@ -24,6 +24,8 @@ public:
     void InitializeSoundEffects();
 
     void PlaySoundEffect(GameSoundEffects effect, bool loop);
+    // The click of a button, unless the stored option "IsSoundOff" is set.
+    static void playButtonClick();
     void PauseSoundEffect(GameSoundEffects effect);
     void ResumeSoundEffect(GameSoundEffects effect);
     void StopSoundEffect(GameSoundEffects effect);

@@ -10,7 +10,7 @@
 #include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "services/screens/LoginPage.h"
-#include "services/screens/ScreenStyle.h"
+#include "battle/GameStyle.h"
 
 vg::Scene* StartMenu::createScene() {
     vg::Scene* scene = vg::Scene::create();
@@ -33,10 +33,10 @@ bool StartMenu::init() {
     frames.addSpriteFramesWithFile("common_setting.plist");
     frames.addSpriteFramesWithFile("progressbar.plist");
 
-    const vg::Size size = screenstyle::visibleSize();
-    vg::Sprite* logo = screenstyle::sprite("menu_logo.jpg");
-    logo->setPosition(screenstyle::visibleCentre());
-    logo->setScale(size.width / screenstyle::kDesignWidth, size.height / screenstyle::kDesignHeight);
+    const vg::Size size = gamestyle::visibleSize();
+    vg::Sprite* logo = gamestyle::sprite("menu_logo.jpg");
+    logo->setPosition(gamestyle::visibleCentre());
+    logo->setScale(size.width / gamestyle::kDesignWidth, size.height / gamestyle::kDesignHeight);
     addChild(logo, 0);
 
     writeFirstRunDefaults();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battle/BattleFixture.h"
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "platform/base/TextFormat.h"
 #include "battle/CoinSplit.h"
 #include "battle/LevelLayer.h"
@@ -83,8 +83,8 @@ TEST_F(GamePlayTest, AFailedDownloadOpensTheRetryBoxAndBuildsNothing) {
 }
 
 TEST_F(GamePlayTest, UiScaleFollowsTheAspectRatio) {
-    EXPECT_FLOAT_EQ(battlestyle::uiScaleFor(vg::Size(1280, 720)), 720.0f / 640.0f);
-    EXPECT_FLOAT_EQ(battlestyle::uiScaleFor(vg::Size(1024, 768)), 1024.0f / 960.0f);
+    EXPECT_FLOAT_EQ(gamestyle::uiScaleFor(vg::Size(1280, 720)), 720.0f / 640.0f);
+    EXPECT_FLOAT_EQ(gamestyle::uiScaleFor(vg::Size(1024, 768)), 1024.0f / 960.0f);
 }
 
 // ---- Swipes ------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/BattleFixture.h"
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 #include "battle/LevelLayer.h"
 #include "battle/SpecialFuncLayer.h"
 #include "model/base/BigNumbers.h"
@@ -35,8 +35,8 @@ class FitLabel : public BattleFixture, public ::testing::WithParamInterface<FitC
 // Headless text widths: ASCII 0.5 x the size, other characters 1.0 x.
 TEST_P(FitLabel, StaysWithinItsRoom) {
     const FitCase& c = GetParam();
-    vg::Label* label = battlestyle::label(c.text, 20, vg::Color4B(0, 0, 0, 255));
-    battlestyle::fitLabel(label, c.room);
+    vg::Label* label = gamestyle::label(c.text, 20, vg::Color4B(0, 0, 0, 255));
+    gamestyle::fitLabel(label, c.room);
     const std::string shown = label->getString();
     EXPECT_NEAR(label->getScale(), c.scale, 1e-4f);
     EXPECT_LE(label->getContentSize().width * label->getScale(), c.room + 1e-3f);
@@ -55,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitCase{"FitsAsItIs", "Pip Quickblade", 150, 1.0f, false},  // 140 wide
                       FitCase{"ExactlyItsRoom", "Pip Quickblade", 140, 1.0f, false},
                       FitCase{"Shrinks", "Bramble, Hedge Knight", 168, 0.8f, false},  // 210 wide
-                      FitCase{"ShrinksToTheSmallest", "Bramble, Hedge Knight", 147, battlestyle::kSmallestFit, false},
-                      FitCase{"CutBelowTheSmallest", "Bramble, Hedge Knight", 100, battlestyle::kSmallestFit, true},
+                      FitCase{"ShrinksToTheSmallest", "Bramble, Hedge Knight", 147, gamestyle::kSmallestFit, false},
+                      FitCase{"CutBelowTheSmallest", "Bramble, Hedge Knight", 100, gamestyle::kSmallestFit, true},
                       FitCase{"CutsWholeCharacters", "\xe5\xb0\x8f\xe7\xba\xa2\xe5\xb8\xbd\xe5\xad\x90\xe5\xbe\x88\xe9\x95\xbf",
-                              60, battlestyle::kSmallestFit, true}),
+                              60, gamestyle::kSmallestFit, true}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 // ---- The battle screen at 960 x 640 ------------------------------------

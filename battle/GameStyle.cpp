@@ -1,12 +1,26 @@
-#include "battle/BattleStyle.h"
+#include "battle/GameStyle.h"
 
 #include "model/base/CurrentLanguage.h"
+#include "platform/input/EventDispatcher.h"
+#include "platform/input/TouchOneByOneListener.h"
+#include "platform/scene/ColorLayer.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/text/Utf8.h"
 
-namespace battlestyle {
+namespace gamestyle {
+
+vg::Size visibleSize() { return vg::Director::getInstance().getVisibleSize(); }
+
+vg::Vec2 visibleOrigin() { return vg::Director::getInstance().getVisibleOrigin(); }
+
+vg::Vec2 visibleCentre() {
+    const vg::Size size = visibleSize();
+    const vg::Vec2 origin = visibleOrigin();
+    return vg::Vec2(origin.x + size.width / 2, origin.y + size.height / 2);
+}
 
 vg::Sprite* sprite(const std::string& name) {
     if (vg::SpriteFrameCache::getInstance().getSpriteFrameByName(name)) return vg::Sprite::createWithSpriteFrameName(name);
@@ -27,8 +41,11 @@ vg::Label* label(const std::string& text, float size, const vg::Color4B& color) 
     return made;
 }
 
-vg::Label* boxedLabel(const std::string& text, float size, const vg::Size& box, const vg::Color4B& color) {
-    vg::Label* made = vg::Label::createWithTTF(text, kFont, size, box, vg::TextHAlign::Center, vg::TextVAlign::Center);
+vg::Label* boxedLabel(const std::string& text, float size, const vg::Size& box, const vg::Color4B& color,
+                      bool leftAligned) {
+    vg::Label* made = vg::Label::createWithTTF(text, kFont, size, box,
+                                               leftAligned ? vg::TextHAlign::Left : vg::TextHAlign::Center,
+                                               vg::TextVAlign::Center);
     made->setTextColor(color);
     return made;
 }
@@ -59,4 +76,17 @@ float uiScaleFor(const vg::Size& visible) {
     return visible.width / visible.height > 1.5f ? visible.height / kDesignHeight : visible.width / kDesignWidth;
 }
 
-}  // namespace battlestyle
+vg::ColorLayer* dimmer(int alpha) {
+    vg::ColorLayer* layer = vg::ColorLayer::create(vg::Color4B(0, 0, 0, static_cast<std::uint8_t>(alpha)));
+    layer->setPosition(0, 0);
+    return layer;
+}
+
+void swallowTouches(vg::Node* node) {
+    auto* listener = vg::TouchOneByOneListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](vg::Touch*, vg::Event*) { return true; };
+    vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+}
+
+}  // namespace gamestyle
