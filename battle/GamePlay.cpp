@@ -77,8 +77,10 @@ GamePlay::GamePlay(Wiring wiring)
       popupGate([this](bool held) { popupOpen = held; }),
       services_(wiring.services ? std::move(wiring.services) : std::make_shared<BattleServices>()),
       panels_(std::move(wiring.panels)),
+      popups_(wiring.popups ? std::move(wiring.popups) : PopupOpener::none()),
       server_(std::move(wiring.server)) {
     skillPopups = std::move(wiring.skillPopups);
+    popups_->attach(this);
 }
 
 GamePlay::~GamePlay() {
@@ -90,6 +92,7 @@ GamePlay::~GamePlay() {
     leftPanel = nullptr;
     leftPanelHolder.reset();
     if (engine) engine->gamePlay = nullptr;
+    popups_->attach(nullptr);
 }
 
 void GamePlay::onEnter() {

@@ -9,6 +9,7 @@
 #include "battle/BattlePanels.h"
 #include "battle/BattleServices.h"
 #include "battle/ModalGate.h"
+#include "battle/PopupOpener.h"
 #include "battle/SpecialFuncLayer.h"
 #include "battle/TreasuresLayer.h"
 #include "model/Engine.h"
@@ -25,7 +26,6 @@ class BarrageShow;
 class CardDrops;
 class ILeftPanel;
 class IntroScript;
-class PopupStandIn;
 class SceneButtons;
 class LevelLayer;
 class SkillPopups;
@@ -50,13 +50,15 @@ class TouchOneByOneListener;
 class GamePlay : public vg::Layer, public IGamePlay {
 public:
     // What the scene is wired to: the application's services, the panels
-    // layer, the skills bar's popups and the model's server link. Empty
+    // layer, the skills bar's popups, the popups of the layers above and the
+    // model's server link. Empty
     // members get silent defaults (no server: the saved game is handed in by
     // the caller).
     struct Wiring {
         std::shared_ptr<BattleServices> services;
         std::shared_ptr<BattlePanels> panels;
         std::shared_ptr<SkillPopups> skillPopups;
+        std::shared_ptr<PopupOpener> popups;
         Engine::ServerFactory server = Engine::gameServer();
     };
 
@@ -159,6 +161,8 @@ public:
     std::string bigText(clickerNum value, bool life = false) const;
     ILeftPanel* getLeftPanel() const { return leftPanel; }
     BattleServices& services() const { return *services_; }
+    // Every popup of the layers above opens through it.
+    PopupOpener& popups() const { return *popups_; }
     void playEffect(int effect) const;
     // Holds the touch gate closed (gate popups) or popupOpen set.
     ModalGate::Hold closeTouchGate() { return touchGate.hold(); }
@@ -264,17 +268,17 @@ public:
     vg::Node* storeButton = nullptr;
     vg::Vec2 monsterPoint, diamondCounterPoint, jumpDiamondTarget;
     vg::RefPtr<vg::String> bossFailText;
+    // What the alert popup shows.
+    vg::RefPtr<vg::String> alertLayerText;
 
     // ---- Scene furniture --------------------------------------------------
     // The bar and its openers, card drops, the red bag and diamonds, soul
     // and relic drops, the barrage, the intro and the guides
     // (GamePlayOpeners.cpp, GamePlayDrops.cpp, GamePlayBarrage.cpp,
-    // GamePlayIntro.cpp). Popups of later issues open as PopupStandIn.
+    // GamePlayIntro.cpp). Their popups open through popups().
     void initFurniture();
     void initInterFaceButtons();
     void defaultBtnCallback();
-    PopupStandIn* openStandIn(const std::string& kind, bool modal);
-    PopupStandIn* standIn(const std::string& kind) const;
     void UpdateTodayShareTag() override;
     void openNickNameLayer();
     void RequestServerOpenRanking();
@@ -349,9 +353,10 @@ public:
     void ResetGameGuide1();
     void ResetGameGuide2();
     void forceOpenAncinetLayer();
-    // A tutorial spotlight (a stand-in until the guide popup exists) over
-    // the target at that point, held in guideLayer.
-    PopupStandIn* openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode);
+    // The tutorial spotlight over the target at that point.
+    void openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode);
+    // The target of the open spotlight; null when none is open.
+    vg::Node* guideTarget() const;
     // The spotlight's look: the screen dimmed around the target, the hand.
     void dressGuide(vg::Node* guide, vg::Node* target, vg::Vec2 point, bool barrageMode);
 
@@ -374,7 +379,6 @@ public:
     vg::Node* relicDropMenu = nullptr;
     int barrageZone = 0, barrageListZone = 0, barrageCoolDown = 0;
     bool barragePlayPending = false, barrageCoolDownRunning = false;
-    vg::RefPtr<vg::Node> guideLayer;
 
     // ---- Skills bar, cast order and treasures (GamePlaySkills.cpp) -------
     // Reads the stored one-key order into skillSequence.
@@ -408,6 +412,7 @@ private:
 
     std::shared_ptr<BattleServices> services_;
     std::shared_ptr<BattlePanels> panels_;
+    std::shared_ptr<PopupOpener> popups_;
     Engine::ServerFactory server_;
     vg::RefPtr<vg::KeyListener> keyListener_;
     bool busyShown_ = false;

@@ -3,7 +3,6 @@
 #include "battle/BarrageShow.h"
 #include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
-#include "battle/PopupStandIn.h"
 #include "battle/SceneButtons.h"
 #include "platform/base/TextFormat.h"
 #include "platform/menu/MenuItemImage.h"
@@ -46,8 +45,7 @@ void GamePlay::playBarrageText() {
 
 void GamePlay::saveBarrageResult() {
     ShowAlertMessage(gamestyle::text("PopUpSendMsgLayer_4"));
-    PopupStandIn* compose = standIn("PopUpSendMsgLayer");
-    if (!compose || !barrage) return;
+    if (!popups().isOpen(PopupKind::Composer) || !barrage) return;
     const std::string words = sendMsgText;
     const int colour = 10;
     if (barrageListZone == barrageZone) {
@@ -60,13 +58,13 @@ void GamePlay::saveBarrageResult() {
     vg::UserDefault& settings = vg::UserDefault::getInstance();
     settings.setStringForKey(vg::formatText("sendBarrageTime%d", engine->getUserId()), Engine::GetTodayDate());
     settings.setIntegerForKey("sendCoolTime", settings.getIntegerForKey("sendCoolTime", 0) + 1);
-    compose->close();
+    popups().close(PopupKind::Composer);
     barrageCoolDownRunning = calcaluteCoolTime();
 }
 
 void GamePlay::sendMsgSaveBarrageDataToServer() {
     // The paid barrage was confirmed: the composer's text goes out.
-    if (standIn("PopUpSendMsgLayer")) engine->saveBarrageDataToServer(sendMsgText, 10, barrageZone);
+    if (popups().isOpen(PopupKind::Composer)) engine->saveBarrageDataToServer(sendMsgText, 10, barrageZone);
 }
 
 bool GamePlay::calcaluteCoolTime() {

@@ -5,7 +5,6 @@
 #include "battle/GameStyle.h"
 #include "battle/CardDrops.h"
 #include "battle/GamePlay.h"
-#include "battle/PopupStandIn.h"
 #include "battle/RedBagPrize.h"
 #include "battle/ZoneMilestones.h"
 #include "model/RelicItemHandle.h"
@@ -152,7 +151,7 @@ void GamePlay::checkBossDiamond() {
 
 void GamePlay::checkDiamondReminderLayer(int zone, int next) {
     if (ZoneMilestones::reminderDue(zone, next)) {
-        openStandIn("PopUpDiamondReminder", true)->note(std::to_string(zone + 1));
+        popups().open(PopupRequest::diamondReminder(zone + 1, 1));
     }
     const auto grant = ZoneMilestones::bossGrant(zone);
     // An owned item shows nothing: there is nothing to gain.
@@ -301,7 +300,7 @@ void GamePlay::ShowDropRelicItem(bool show, bool alert) {
             services().playEffect(1);
             // The pick-up popup takes the item into the bag and hides the chest.
             RelicItemHandle::getInstance()->pickUpDropRelicItem(0);
-            openStandIn("BuyRelicItemLayer", true);
+            popups().open(PopupRequest::of(PopupKind::RelicItems));
             ShowDropRelicItem(false, false);
         });
         chest->setScale(uiScale);

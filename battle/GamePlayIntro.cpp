@@ -6,7 +6,6 @@
 #include "battle/GuideSteps.h"
 #include "battle/ILeftPanel.h"
 #include "battle/IntroScript.h"
-#include "battle/PopupStandIn.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/EaseIn.h"
 #include "platform/actions/FadeTo.h"
@@ -141,13 +140,8 @@ void GamePlay::dressGuide(vg::Node* guide, vg::Node* target, vg::Vec2 point, boo
         hand->runAction(vg::RepeatForever::create(vg::Animate::create(frames)));
 }
 
-PopupStandIn* GamePlay::openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode) {
-    // The guide held before is let go, not closed.
-    guideLayer.reset();
-    PopupStandIn* guide = PopupStandIn::open(this, "GuideLayer");
-    guide->note(vg::formatText("%d,%d", static_cast<int>(point.x), static_cast<int>(point.y)));
+void GamePlay::openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode) {
     if (barrageMode) {
-        guide->note("barrage");
         vg::Label* caption =
             gamestyle::label(gamestyle::text("GuideLayer_cpp_8"), 30, vg::Color4B(255, 127, 0, 255));
         caption->enableOutline(vg::Color4B(0, 0, 0, 255), 2);
@@ -156,15 +150,17 @@ PopupStandIn* GamePlay::openGuide(vg::Node* target, vg::Vec2 point, bool barrage
         removeChildByName("Barrage");
         addChild(caption, 10, "Barrage");
     }
-    dressGuide(guide, target, point, barrageMode);
     vg::RefPtr<vg::Node> spot(target);
-    guide->spotlight(target, [this, spot, guide] {
-        if (guideLayer.get() == guide) guideLayer.reset();
+    // The guide has closed when this runs: the touch goes on to its target.
+    popups().open(PopupRequest::guide(target, point, barrageMode, [this, spot] {
         if (auto* item = dynamic_cast<vg::MenuItem*>(spot.get())) item->activate();
         if (GuideSteps::opensAncients(engine->getCurrenStep())) forceOpenAncinetLayer();
-    });
-    guideLayer = guide;
-    return guide;
+    }));
+}
+
+vg::Node* GamePlay::guideTarget() const {
+    const PopupRequest* guide = popups().request(PopupKind::Guide);
+    return guide ? guide->target : nullptr;
 }
 
 void GamePlay::ResetGameGuide1() {

@@ -1,5 +1,5 @@
-// The battle scene's bar and the openers of its popups; popups of later
-// issues open as stand-ins that keep the scene's side effects.
+// The battle scene's bar and the openers of its popups, which open through
+// the popup opener; the scene keeps its own side of each (flags, pointers).
 #include <algorithm>
 
 #include "battle/BarrageShow.h"
@@ -9,7 +9,6 @@
 #include "battle/GuideSteps.h"
 #include "battle/IntroScript.h"
 #include "battle/LevelLayer.h"
-#include "battle/PopupStandIn.h"
 #include "battle/SceneButtons.h"
 #include "battle/ServerNotice.h"
 #include "battle/ZoneMilestones.h"
@@ -80,10 +79,11 @@ void GamePlay::initInterFaceButtons() {
     wiring.click = [this] {
         if (!soundOff) playEffect(1);
     };
-    wiring.openers[SceneButtons::Settings] = [this] { openStandIn("SettingsLayer", true); };
+    wiring.openers[SceneButtons::Settings] = [this] { popups().open(PopupRequest::of(PopupKind::Settings)); };
     wiring.openers[SceneButtons::Share] = [this] {
-        PopupStandIn* share = openStandIn("ShareLayer", true);
-        share->setTag(kShareLayerTag);
+        popups().open(PopupRequest::of(PopupKind::Share));
+        vg::Node* share = getChildByTag(kShareLayerTag);
+        if (!share) return;
         // The daily reward's note, shown while the reward waits.
         vg::Label* note = gamestyle::label(text("ShareLayer_cpp_4"), 24, vg::Color4B(255, 0, 0, 255));
         note->setPosition(0.5f * visibleSize.width, 0.3f * visibleSize.height);
@@ -97,15 +97,12 @@ void GamePlay::initInterFaceButtons() {
             openNickNameLayer();
         }
     };
-    wiring.openers[SceneButtons::CardBook] = [this] { openStandIn("MonsterCardLayer", true); };
+    wiring.openers[SceneButtons::CardBook] = [this] { popups().open(PopupRequest::of(PopupKind::CardBook)); };
     wiring.openers[SceneButtons::Messages] = [this] {
         CreateProgressLayer();
         engine->requestMessage(0, 0);
     };
-    wiring.openers[SceneButtons::Barrage] = [this] {
-        PopupStandIn* compose = openStandIn("PopUpSendMsgLayer", true);
-        compose->note("3");
-    };
+    wiring.openers[SceneButtons::Barrage] = [this] { popups().open(PopupRequest::composer(3)); };
     wiring.folded = [this](bool folding) { foldZoneBoard(folding); };
     sceneButtons = std::make_shared<SceneButtons>(wiring);
     UpdateTodayShareTag();
@@ -137,23 +134,13 @@ void GamePlay::foldZoneBoard(bool folding) {
     strip->setTag(kStripFoldTag);
 }
 
-PopupStandIn* GamePlay::openStandIn(const std::string& kind, bool modal) {
-    // One of each kind is held; a new one takes the old one's place.
-    if (PopupStandIn* old = standIn(kind)) old->close();
-    return PopupStandIn::open(this, kind, modal ? closeTouchGate() : ModalGate::Hold());
-}
-
-PopupStandIn* GamePlay::standIn(const std::string& kind) const {
-    return dynamic_cast<PopupStandIn*>(getChildByName(kind));
-}
-
 void GamePlay::UpdateTodayShareTag() {
     if (sceneButtons) sceneButtons->updateBadges(engine->shareRewardAvailable, !engine->nickNameKnown && !nicknameSet);
     if (vg::Node* share = getChildByTag(kShareLayerTag))
         if (vg::Node* note = share->getChildByName("rewardNote")) note->setVisible(engine->shareRewardAvailable);
 }
 
-void GamePlay::openNickNameLayer() { openStandIn("nicknameLayer", true); }
+void GamePlay::openNickNameLayer() { popups().open(PopupRequest::of(PopupKind::Nickname)); }
 
 void GamePlay::RequestServerOpenRanking() {
     engine->saveRankData();
@@ -162,32 +149,31 @@ void GamePlay::RequestServerOpenRanking() {
 
 void GamePlay::openRankingLayer() {
     RemoveProgressLayer();
-    openStandIn("rankingLayer", true);
+    popups().open(PopupRequest::of(PopupKind::Ranking));
 }
 
 void GamePlay::openMessageLayer() {
     RemoveProgressLayer();
-    if (PopupStandIn* board = standIn("messageLayer")) {
-        board->note("reload");
-        return;
-    }
-    openStandIn("messageLayer", true);
+    // An open board takes the new messages.
+    PopupRequest reload = PopupRequest::of(PopupKind::MessageBoard);
+    reload.text = "reload";
+    if (popups().update(reload)) return;
+    popups().open(PopupRequest::of(PopupKind::MessageBoard));
 }
 
 void GamePlay::closeNicknameAlertLayer() {
     // The nickname was accepted: the popup closes and the ranking follows.
-    PopupStandIn* popup = standIn("nicknameLayer");
-    if (!popup) return;
+    if (!popups().isOpen(PopupKind::Nickname)) return;
     nicknameSet = true;
     RemoveProgressLayer();
-    popup->close();
+    popups().close(PopupKind::Nickname);
     UpdateTodayShareTag();
     RequestServerOpenRanking();
 }
 
 void GamePlay::closeCurrentAlertLayer() {
     // Refused: only the wait ends; the nickname popup stays for another try.
-    if (standIn("nicknameLayer")) RemoveProgressLayer();
+    if (popups().isOpen(PopupKind::Nickname)) RemoveProgressLayer();
 }
 
 void GamePlay::saveMessageToServer(const std::string& words, int colour, int type) {
@@ -196,15 +182,13 @@ void GamePlay::saveMessageToServer(const std::string& words, int colour, int typ
 }
 
 void GamePlay::PopUpShareAchievMsg(const std::string& message) {
-    PopupStandIn* popup = openStandIn("ShareMsgLayer", true);
-    popup->note(message);
-    popup->note(GetRewardMsg());
+    popups().open(PopupRequest::shareMessage(message, GetRewardMsg()));
     shareMsgOpen = true;
 }
 
 void GamePlay::shareMsgCloseLayer() {
     shareMsgOpen = false;
-    if (PopupStandIn* popup = standIn("ShareMsgLayer")) popup->close();
+    popups().close(PopupKind::ShareMessage);
 }
 
 int GamePlay::getTotalDiamond() {
@@ -221,15 +205,15 @@ void GamePlay::UpdateProgressLayer(float seconds) {
 }
 
 void GamePlay::openReminderDiamondLayer(int zone) {
-    PopupStandIn* reminder = openStandIn("PopUpDiamondReminder", true);
-    reminder->note(std::to_string(zone));
-    reminder->note("2");
+    popups().open(PopupRequest::diamondReminder(zone, 2));
 }
 
 void GamePlay::closeSendMsgLayer() {
     ShowAlertMessage(text("PopUpSendMsgLayer_4"));
-    if (PopupStandIn* compose = standIn("PopUpSendMsgLayer")) compose->close();
-    if (PopupStandIn* board = standIn("messageLayer")) board->note(sendMsgText);
+    popups().close(PopupKind::Composer);
+    PopupRequest posted = PopupRequest::of(PopupKind::MessageBoard);
+    posted.text = sendMsgText;
+    popups().update(posted);
 }
 
 void GamePlay::OpenStroeDiamond() {
@@ -237,13 +221,13 @@ void GamePlay::OpenStroeDiamond() {
         ShowAlertMessage(text("GamePlayScene_cpp_15"));
         return;
     }
-    openStandIn("StoreDiamond", true);
+    popups().open(PopupRequest::of(PopupKind::DiamondShop));
 }
 
 void GamePlay::openStore() {
     // The store sets its own flag instead of holding the touch input.
-    if (PopupStandIn* old = standIn("StoreLayer")) old->close();
-    PopupStandIn::open(this, "StoreLayer", {}, [this] { storeOpen = false; });
+    popups().close(PopupKind::Store);
+    popups().open(PopupRequest::of(PopupKind::Store, [this] { storeOpen = false; }));
     storeOpen = true;
 }
 
@@ -257,21 +241,25 @@ void GamePlay::storeButtonTapped() {
 void GamePlay::treasureBoxTapped() {
     if (!touchListener || !touchListener->isEnabled()) return;
     if (!soundOff) playEffect(1);
-    // Held only by the scene graph: it leaves the scene when it closes.
-    PopupStandIn::open(this, "TreasureBoxLayer", closeTouchGate());
+    popups().open(PopupRequest::of(PopupKind::TreasureBox));
 }
 
 void GamePlay::GetOfflineGold(clickerNum gold, int secondsAway) {
     if (!bigNumbers::positive(gold)) return;
-    PopupStandIn* popup = offlineGoldOpen ? standIn("OfflineGoldLayer") : nullptr;
-    if (!popup) {
-        popup = PopupStandIn::open(this, "OfflineGoldLayer", closeTouchGate(), [this] {
+    // A popup already open adds the new amount to its own.
+    const PopupRequest* open = offlineGoldOpen ? popups().request(PopupKind::OfflineGold) : nullptr;
+    if (open) {
+        PopupRequest more = *open;
+        more.gold = bigNumbers::add(open->gold, gold);
+        more.seconds = secondsAway;
+        popups().update(more);
+    } else {
+        popups().open(PopupRequest::offlineGold(gold, secondsAway, [this] {
             offlineGoldOpen = false;
             CheckPopUpReviewLayer();
-        });
+        }));
         offlineGoldOpen = true;
     }
-    popup->note(vg::formatText("%s %d", bigText(gold), secondsAway));
     engine->comeBackAddGold(gold);
     engine->changeHeroState();
     UpdateGameInfosFromEngineData();
@@ -280,7 +268,7 @@ void GamePlay::GetOfflineGold(clickerNum gold, int secondsAway) {
 
 void GamePlay::GetOfflineDiamond(int n) {
     if (n < 1) return;
-    openStandIn("OfflineRewardLayer", true)->note(std::to_string(n));
+    popups().open(PopupRequest::offlineDiamonds(n));
 }
 
 void GamePlay::CheckPopUpReviewLayer() {
@@ -292,7 +280,7 @@ void GamePlay::CheckPopUpReviewLayer() {
     const double t =
         vg::UserDefault::getInstance().getDoubleForKey(vg::formatText("reviewTime%d", engine->getUserId()), 0.0);
     if (t < 1.0 || Engine::makeTimeValue() - t > 86400.0) {
-        openStandIn("ReviewLayer", true);
+        popups().open(PopupRequest::of(PopupKind::Review));
         reviewPromptDone = true;
     }
 }
@@ -307,9 +295,7 @@ int GamePlay::PopUpServerNotice() {
     const std::string notice = language->getServerNoticeStr();
     if (notice.empty()) return 0;
     const ServerNotice::Content content = ServerNotice::classify(notice, ConfigData::getInstance()->getServerUrl());
-    PopupStandIn* popup = openStandIn("NoticeLayer", true);
-    popup->note(content.page ? "page" : "text");
-    popup->note(content.value);
+    popups().open(PopupRequest::notice(content.page, content.value));
     language->setServerNoticeStr("");
     return 1;
 }
@@ -351,7 +337,9 @@ void GamePlay::furnitureTouchEnded(vg::Vec2 point) {
 void GamePlay::furnitureSecond() {
     if (barrageCoolDownRunning && barrageCoolDown > 0) {
         --barrageCoolDown;
-        if (PopupStandIn* compose = standIn("PopUpSendMsgLayer")) compose->note(std::to_string(barrageCoolDown));
+        PopupRequest cooling = PopupRequest::composer(3);
+        cooling.mode = barrageCoolDown;
+        popups().update(cooling);
     }
     if (sceneButtons && GuideSteps::barrageGuideDue(highestZone)) {
         vg::MenuItemImage* button = sceneButtons->button(SceneButtons::Barrage);

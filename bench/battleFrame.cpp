@@ -8,6 +8,7 @@
 #include "model/base/CurrentLanguage.h"
 #include "model/base/SpecialCalc.h"
 #include "panels/GamePanels.h"
+#include "panels/GamePopups.h"
 #include "platform/scene/Director.h"
 #include "platform/system/FileUtils.h"
 #include "platform/backend/headless/HeadlessDriver.h"
@@ -25,6 +26,7 @@ static void BM_BattleFrameLateGame(benchmark::State& state) {
 
     GamePlay::Wiring wiring;
     wiring.panels = std::make_shared<GamePanels>();
+    wiring.popups = std::make_shared<GamePopups>();
     wiring.server = Engine::ServerFactory{};
     vg::Scene* scene = GamePlay::scene(std::move(wiring));
     vg::Director::getInstance().runWithScene(scene);

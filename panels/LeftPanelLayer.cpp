@@ -4,7 +4,7 @@
 #include "battle/GamePlay.h"
 #include "model/base/ConfigData.h"
 #include "panels/PanelHeroLayer.h"
-#include "panels/StandInPopup.h"
+#include "panels/kit/StandInPopup.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"

@@ -38,7 +38,11 @@ LevelupPopLayer* LevelupPopLayer::open(GamePlay* scene, std::function<void()> cl
     popup->closed_ = std::move(closed);
     popup->heroId_ = scene->infoPopupIndex;
     scene->levelupPopOpen = true;
-    popup->openFrame(scene, Variant::OwnFlag, "setting_background.png");
+    Style style;
+    style.variant = Variant::OwnFlag;
+    style.kind = PopupKind::LevelUp;
+    style.closeTag = kCloseTag;
+    popup->openFrame(scene, style);
     popup->build();
     return popup.get();
 }
@@ -125,7 +129,6 @@ void LevelupPopLayer::build() {
     picture->setAnchorPoint(vg::Vec2(0.5f, 1));
     picture->setPosition(0.23f * w, y - 30);
     back->addChild(picture, 1);
-    addCloseButton();
     updateAllStatus(false);
 }
 

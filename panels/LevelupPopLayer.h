@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "panels/PopupFrame.h"
+#include "panels/kit/PopupFrame.h"
 
 namespace vg {
 class Dictionary;

@@ -8,7 +8,7 @@
 #include "model/base/RecordAccess.h"
 #include "panels/LevelUpLayer.h"
 #include "panels/LevelupPopLayer.h"
-#include "panels/StandInPopup.h"
+#include "panels/kit/StandInPopup.h"
 #include "platform/scene/Director.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"

@@ -8,13 +8,15 @@
 
 #include "battle/GamePlay.h"
 #include "battle/LevelLayer.h"
-#include "battle/PopupStandIn.h"
 #include "model/FileOperation.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/RecordAccess.h"
 #include "panels/GamePanels.h"
+#include "panels/GamePopups.h"
+#include "panels/kit/PopupFrame.h"
+#include "panels/kit/StandInPopup.h"
 #include "panels/LeftPanelLayer.h"
 #include "panels/PanelHeroLayer.h"
 #include "platform/backend/headless/HeadlessDriver.h"
@@ -96,13 +98,6 @@ int heroLevel(Engine& engine, int heroId) {
         if (intOf(hero, "id") == heroId) return intOf(hero, "level");
     }
     return 0;
-}
-
-bool hasStandIn(GamePlay& play) {
-    for (const auto& child : play.getChildren()) {
-        if (dynamic_cast<PopupStandIn*>(child.get())) return true;
-    }
-    return false;
 }
 
 // The application's services for a game without a server: its busy overlay
@@ -197,6 +192,7 @@ bool SceneSimulator::start() {
     wiring.services = options_.play.server ? std::make_shared<GameBattleServices>()
                                            : std::make_shared<LocalGameServices>();
     wiring.panels = std::make_shared<GamePanels>();
+    wiring.popups = std::make_shared<GamePopups>();
     wiring.server = Engine::ServerFactory{};
     if (options_.play.server) {
         // The game's own requests, counted on the way.
@@ -314,8 +310,10 @@ void SceneSimulator::step() {
     const double rate = options_.play.hitsPerSecond;
     const double frameEnd = static_cast<double>(frames_ + 1) / static_cast<double>(framesPerSecond_);
     if (rate > 0.0) {
-        // A stand-in holding the touch input takes the first stroke and closes.
-        bool standInOpen = !play_->touchListener->isEnabled() && hasStandIn(*play_);
+        // A stand-in on top takes the first stroke and closes.
+        const std::vector<PopupFrame*> open = PopupFrame::openOn(play_);
+        auto* top = open.empty() ? nullptr : dynamic_cast<StandInPopup*>(open.back());
+        bool standInOpen = top && !top->spotlightTarget();
         while (static_cast<double>(hitsDone_ + 1) / rate <= frameEnd + 1e-9) {
             if (standInOpen) ++popupsClosed_;
             standInOpen = false;
@@ -524,23 +522,21 @@ void SceneSimulator::goToFrontier() {
     }
 }
 
-// Popups that hold the touch gate shut or stand over the hero panel go:
-// a popup by its close button, a stand-in of one not built yet by a tap.
+// Every popup over the scene goes as a player would close it: by its close
+// button, a stand-in of a screen not built yet by a tap, the tutorial
+// spotlight by a tap on its target.
 void SceneSimulator::closeBlockingPopups() {
-    for (int n = 0; n < 8; ++n) {
-        const std::vector<vg::Node*> dimmers = popupDimmers(*play_);
-        if (!dimmers.empty()) {
-            vg::MenuItem* close = menuItemUnder(dimmers.back(), kPopupCloseTag);
-            if (!close) break;
-            tapNode(close);
-        } else if (!play_->touchListener->isEnabled() && hasStandIn(*play_)) {
-            tap(vg::Vec2(0.5f * play_->visibleSize.width, 0.5f * play_->visibleSize.height));
-        } else if (auto* guide = dynamic_cast<PopupStandIn*>(play_->guideLayer.get());
-                   guide && guide->isOpen() && guide->spotlightTarget()) {
-            // A tutorial spotlight lets only its target through: the player taps it.
-            tapNode(guide->spotlightTarget());
+    for (int n = 0; n < 8 && !play_->popups().openPopups().empty(); ++n) {
+        const std::vector<PopupFrame*> open = PopupFrame::openOn(play_);
+        if (open.empty()) break;
+        PopupFrame* top = open.back();
+        auto* standIn = dynamic_cast<StandInPopup*>(top);
+        if (standIn && standIn->spotlightTarget()) {
+            tapNode(standIn->spotlightTarget());
+        } else if (top->closeButtonTag() >= 0 && top->button(top->closeButtonTag())) {
+            tap(top->buttonPoint(top->closeButtonTag()));
         } else {
-            break;
+            tap(vg::Vec2(0.02f * play_->visibleSize.width, 0.02f * play_->visibleSize.height));
         }
         ++popupsClosed_;
     }

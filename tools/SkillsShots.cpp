@@ -19,7 +19,8 @@
 #include "model/base/CurrentLanguage.h"
 #include "model/base/RecordAccess.h"
 #include "panels/GamePanels.h"
-#include "panels/StandInPopup.h"
+#include "panels/GamePopups.h"
+#include "panels/kit/StandInPopup.h"
 #include "platform/scene/Director.h"
 #include "platform/system/FileUtils.h"
 #include "platform/system/Random.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     {
         GamePlay::Wiring wiring;
         wiring.panels = std::make_shared<GamePanels>();
+        wiring.popups = std::make_shared<GamePopups>();
         auto popups = std::make_shared<GameSkillPopups>();
         wiring.skillPopups = popups;
         wiring.server = Engine::ServerFactory{};

@@ -4,6 +4,7 @@
 
 #include "battle/GamePlay.h"
 #include "panels/GamePanels.h"
+#include "panels/GamePopups.h"
 #include "platform/scene/Director.h"
 #include "services/screens/ExitGameLayer.h"
 #include "services/screens/GameSkillPopups.h"
@@ -40,6 +41,7 @@ vg::Scene* GameBattleServices::battleScene() {
     GamePlay::Wiring wiring;
     wiring.services = std::make_shared<GameBattleServices>();
     wiring.panels = std::make_shared<GamePanels>();
+    wiring.popups = std::make_shared<GamePopups>();
     wiring.skillPopups = std::make_shared<GameSkillPopups>();
     return GamePlay::scene(std::move(wiring));
 }

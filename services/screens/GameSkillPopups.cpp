@@ -2,7 +2,7 @@
 
 #include "battle/GamePlay.h"
 #include "model/base/RecordAccess.h"
-#include "panels/StandInPopup.h"
+#include "panels/kit/StandInPopup.h"
 #include "platform/base/TextFormat.h"
 #include "services/screens/PromptLayer.h"
 #include "battle/GameStyle.h"

@@ -13,6 +13,8 @@
 #include "model/base/CurrentLanguage.h"
 #include "model/base/SpecialCalc.h"
 #include "panels/GamePanels.h"
+#include "panels/GamePopups.h"
+#include "support/PopupProbe.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/scene/Director.h"
 #include "platform/system/FileUtils.h"
@@ -65,11 +67,15 @@ public:
         ConfigData::getInstance()->notInBattle = true;
     }
 
+    // The open stand-in of that screen class; null when none is open.
+    StandInPopup* standIn(const std::string& name) const { return standInOf(play_, name); }
+
     // Makes the scene; `arrive` hands it the saved game at once.
     GamePlay* start(bool arrive = true) {
         GamePlay::Wiring wiring;
         wiring.services = services_;
         wiring.panels = std::make_shared<GamePanels>();
+        wiring.popups = std::make_shared<GamePopups>();
         wiring.skillPopups = skillPopups_;
         wiring.server = Engine::ServerFactory{};
         vg::Scene* scene = GamePlay::scene(std::move(wiring));

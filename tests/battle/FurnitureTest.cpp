@@ -9,7 +9,7 @@
 #include "battle/ILeftPanel.h"
 #include "battle/IntroScript.h"
 #include "battle/LevelLayer.h"
-#include "battle/PopupStandIn.h"
+#include "support/PopupProbe.h"
 #include "battle/SceneButtons.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(FurnitureTest, EveryBarButtonReachesItsStandInWhichHoldsTheTouchInput) {
+TEST_F(FurnitureTest, EveryBarButtonReachesItsPopupWhichTakesEveryTouch) {
     ASSERT_NE(start(), nullptr);
     struct Case {
         SceneButtons::Button button;
@@ -57,41 +57,44 @@ TEST_F(FurnitureTest, EveryBarButtonReachesItsStandInWhichHoldsTheTouchInput) {
         vg::MenuItemImage* button = play_->sceneButtons->button(c.button);
         button->setVisible(true);
         driver_.tap(button->getPosition());
-        PopupStandIn* popup = play_->standIn(c.standIn);
+        StandInPopup* popup = standIn(c.standIn);
         ASSERT_NE(popup, nullptr) << c.standIn;
-        EXPECT_FALSE(touchEnabled()) << c.standIn;
-        popup->close();
-        EXPECT_TRUE(touchEnabled()) << c.standIn;
+        // A swipe across the monster ends at the popup and closes it.
+        const float before = life();
+        driver_.swipe(inBox(500), inBox(800), 6);
+        driver_.step();
+        EXPECT_EQ(life(), before) << c.standIn;
+        EXPECT_EQ(standIn(c.standIn), nullptr) << c.standIn;
     }
     // The messages button asks the model; its reply opens the board.
     driver_.tap(play_->sceneButtons->button(SceneButtons::Messages)->getPosition());
     EXPECT_TRUE(services_->busy);
     play_->openMessageLayer();
     EXPECT_FALSE(services_->busy);
-    EXPECT_NE(play_->standIn("messageLayer"), nullptr);
+    EXPECT_NE(standIn("messageLayer"), nullptr);
 }
 
 TEST_F(FurnitureTest, OfflineGoldIsPaidThenTheReviewPromptFollowsOnce) {
     ASSERT_NE(start(), nullptr);
     const double before = SpecialCalc::toDouble(play_->engine->getCurrentGold());
     play_->GetOfflineGold(big(0), 60);
-    EXPECT_EQ(play_->standIn("OfflineGoldLayer"), nullptr);
+    EXPECT_EQ(standIn("OfflineGoldLayer"), nullptr);
     play_->GetOfflineGold(big(500), 3700);
-    PopupStandIn* popup = play_->standIn("OfflineGoldLayer");
+    StandInPopup* popup = standIn("OfflineGoldLayer");
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(play_->offlineGoldOpen);
     EXPECT_FALSE(touchEnabled());
     EXPECT_DOUBLE_EQ(SpecialCalc::toDouble(play_->engine->getCurrentGold()), before + 500);
     play_->GetOfflineGold(big(20), 10);  // reuses the open popup and pays again
-    EXPECT_EQ(play_->standIn("OfflineGoldLayer"), popup);
-    EXPECT_EQ(popup->notes().size(), 2u);
+    EXPECT_EQ(standIn("OfflineGoldLayer"), popup);
+    EXPECT_DOUBLE_EQ(SpecialCalc::toDouble(popup->values()->gold), 520);  // the amounts add up
 
     popup->close();
     EXPECT_FALSE(play_->offlineGoldOpen);
-    ASSERT_NE(play_->standIn("ReviewLayer"), nullptr);
-    play_->standIn("ReviewLayer")->close();
+    ASSERT_NE(standIn("ReviewLayer"), nullptr);
+    standIn("ReviewLayer")->close();
     play_->CheckPopUpReviewLayer();
-    EXPECT_EQ(play_->standIn("ReviewLayer"), nullptr);
+    EXPECT_EQ(standIn("ReviewLayer"), nullptr);
 }
 
 TEST_F(FurnitureTest, TheReviewPromptWaitsADayAfterTheLastOne) {
@@ -100,10 +103,10 @@ TEST_F(FurnitureTest, TheReviewPromptWaitsADayAfterTheLastOne) {
     const double now = Engine::makeTimeValue();
     vg::UserDefault::getInstance().setDoubleForKey(key, now - 86000);
     play_->CheckPopUpReviewLayer();
-    EXPECT_EQ(play_->standIn("ReviewLayer"), nullptr);
+    EXPECT_EQ(standIn("ReviewLayer"), nullptr);
     vg::UserDefault::getInstance().setDoubleForKey(key, now - 86402);
     play_->CheckPopUpReviewLayer();
-    EXPECT_NE(play_->standIn("ReviewLayer"), nullptr);
+    EXPECT_NE(standIn("ReviewLayer"), nullptr);
 }
 
 TEST_F(FurnitureTest, AForcedCardDropIsTakenByATapOrAfterTenSeconds) {
@@ -240,9 +243,9 @@ TEST_F(FurnitureTest, BossDiamondsOnZonesFiftyHundredAndHundredFiftyOnce) {
     EXPECT_EQ(play_->jumpDiamond, nullptr);
     ASSERT_NE(play_->diamondEffectLabel, nullptr);
     EXPECT_NE(play_->diamondEffectLabel->getString().find("+150"), std::string::npos);
-    EXPECT_EQ(play_->standIn("PopUpDiamondReminder"), nullptr);
+    EXPECT_EQ(standIn("PopUpDiamondReminder"), nullptr);
     play_->checkDiamondReminderLayer(35, 36);
-    EXPECT_NE(play_->standIn("PopUpDiamondReminder"), nullptr);
+    EXPECT_NE(standIn("PopUpDiamondReminder"), nullptr);
 }
 
 TEST_F(FurnitureTest, TheBarrageOnZoneFiveKeepsTheLastFiftyAndEndsEmpty) {
@@ -290,7 +293,7 @@ TEST_F(FurnitureTest, ANewAccountSeesTheIntroAndTheSwipeHandThenTheGuides) {
     EXPECT_EQ(play_->engine->getCurrenStep(), 1);
     play_->ResetGameGuide1();
     EXPECT_EQ(play_->engine->getCurrenStep(), 100001);
-    EXPECT_NE(play_->standIn("GuideLayer"), nullptr);
+    EXPECT_NE(standIn("GuideLayer"), nullptr);
     play_->UpdateHeroSouls(3);
     play_->forceOpenAncinetLayer();
     EXPECT_EQ(play_->openPanelIndex, 4);
@@ -315,10 +318,10 @@ TEST_F(FurnitureTest, SoulsFlyToTheAncientsTabAndTheRelicChestWaitsForATap) {
     const vg::Vec2 chest = play_->relicDropMenu->getPosition();
     ModalGate::Hold popup = play_->closeTouchGate();
     driver_.tap(chest);
-    EXPECT_EQ(play_->standIn("BuyRelicItemLayer"), nullptr);  // a popup holds the touch input
+    EXPECT_EQ(standIn("BuyRelicItemLayer"), nullptr);  // a popup holds the touch input
     popup.release();
     driver_.tap(chest);
-    EXPECT_NE(play_->standIn("BuyRelicItemLayer"), nullptr);
+    EXPECT_NE(standIn("BuyRelicItemLayer"), nullptr);
     EXPECT_FALSE(play_->relicDropMenu->isVisible());
 }
 
@@ -327,10 +330,10 @@ TEST_F(FurnitureTest, TheServerNoticeOpensOnceAndNeverCarriesTheToken) {
     EXPECT_EQ(play_->PopUpServerNotice(), 0);
     CurrentLanguage::getInstance()->setServerNoticeStr("Maintenance tonight: https://elsewhere.test/x");
     EXPECT_EQ(play_->PopUpServerNotice(), 1);
-    PopupStandIn* notice = play_->standIn("NoticeLayer");
+    StandInPopup* notice = standIn("NoticeLayer");
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->notes().front(), "text");
-    EXPECT_EQ(notice->notes().back().find("token"), std::string::npos);
+    EXPECT_FALSE(notice->values()->page);
+    EXPECT_EQ(notice->values()->text.find("token"), std::string::npos);
     EXPECT_EQ(CurrentLanguage::getInstance()->getServerNoticeStr(), "");
 }
 
@@ -361,19 +364,19 @@ TEST_F(FurnitureTest, TheStoreButtonOpensOneStoreAndTheDiamondsFlyToIt) {
     {
         ModalGate::Hold popup = play_->closeTouchGate();
         driver_.tap(point);
-        EXPECT_EQ(play_->standIn("StoreLayer"), nullptr);
+        EXPECT_EQ(standIn("StoreLayer"), nullptr);
     }
     const std::size_t clicks = services_->effects.size();
     driver_.tap(point);
-    vg::RefPtr<PopupStandIn> store(play_->standIn("StoreLayer"));
+    vg::RefPtr<StandInPopup> store(standIn("StoreLayer"));
     ASSERT_NE(store, nullptr);
     EXPECT_TRUE(play_->storeOpen);
     EXPECT_EQ(services_->effects.size(), clicks + 1);
     play_->openStore();  // a second store replaces the first
     EXPECT_FALSE(store->isOpen());
-    ASSERT_NE(play_->standIn("StoreLayer"), nullptr);
+    ASSERT_NE(standIn("StoreLayer"), nullptr);
     EXPECT_TRUE(play_->storeOpen);
-    play_->standIn("StoreLayer")->close();
+    standIn("StoreLayer")->close();
     EXPECT_FALSE(play_->storeOpen);
     // The diamond effect ends on the button.
     play_->playGetDiamondAction({100, 100}, play_->getDiamondCounterPoint(), 5);
@@ -388,10 +391,10 @@ TEST_F(FurnitureTest, TheTreasureBoxButtonShowsWithPendingGildsAndOpensItsPopup)
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(box->getPosition(), vg::Vec2(0.85f * play_->visibleSize.width, 0.27f * play_->visibleSize.height));
     driver_.tap(box->getPosition());  // hidden: nothing
-    EXPECT_EQ(play_->standIn("TreasureBoxLayer"), nullptr);
+    EXPECT_EQ(standIn("TreasureBoxLayer"), nullptr);
     box->setVisible(true);
     driver_.tap(box->getPosition());
-    PopupStandIn* popup = play_->standIn("TreasureBoxLayer");
+    StandInPopup* popup = standIn("TreasureBoxLayer");
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(touchEnabled());
     popup->close();
@@ -408,11 +411,11 @@ TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
     play_->UpdateHeroSouls(3);
     const int step = play_->engine->getCurrenStep();
     play_->ResetGameGuide1();
-    vg::RefPtr<PopupStandIn> guide(dynamic_cast<PopupStandIn*>(play_->guideLayer.get()));
+    vg::RefPtr<StandInPopup> guide(standIn("GuideLayer"));
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->spotlightTarget(), tab);
     EXPECT_EQ(play_->engine->getCurrenStep(), step + 100000);
-    vg::Node* hand = guide->getChildByName("hand");
+    vg::Node* hand = guide->getRoot()->getChildByName("hand");
     ASSERT_NE(hand, nullptr);
     ASSERT_FALSE(hand->getChildren().empty());
     auto* hint = dynamic_cast<vg::Label*>(hand->getChildren().front().get());
@@ -420,7 +423,7 @@ TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
     EXPECT_EQ(hint->getString(), CurrentLanguage::getInstance()->getStringForKey("GuideLayer_cpp_4"));
     // Touches elsewhere are swallowed: the bar does not open its popup.
     driver_.tap(play_->sceneButtons->button(SceneButtons::Settings)->getPosition());
-    EXPECT_EQ(play_->standIn("SettingsLayer"), nullptr);
+    EXPECT_EQ(standIn("SettingsLayer"), nullptr);
     EXPECT_TRUE(guide->isOpen());
 
     // The tab: the guide closes, the ancients page opens, the summon guide follows.
@@ -428,7 +431,7 @@ TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
     EXPECT_FALSE(guide->isOpen());
     EXPECT_EQ(play_->openPanelIndex, 4);
     EXPECT_EQ(play_->engine->getCurrenStep(), step + 200000);
-    vg::RefPtr<PopupStandIn> second(dynamic_cast<PopupStandIn*>(play_->guideLayer.get()));
+    vg::RefPtr<StandInPopup> second(standIn("GuideLayer"));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->spotlightTarget(), summon);
     auto* caption = dynamic_cast<vg::Label*>(summon->getChildByName("summonLabel"));
@@ -437,10 +440,10 @@ TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
 
     driver_.tap(summon->getParent()->convertToWorldSpace(summon->getPosition()));
     EXPECT_FALSE(second->isOpen());
-    EXPECT_EQ(play_->guideLayer, nullptr);
+    EXPECT_EQ(play_->guideTarget(), nullptr);
     play_->ResetGameGuide1();
     play_->ResetGameGuide2();
-    EXPECT_EQ(play_->guideLayer, nullptr);
+    EXPECT_EQ(play_->guideTarget(), nullptr);
     EXPECT_EQ(play_->engine->getCurrenStep(), step + 200000);
 }
 
@@ -451,7 +454,7 @@ TEST_F(FurnitureTest, TheBarrageGuideOnZoneSeventyTwoLeadsToTheComposer) {
     play_->highestZone = 72;
     play_->furnitureSecond();
     EXPECT_TRUE(button->isVisible());  // the guide brings it out
-    vg::RefPtr<PopupStandIn> guide(dynamic_cast<PopupStandIn*>(play_->guideLayer.get()));
+    vg::RefPtr<StandInPopup> guide(standIn("GuideLayer"));
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->spotlightTarget(), button);
     ASSERT_NE(play_->getChildByName("Barrage"), nullptr);
@@ -459,10 +462,10 @@ TEST_F(FurnitureTest, TheBarrageGuideOnZoneSeventyTwoLeadsToTheComposer) {
     driver_.tap(button->getPosition());
     EXPECT_FALSE(guide->isOpen());
     EXPECT_EQ(play_->getChildByName("Barrage"), nullptr);
-    EXPECT_NE(play_->standIn("PopUpSendMsgLayer"), nullptr);
-    play_->standIn("PopUpSendMsgLayer")->close();
+    EXPECT_NE(standIn("PopUpSendMsgLayer"), nullptr);
+    standIn("PopUpSendMsgLayer")->close();
     play_->furnitureSecond();  // once only
-    EXPECT_EQ(play_->guideLayer, nullptr);
+    EXPECT_EQ(play_->guideTarget(), nullptr);
 }
 
 TEST_F(FurnitureTest, TheNicknameAnswerEndsTheWaitAndAnAcceptedOneLeadsToTheRanking) {
@@ -473,12 +476,11 @@ TEST_F(FurnitureTest, TheNicknameAnswerEndsTheWaitAndAnAcceptedOneLeadsToTheRank
     play_->CreateProgressLayer();
     play_->closeCurrentAlertLayer();  // refused: the popup stays for another try
     EXPECT_FALSE(services_->busy);
-    ASSERT_NE(play_->standIn("nicknameLayer"), nullptr);
-    EXPECT_FALSE(touchEnabled());
+    ASSERT_NE(standIn("nicknameLayer"), nullptr);
     play_->CreateProgressLayer();
     play_->closeNicknameAlertLayer();  // accepted
     EXPECT_TRUE(play_->nicknameSet);
-    EXPECT_EQ(play_->standIn("nicknameLayer"), nullptr);
+    EXPECT_EQ(standIn("nicknameLayer"), nullptr);
     EXPECT_TRUE(touchEnabled());
     EXPECT_TRUE(services_->busy);  // the ranking upload is on its way
     EXPECT_FALSE(
@@ -494,12 +496,13 @@ TEST_F(FurnitureTest, TheTimedBusyOverlayAndTheSecondReminderMode) {
     advance(0.2);
     EXPECT_FALSE(services_->busy);
     play_->openReminderDiamondLayer(80);
-    vg::RefPtr<PopupStandIn> first(play_->standIn("PopUpDiamondReminder"));
+    vg::RefPtr<StandInPopup> first(standIn("PopUpDiamondReminder"));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->notes(), (std::vector<std::string>{"80", "2"}));
+    EXPECT_EQ(first->values()->number, 80);
+    EXPECT_EQ(first->values()->mode, 2);
     play_->openReminderDiamondLayer(81);  // an open reminder is closed first
     EXPECT_FALSE(first->isOpen());
-    EXPECT_EQ(play_->standIn("PopUpDiamondReminder")->notes().front(), "81");
+    EXPECT_EQ(standIn("PopUpDiamondReminder")->values()->number, 81);
     EXPECT_EQ(play_->getTotalDiamond(), play_->engine->getTotalDiamond());
     EXPECT_EQ(play_->totalDiamonds, play_->engine->getTotalDiamond());
 }
@@ -537,7 +540,7 @@ TEST_F(FurnitureTest, TheShareBadgesAndTheOpenSharePopupFollowTheDailyReward) {
     }
     play_->engine->shareRewardAvailable = true;
     driver_.tap(share->getPosition());
-    PopupStandIn* popup = play_->standIn("ShareLayer");
+    StandInPopup* popup = standIn("ShareLayer");
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->getChildByName("rewardNote")->isVisible());
     play_->engine->shareRewardAvailable = false;  // taken: the open popup hears it
@@ -553,11 +556,11 @@ TEST_F(FurnitureTest, AnAcceptedBarrageClosesTheComposerAndStartsTheDailyCoolDow
     play_->currentZone = 5;
     play_->enterBarrageZone();
     play_->sceneButtons->button(SceneButtons::Barrage)->activate();
-    ASSERT_NE(play_->standIn("PopUpSendMsgLayer"), nullptr);
+    ASSERT_NE(standIn("PopUpSendMsgLayer"), nullptr);
     play_->sendMsgText = "hello zone";
     play_->barrageListZone = 0;  // the zone's list is not loaded: the text flies at once
     play_->saveBarrageResult();
-    EXPECT_EQ(play_->standIn("PopUpSendMsgLayer"), nullptr);
+    EXPECT_EQ(standIn("PopUpSendMsgLayer"), nullptr);
     ASSERT_EQ(play_->barrage->labels().size(), 1u);
     EXPECT_EQ(play_->barrage->labels().front()->getString(), "hello zone");
     EXPECT_EQ(settings.getIntegerForKey("sendCoolTime", 0), 1);
@@ -586,10 +589,10 @@ TEST_F(FurnitureTest, BoxHeroLookupOfflineDiamondsAndTheDiamondShopSwitch) {
     for (const auto& [id, row] : lookups) EXPECT_EQ(intOf(play_->getCurBoxHeroData(id), "row"), row) << id;
 
     play_->GetOfflineDiamond(0);
-    EXPECT_EQ(play_->standIn("OfflineRewardLayer"), nullptr);
+    EXPECT_EQ(standIn("OfflineRewardLayer"), nullptr);
     play_->GetOfflineDiamond(3);
-    ASSERT_NE(play_->standIn("OfflineRewardLayer"), nullptr);
-    EXPECT_EQ(play_->standIn("OfflineRewardLayer")->notes().back(), "3");
+    ASSERT_NE(standIn("OfflineRewardLayer"), nullptr);
+    EXPECT_EQ(standIn("OfflineRewardLayer")->values()->number, 3);
 
     auto setShop = [](const char* on) {
         vg::Dictionary* config = vg::Dictionary::create();
@@ -599,11 +602,11 @@ TEST_F(FurnitureTest, BoxHeroLookupOfflineDiamondsAndTheDiamondShopSwitch) {
     setShop("false");
     const std::size_t alerts = play_->alertQueue.size();
     play_->OpenStroeDiamond();
-    EXPECT_EQ(play_->standIn("StoreDiamond"), nullptr);
+    EXPECT_EQ(standIn("StoreDiamond"), nullptr);
     EXPECT_EQ(play_->alertQueue.size(), alerts + 1);
     setShop("true");
     play_->OpenStroeDiamond();
-    EXPECT_NE(play_->standIn("StoreDiamond"), nullptr);
+    EXPECT_NE(standIn("StoreDiamond"), nullptr);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ TEST_F(GamePlayTest, OnlyAShownSceneHoldsTheSdkSignInHandler) {
         GamePlay::Wiring wiring;
         wiring.services = services_;
         wiring.panels = std::make_shared<GamePanels>();
+        wiring.popups = std::make_shared<GamePopups>();
         vg::RefPtr<vg::Scene> unseen(GamePlay::scene(std::move(wiring)));
         EXPECT_EQ(ownerOf(), nullptr);
     }

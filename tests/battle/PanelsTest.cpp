@@ -7,7 +7,7 @@
 #include "panels/LeftPanelLayer.h"
 #include "panels/LevelupPopLayer.h"
 #include "panels/PanelHeroLayer.h"
-#include "panels/StandInPopup.h"
+#include "panels/kit/StandInPopup.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"

@@ -3,7 +3,7 @@
 #include "battle/SkillQuenceLayer.h"
 #include "battle/SkillsFixture.h"
 #include "model/base/CurrentLanguage.h"
-#include "panels/StandInPopup.h"
+#include "panels/kit/StandInPopup.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
@@ -14,8 +14,6 @@
 using namespace skillstest;
 
 namespace {
-
-constexpr int kCloseTag = 1000;
 
 // The skills bar and the order editor wired to the application's popups.
 class SkillPopupsTest : public SkillsTest {
@@ -29,11 +27,6 @@ protected:
         driver.touchBegan(0, at);
         driver.advance(0.6);
         driver.touchEnded(0, at);
-        driver.step();
-    }
-    void closeInfoPopup() {
-        ASSERT_NE(popups->infoPopup(), nullptr);
-        driver.tap(popups->infoPopup()->getMenu()->getChildByTag(kCloseTag));
         driver.step();
     }
     PromptLayer* prompt() const {
@@ -61,10 +54,10 @@ TEST_F(SkillPopupsTest, ALongPressOpensTheSkillsInfoPopupWhichHoldsTheBarUntilIt
     EXPECT_NE(shown.find(recordAccess::textOf(skill(1), "description")), std::string::npos) << shown;
     EXPECT_NE(driver.dump().findByText(shown), nullptr);
 
+    // The tap ends at the popup, which it closes (the stand-in's rule).
     driver.tap(centreOf(bar().skillButton(0)));
+    driver.step();
     EXPECT_EQ(timer(0).remaining, 0) << "taps end at the popup";
-
-    closeInfoPopup();
     EXPECT_EQ(popups->infoPopup(), nullptr);
     EXPECT_FALSE(game->popupOpen);
     EXPECT_EQ(driver.dump().findByText(shown), nullptr);
@@ -111,7 +104,8 @@ TEST_F(SkillPopupsTest, ALongPressInTheEditorOpensTheInfoPopupAndBlocksItsTaps) 
     EXPECT_EQ(editor->getEditedOrder()[2], 0) << "the long press is no toggle";
     driver.tap(centreOf(editor->orderButton(4)));
     EXPECT_EQ(editor->getEditedOrder()[4], 0) << "the popup is open over the editor";
-    closeInfoPopup();
+    driver.step();
+    EXPECT_EQ(popups->infoPopup(), nullptr) << "and the tap closed it";
     EXPECT_FALSE(game->popupOpen);
     driver.tap(centreOf(editor->orderButton(4)));
     EXPECT_EQ(editor->getEditedOrder()[4], 1);

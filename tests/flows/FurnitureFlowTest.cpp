@@ -9,7 +9,7 @@
 
 #include "battle/BarrageShow.h"
 #include "battle/IntroScript.h"
-#include "battle/PopupStandIn.h"
+#include "support/PopupProbe.h"
 #include "flows/FlowFixture.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/SpecialCalc.h"
@@ -114,12 +114,12 @@ TEST_F(FurnitureFlowTest, OfflineGoldThenTheReviewPromptAndTheReviewRewardFromTh
     play->engine->currentDps = bigNumbers::big(100);
     const double gold = SpecialCalc::toDouble(play->engine->getCurrentGold());
     vg::NotificationCenter::getInstance().postNotification("loginState", vg::Double::create(3700));
-    vg::RefPtr<PopupStandIn> offline(play->standIn("OfflineGoldLayer"));
+    vg::RefPtr<StandInPopup> offline(standInOf(play, "OfflineGoldLayer"));
     ASSERT_NE(offline, nullptr);
     EXPECT_GT(SpecialCalc::toDouble(play->engine->getCurrentGold()), gold);
-    EXPECT_EQ(play->standIn("ReviewLayer"), nullptr);
+    EXPECT_EQ(standInOf(play, "ReviewLayer"), nullptr);
     offline->close();
-    vg::RefPtr<PopupStandIn> review(play->standIn("ReviewLayer"));
+    vg::RefPtr<StandInPopup> review(standInOf(play, "ReviewLayer"));
     ASSERT_NE(review, nullptr);
 
     // The player reviews: a minute later the reward is a trade the server grants.
@@ -143,7 +143,7 @@ TEST_F(FurnitureFlowTest, OfflineGoldThenTheReviewPromptAndTheReviewRewardFromTh
     EXPECT_EQ(play->engine->getTotalDiamond(), before + 50);
     // Prompted once in the run.
     play->CheckPopUpReviewLayer();
-    EXPECT_EQ(play->standIn("ReviewLayer"), nullptr);
+    EXPECT_EQ(standInOf(play, "ReviewLayer"), nullptr);
 }
 
 TEST_F(FurnitureFlowTest, TheBarrageListOfAZoneArrivesFromTheServerAndFlies) {
@@ -179,15 +179,15 @@ TEST_P(ServerNoticeFlowTest, TheLoginNoticeOpensOnceAndNeverCarriesTheToken) {
     ASSERT_TRUE(pumpUntil([&] { return session_->application().getTimeState() == 2; }, 10));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     session_->application().applicationWillEnterForeground();
-    ASSERT_TRUE(pumpUntil([&] { return play->standIn("NoticeLayer") != nullptr; }));
-    PopupStandIn* notice = play->standIn("NoticeLayer");
+    ASSERT_TRUE(pumpUntil([&] { return standInOf(play, "NoticeLayer") != nullptr; }));
+    StandInPopup* notice = standInOf(play, "NoticeLayer");
     const std::string value = GetParam();
     // Only an https address on the game server's own host opens as a page.
     const bool page = value.rfind("https://127.0.0.1/", 0) == 0;
-    ASSERT_EQ(notice->notes().size(), 2u);
-    EXPECT_EQ(notice->notes()[0], page ? "page" : "text");
-    EXPECT_EQ(notice->notes()[1], value);
-    EXPECT_EQ(notice->notes()[1].find("token"), std::string::npos);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->values()->page, page);
+    EXPECT_EQ(notice->values()->text, value);
+    EXPECT_EQ(notice->values()->text.find("token"), std::string::npos);
     EXPECT_EQ(CurrentLanguage::getInstance()->getServerNoticeStr(), "");
     EXPECT_EQ(play->PopUpServerNotice(), 0);
 }
@@ -210,7 +210,7 @@ TEST_F(FurnitureFlowTest, TheStoreButtonAsksForThePayConfigurationTheBattleCould
     vg::Node* store = play->storeButton;
     driver_.tap(store->getParent()->convertToWorldSpace(store->getPosition()));
     EXPECT_TRUE(play->storeOpen);
-    ASSERT_NE(play->standIn("StoreLayer"), nullptr);
+    ASSERT_NE(standInOf(play, "StoreLayer"), nullptr);
     EXPECT_TRUE(pumpUntil([&] { return play->engine->isPayInfoLoaded(); }));
 }
 

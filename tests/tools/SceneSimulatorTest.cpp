@@ -207,9 +207,9 @@ TEST_F(SceneSimulatorTest, ThePlayerFollowsATutorialSpotlight) {
     GamePlay* play = simulator.scene();
     play->highestZone = 72;
     play->furnitureSecond();
-    ASSERT_NE(play->guideLayer, nullptr);
+    ASSERT_NE(play->guideTarget(), nullptr);
     simulator.runSeconds(5);
-    EXPECT_EQ(play->guideLayer, nullptr);
+    EXPECT_EQ(play->guideTarget(), nullptr);
     EXPECT_EQ(play->getChildByName("Barrage"), nullptr);
     EXPECT_TRUE(play->touchListener->isEnabled());
     EXPECT_TRUE(simulator.error().empty()) << simulator.error();

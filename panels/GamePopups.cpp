@@ -1,0 +1,89 @@
+#include "panels/GamePopups.h"
+
+#include "battle/GamePlay.h"
+#include "panels/kit/PopupFrame.h"
+#include "panels/kit/StandInPopup.h"
+
+namespace {
+using Variant = PopupFrame::Variant;
+}  // namespace
+
+int GamePopups::variantOf(PopupKind kind) {
+    switch (kind) {
+    case PopupKind::Info: return static_cast<int>(Variant::SecondLevel);
+    case PopupKind::Alert:
+    case PopupKind::AncientRespec:
+    case PopupKind::TreasureBox:
+    case PopupKind::OfflineGold:
+    case PopupKind::OfflineDiamonds: return static_cast<int>(Variant::Gate);
+    case PopupKind::Store:
+    case PopupKind::LevelUp: return static_cast<int>(Variant::OwnFlag);
+    case PopupKind::CardBook:
+    case PopupKind::Guide: return static_cast<int>(Variant::RemovedByDestruction);
+    case PopupKind::NewHero:
+    case PopupKind::Share:
+    case PopupKind::Review:
+    case PopupKind::RelicItems: return static_cast<int>(Variant::SelfAdding);
+    default: return static_cast<int>(Variant::Standard);
+    }
+}
+
+int GamePopups::tagOf(PopupKind kind) {
+    switch (kind) {
+    case PopupKind::Share: return 6785247;
+    case PopupKind::NewHero: return 125242;
+    default: return -1;
+    }
+}
+
+void GamePopups::open(PopupRequest request) {
+    if (!scene_) return;
+    // One of a kind: the new one takes the old one's place.
+    close(request.kind);
+    const PopupKind kind = request.kind;
+    StandInPopup* popup =
+        StandInPopup::open(PopupHost::of(scene_), std::move(request), static_cast<Variant>(variantOf(kind)), tagOf(kind));
+    if (kind == PopupKind::Guide) {
+        const PopupRequest* guide = popup->values();
+        scene_->dressGuide(popup->getRoot(), guide->target, guide->point, guide->barrageMode);
+    }
+}
+
+PopupFrame* GamePopups::find(PopupKind kind) const {
+    if (!scene_) return nullptr;
+    const std::vector<PopupFrame*> open = PopupFrame::openOn(scene_);
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->kind() == kind) return *it;
+    return nullptr;
+}
+
+bool GamePopups::isOpen(PopupKind kind) const { return find(kind) != nullptr; }
+
+std::vector<PopupKind> GamePopups::openPopups() const {
+    std::vector<PopupKind> kinds;
+    if (!scene_) return kinds;
+    for (PopupFrame* popup : PopupFrame::openOn(scene_)) kinds.push_back(popup->kind());
+    return kinds;
+}
+
+void GamePopups::close(PopupKind kind) {
+    if (PopupFrame* popup = find(kind)) popup->close();
+}
+
+bool GamePopups::closeTop() {
+    if (!scene_) return false;
+    const std::vector<PopupFrame*> open = PopupFrame::openOn(scene_);
+    if (open.empty()) return false;
+    open.back()->close();
+    return true;
+}
+
+bool GamePopups::update(const PopupRequest& values) {
+    PopupFrame* popup = find(values.kind);
+    return popup && popup->takeValues(values);
+}
+
+const PopupRequest* GamePopups::request(PopupKind kind) const {
+    PopupFrame* popup = find(kind);
+    return popup ? popup->values() : nullptr;
+}
