@@ -42,6 +42,9 @@ enum class PopupKind {
     DiamondReminder,  // PopUpDiamondReminder
     Guide,            // GuideLayer
     Help,             // PopUpHelpLayer
+    Prompt,           // PromptLayer, the shared message box
+    ExitGame,         // ExitGameLayer, the back key's question
+    LoginAlert,       // LoginAlertLayer, over the account pages
 };
 
 // The class name of the kind's screen ("SettingsLayer").

@@ -1,17 +1,23 @@
 #pragma once
 
-#include "platform/scene/Layer.h"
+#include "panels/kit/PopupFrame.h"
 
 // The quit confirmation of the back key. While it is open the director is
-// paused (the game's actions and timers stop); cancelling resumes it.
-class ExitGameLayer : public vg::Layer {
+// paused (the game's actions and timers stop); cancelling resumes it. The
+// caller adds it to its scene.
+class ExitGameLayer : public PopupFrame {
 public:
+    static constexpr int kExitTag = 1;
+    static constexpr int kCancelTag = 2;
+
     static ExitGameLayer* create(float scale);
-    const char* className() const override { return "ExitGameLayer"; }
 
     void exitGame();
     void closeLayer();
 
 private:
-    bool init(float scale);
+    ExitGameLayer() = default;
+    void build(float scale);
+    void onButton(int tag) override;
+    void onClose() override;
 };
