@@ -40,7 +40,7 @@
 #include "platform/base/String.h"
 #include "services/screens/GameApplication.h"
 #include "services/screens/GameBattleServices.h"
-#include "services/screens/ProgressLayer.h"
+#include "panels/kit/ProgressLayer.h"
 #include "tools/MainThreadPump.h"
 #include "tools/SimServerLink.h"
 

@@ -23,7 +23,7 @@
 #include "services/screens/ExitGameLayer.h"
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/LoginAlertLayer.h"
-#include "services/screens/ProgressLayer.h"
+#include "panels/kit/ProgressLayer.h"
 #include "battle/GameStyle.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/input/TouchAllAtOnceListener.h"
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/LoginAlertLayer.h"
-#include "services/screens/ProgressLayer.h"
+#include "panels/kit/ProgressLayer.h"
 
 namespace vg {
 class EventListener;

@@ -9,7 +9,7 @@
 #include "services/screens/ExitGameLayer.h"
 #include "services/screens/GameSkillPopups.h"
 #include "services/screens/GameSoundEffects.h"
-#include "services/screens/ProgressLayer.h"
+#include "panels/kit/ProgressLayer.h"
 #include "services/screens/ReGetServerDataHost.h"
 #include "services/screens/ReGetServerDataLayer.h"
 #include "services/screens/SoundEffects.h"

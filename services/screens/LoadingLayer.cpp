@@ -7,7 +7,7 @@
 #include "platform/scene/Autoreleased.h"
 #include "platform/skeleton/ArmatureDataManager.h"
 #include "services/screens/GameBattleServices.h"
-#include "services/screens/ProgressLayer.h"
+#include "panels/kit/ProgressLayer.h"
 #include "services/screens/SoundEffects.h"
 
 LoadingLayer::LoadingLayer()

@@ -17,7 +17,7 @@
 #include "platform/scene/SpriteFrameCache.h"
 #include "services/screens/GameApplication.h"
 #include "services/screens/LoadingLayer.h"
-#include "services/screens/ProgressLayer.h"
+#include "panels/kit/ProgressLayer.h"
 #include "services/screens/PromptLayer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "services/screens/ProgressLayer.h"
+#include "panels/kit/ProgressLayer.h"
 
 #include <cstdio>
 
