@@ -42,4 +42,6 @@ std::optional<vg::Color3B> RarityColor::parse(const std::string& text) {
 
 vg::Color3B RarityColor::of(const std::string& text) { return parse(text).value_or(kFallback); }
 
-vg::Color3B RarityColor::ofRarity(int rarity) { return of(RelicItemHandle::getInstance()->getRelicItemTypeColor(rarity)); }
+vg::Color3B RarityColor::ofRarity(int rarity) {
+    return of(RelicItemHandle::getInstance()->getRelicItemTypeColor(rarity));
+}
