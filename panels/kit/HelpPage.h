@@ -16,8 +16,9 @@ class Sprite;
 
 // The content of a help page: four pictures in two rows and two columns
 // and one text over the "helpDesc.png" strip, built into a popup's
-// background; the text wraps with as much room on its right as on its left. The page leases its sheets for as long as
-// it lives, so the popup that keeps it frees them when it goes.
+// background; the text wraps with as much room on its right as on its
+// left. The page leases its sheets for as long as it lives, so the popup
+// that keeps it frees them when it goes.
 class HelpPage {
 public:
     struct Layout {
