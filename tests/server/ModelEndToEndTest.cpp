@@ -35,9 +35,8 @@
 namespace servertest {
 namespace {
 
-std::string dataDirectory() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data").string() + "/";
-}
+// Not from __FILE__, which a compiler cache may make relative to the build.
+std::string dataDirectory() { return SWIPEQUEST_DATA_DIR "/"; }
 
 // The model's real requester, counting the saves it is asked to send.
 class CountingServer : public IGameServer {

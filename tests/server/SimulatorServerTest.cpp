@@ -23,9 +23,8 @@ constexpr int kInitialDiamonds = 500;
 // Item 1 (four hours of gold) in the server's built-in pay configuration.
 constexpr int kItemOnePrice = 100;
 
-std::string shippedData() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data").string() + "/";
-}
+// Not from __FILE__, which a compiler cache may make relative to the build.
+std::string shippedData() { return SWIPEQUEST_DATA_DIR "/"; }
 
 std::string saveValue(const IGameServer::SaveValues& values, const std::string& name) {
     for (std::size_t i = 0; i < IGameServer::kSaveValueCount; ++i) {

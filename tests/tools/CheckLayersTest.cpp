@@ -91,6 +91,8 @@ TEST_F(CheckLayersTest, AnUpwardIncludeFailsAndIsNamed) {
         {"popups/Shop.cpp", "services/screens/Start.h", "popups/Shop.cpp:1: panels includes services/screens"},
         {"server/Store.cpp", "services/net/IGameServer.h", "server/Store.cpp:1: server includes services/net"},
         {"model/Fixture.cpp", "tests/support/Fake.h", "model/Fixture.cpp:1: model includes tests/support/Fake.h"},
+        {"services/screens/Start.cpp", "tools/GameSession.h",
+         "services/screens/Start.cpp:1: application includes tools/GameSession.h, which is no layer's"},
     };
     for (const auto& c : upward) {
         SCOPED_TRACE(c.file);
@@ -100,6 +102,14 @@ TEST_F(CheckLayersTest, AnUpwardIncludeFailsAndIsNamed) {
         EXPECT_NE(outcome.output.find(c.named), std::string::npos) << outcome.output;
         fs::remove(root / c.file);
     }
+}
+
+TEST_F(CheckLayersTest, ATableListingAFreeFolderIsRefused) {
+    std::ofstream(root / "scripts" / "layers.txt", std::ios::app) << "extra          platform     tools/\n";
+    const Outcome outcome = run();
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("extra lists tools/, which may include anything"), std::string::npos)
+        << outcome.output;
 }
 
 TEST_F(CheckLayersTest, TheCheckoutPasses) {
