@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
+#include "battle/GameStyle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
 #include "panels/LevelUpLayer.h"
 #include "panels/LevelupPopLayer.h"
 #include "panels/StandInPopup.h"
-#include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Layer.h"
 #include "platform/scene/Sprite.h"
+#include "platform/system/NotificationCenter.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
@@ -102,9 +102,7 @@ bool PanelHeroLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
     return true;
 }
 
-std::size_t PanelHeroLayer::rowCount() const {
-    return scene() && scene()->heroInfos ? scene()->heroInfos->count() : 0;
-}
+std::size_t PanelHeroLayer::rowCount() const { return scene() && scene()->heroInfos ? scene()->heroInfos->count() : 0; }
 
 bool PanelHeroLayer::acceptsTouches() const { return !scene()->gildedOpen; }
 
@@ -150,12 +148,14 @@ void PanelHeroLayer::buildRow(vg::TableViewCell* cell, std::size_t idx) {
         vg::Sprite* kind = sprite(clicker ? "hero_cell_damage.png" : "hero_cell_dps.png");
         kind->setPosition(0.5f * rs.width, 0.79f * rs.height);
         row->addChild(kind);
-        vg::Label* value = label(scene()->bigText(bigOf(hero, clicker ? "currentClickDamage" : "currentDPS")), 20, kBrown);
+        vg::Label* value =
+            label(scene()->bigText(bigOf(hero, clicker ? "currentClickDamage" : "currentDPS")), 20, kBrown);
         value->setAnchorPoint(vg::Vec2(0, 0.5f));
         value->setPosition(0.55f * rs.width, 0.79f * rs.height);
         row->addChild(value);
         gamestyle::fitLabel(value, pictureLeft - kGap - value->getPositionX());
-        gamestyle::fitLabel(name, kind->getPositionX() - 0.5f * kind->getContentSize().width - kGap - name->getPositionX());
+        gamestyle::fitLabel(name,
+                            kind->getPositionX() - 0.5f * kind->getContentSize().width - kGap - name->getPositionX());
     } else {
         gamestyle::fitLabel(name, pictureLeft - kGap - name->getPositionX());
     }
@@ -198,8 +198,9 @@ void PanelHeroLayer::buildRow(vg::TableViewCell* cell, std::size_t idx) {
     if (upgrades && upgrades->count() > 0) {
         const bool long_ = upgrades->count() >= 4;
         const char* kind = id == kBoxHero ? "boxhero" : gilded >= 1 ? "hero_upgrade_gilded" : "hero_upgrade";
-        vg::Sprite* strip = sprite(id == kBoxHero ? vg::formatText("boxhero_upgrade_%s_container.png", long_ ? "long" : "short")
-                                                  : vg::formatText("%s_%s_container.png", kind, long_ ? "long" : "short"));
+        vg::Sprite* strip =
+            sprite(id == kBoxHero ? vg::formatText("boxhero_upgrade_%s_container.png", long_ ? "long" : "short")
+                                  : vg::formatText("%s_%s_container.png", kind, long_ ? "long" : "short"));
         strip->setPosition(0.53f * rs.width, 0.35f * rs.height);
         row->addChild(strip);
         std::vector<vg::Sprite*> buttons;
@@ -218,8 +219,8 @@ void PanelHeroLayer::buildRow(vg::TableViewCell* cell, std::size_t idx) {
         }
         if (nextIndex >= 0) {
             vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(nextIndex);
-            buttons.push_back(
-                createUpgradeButton(nextIndex, textOf(upgrade, "filename") + ".png", false, flagOf(upgrade, "enabled")));
+            buttons.push_back(createUpgradeButton(nextIndex, textOf(upgrade, "filename") + ".png", false,
+                                                  flagOf(upgrade, "enabled")));
         }
         if (!buttons.empty()) {
             const vg::Size ub = buttons.front()->getContentSize();
@@ -327,8 +328,9 @@ void PanelHeroLayer::buyLevel(int heroId) {
     scene()->changedHeroIndex = box ? scene()->heroCellIndex : heroId - 1;
     const int r = box ? scene()->heroCellIndex + 1 : heroId;
     const int heroCount = static_cast<int>(rowCount());
-    const float y = heroCount < 4 ? static_cast<float>(4 - r) * cellHeight_
-                                  : static_cast<float>(heroCount - r + 1) * cellHeight_ + getTable()->getContentOffset().y;
+    const float y = heroCount < 4
+                        ? static_cast<float>(4 - r) * cellHeight_
+                        : static_cast<float>(heroCount - r + 1) * cellHeight_ + getTable()->getContentOffset().y;
     scene()->UpdateGameInfosFromEngineData();
     scene()->UpdateLeftPanel(false);
     if (!box && intOf(scene()->getCurBoxHeroData(heroId), "level") == 1) newHeroPending_ = true;
@@ -339,8 +341,9 @@ void PanelHeroLayer::updateDpsLabel() {
     clickerNum value = bigNumbers::mul(scene()->currentDps, static_cast<double>(scene()->dpsSkillMultiplier));
     if (scene()->comboBonusRate > 0) value = bigNumbers::mul(value, 1 + scene()->comboBonusRate);
     const std::string number = scene()->bigText(value);
-    dpsLabel_->setString(scene()->comboActive ? vg::formatText(text("PanelHeroLayer_cpp_3"), text("Globals_h_1"), number)
-                                             : vg::formatText("%s %s", text("Globals_h_1"), number));
+    dpsLabel_->setString(scene()->comboActive
+                             ? vg::formatText(text("PanelHeroLayer_cpp_3"), text("Globals_h_1"), number)
+                             : vg::formatText("%s %s", text("Globals_h_1"), number));
 }
 
 void PanelHeroLayer::updateDamageLabel() {

@@ -70,7 +70,7 @@ bool ListPanel::initPanel(GamePlay* scene, vg::Node* parent, const Layout& layou
         tracker_.cancel();
     };
     vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(),
-                                                                                          container_.get());
+                                                                                            container_.get());
     return true;
 }
 
@@ -140,7 +140,8 @@ void ListPanel::reloadKeepingOffset() {
     const vg::Vec2 offset = table_->getContentOffset();
     reloadRows();
     float length = 0;
-    for (std::size_t idx = 0; idx < table_->getNumberOfCells(); ++idx) length += tableCellSizeForIndex(table_, idx).height;
+    for (std::size_t idx = 0; idx < table_->getNumberOfCells(); ++idx)
+        length += tableCellSizeForIndex(table_, idx).height;
     if (length <= table_->getViewSize().height + kFitTolerance) return;
     const vg::Vec2 low = table_->minContainerOffset();
     const vg::Vec2 high = table_->maxContainerOffset();

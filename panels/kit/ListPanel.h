@@ -96,7 +96,10 @@ protected:
     // After the tracker took the press.
     virtual void onPressed(vg::Vec2 world) { (void)world; }
     // A touch end while the page listens, with what the tracker saw.
-    virtual void onTaps(const TapTracker::Taps& taps, vg::Vec2 world) { (void)taps; (void)world; }
+    virtual void onTaps(const TapTracker::Taps& taps, vg::Vec2 world) {
+        (void)taps;
+        (void)world;
+    }
     // At the end of showLayer.
     virtual void onShown(bool show) { (void)show; }
 

@@ -53,10 +53,10 @@ TEST_F(TapTrackerTest, TheDistanceTestUsesAbsoluteMovesOfAtMostTenPoints) {
         const char* name;
         float dx, dy;
         bool tap;
-    } cases[] = {{"Still", 0, 0, true},          {"Up30", 0, 30, false},         {"Down30", 0, -30, false},
-                 {"Left30", -30, 0, false},      {"Right30", 30, 0, false},      {"RightUp10", 10, 10, true},
-                 {"LeftDown10", -10, -10, true}, {"Right11", 11, 0, false},      {"Left11", -11, 0, false},
-                 {"Up11", 0, 11, false},         {"Down11", 0, -11, false},      {"Down10Left11", -11, -10, false}};
+    } cases[] = {{"Still", 0, 0, true},          {"Up30", 0, 30, false},    {"Down30", 0, -30, false},
+                 {"Left30", -30, 0, false},      {"Right30", 30, 0, false}, {"RightUp10", 10, 10, true},
+                 {"LeftDown10", -10, -10, true}, {"Right11", 11, 0, false}, {"Left11", -11, 0, false},
+                 {"Up11", 0, 11, false},         {"Down11", 0, -11, false}, {"Down10Left11", -11, -10, false}};
     const vg::Vec2 from(200, 200);
     for (const auto& c : cases) {
         const vg::Vec2 to(from.x + c.dx, from.y + c.dy);
