@@ -2,22 +2,18 @@
 
 #include <cmath>
 
-#include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
+#include "battle/GameStyle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
 #include "panels/LevelUpLayer.h"
 #include "panels/LevelupPopLayer.h"
 #include "panels/kit/StandInPopup.h"
-#include "platform/scene/Director.h"
-#include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
-#include "platform/input/EventDispatcher.h"
-#include "platform/input/Touch.h"
-#include "platform/input/TouchOneByOneListener.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Layer.h"
 #include "platform/scene/Sprite.h"
+#include "platform/system/NotificationCenter.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
@@ -34,53 +30,40 @@ constexpr int kAtlasHero = 28;
 constexpr int kLockTag = 1001;
 const vg::Color4B kBrown(61, 26, 0, 255);
 const vg::Color4B kWhite(255, 255, 255, 255);
-const vg::Color3B kGrey(166, 166, 166);
 const char* const kLevelButton = "hero_update_lv_button.png";
 const char* const kLevelButtonPressed = "hero_update_lv_button_click.png";
 
-bool hits(vg::Node* node, vg::Vec2 world) {
-    if (!node || !node->isVisibleInTree() || !node->getParent()) return false;
-    return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(world));
+ListPanel::Layout heroLayout() {
+    ListPanel::Layout layout;
+    layout.panelIndex = 0;
+    layout.activeBarX = 0.14f;
+    layout.boardAt = vg::Vec2(0.5f, 0.885f);
+    layout.table = vg::Rect(0, 0.06f, 1, 0.72f);
+    layout.rowHeight = 0.24f;
+    layout.distanceTest = true;
+    return layout;
 }
 
 }  // namespace
 
-PanelHeroLayer::PanelHeroLayer() = default;
-
-PanelHeroLayer::~PanelHeroLayer() {
-    if (table_) {
-        table_->setDataSource(nullptr);
-        table_->setDelegate(nullptr);
-    }
-    if (levelupPop_) levelupPop_->close();
-    // Our touch handlers go with the container.
-    if (container_) container_->removeFromParent();
+PanelHeroLayer::PanelHeroLayer() {
+    tracker().addKind(TapTracker::buyKind(kLevelButton, kLevelButtonPressed));
+    tracker().addKind(TapTracker::plainKind());
+    tracker().addKind(TapTracker::plainKind());
 }
 
-bool PanelHeroLayer::isTap(vg::Vec2 begin, vg::Vec2 end) {
-    return std::fabs(end.x - begin.x) <= kTapSlop && std::fabs(end.y - begin.y) <= kTapSlop;
+PanelHeroLayer::~PanelHeroLayer() {
+    if (levelupPop_) levelupPop_->close();
 }
 
 bool PanelHeroLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
-    scene_ = scene;
     scene->levelupPopOpen = false;
     scene->gildedOpen = false;
-    container_ = vg::Layer::create();
-    container_->setPosition(0, 0);
-
-    vg::Sprite* background = sprite("lp_background.png");
-    panelSize_ = background->getContentSize();
-    background->setAnchorPoint(vg::Vec2(0, 0));
-    background->setScale(scene->uiScale);
-    container_->addChild(background);
-    const float W = panelSize_.width;
-    const float H = panelSize_.height;
-    activeBar_ = sprite("lp_active_bar.png");
-    activeBar_->setPosition(0.14f * W, 0.996f * H);
-    background->addChild(activeBar_, 2);
-    vg::Sprite* board = sprite("hero_top_board.png");
-    board->setPosition(0.5f * W, 0.885f * H);
-    background->addChild(board, 1);
+    if (!initPanel(scene, parent, heroLayout())) return false;
+    vg::Sprite* background = getBackground();
+    const float W = getPanelSize().width;
+    const float H = getPanelSize().height;
+    vg::Sprite* board = getHeaderBoard();
     const vg::Size boardSize = board->getContentSize();
     dpsLabel_ = label("", 22, kWhite);
     damageLabel_ = label("", 22, vg::Color4B(255, 233, 7, 255));
@@ -101,14 +84,8 @@ bool PanelHeroLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
     gilded->addChild(gildedText);
     board->addChild(gilded);
 
-    cellHeight_ = 0.24f * H;
-    table_ = vg::TableView::create(this, vg::Size(W, 0.72f * H));
-    table_->setDirection(vg::ScrollView::Direction::Vertical);
-    table_->setVerticalFillOrder(vg::TableView::VerticalFillOrder::TopDown);
-    table_->setDelegate(this);
-    table_->setPosition(0, 0.06f * H);
-    background->addChild(table_, 1);
-    table_->reloadData();
+    cellHeight_ = cellSizeForTable(getTable()).height;
+    reloadRows();
 
     vg::Sprite* down = sprite("hero_tbl_more.png");
     down->setScale(0.8f);
@@ -121,73 +98,37 @@ bool PanelHeroLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
     background->addChild(up, 2);
 
     levelUpEffect_ = vg::makeRef<LevelUpLayer>();
-    levelUpEffect_->initWithSuperScene(scene, container_.get(), [this] { updateNewHero(); });
-
-    parent->addChild(container_.get(), 10);
-    listener_ = vg::TouchOneByOneListener::create();
-    listener_->setSwallowTouches(false);
-    listener_->onTouchBegan = [this](vg::Touch* touch, vg::Event* event) { return onTouchBegan(touch, event); };
-    listener_->onTouchEnded = [this](vg::Touch* touch, vg::Event* event) { onTouchEnded(touch, event); };
-    vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(), container_.get());
+    levelUpEffect_->initWithSuperScene(scene, getContainer(), [this] { updateNewHero(); });
     return true;
 }
 
-void PanelHeroLayer::showLayer(bool show) {
-    container_->setVisible(show);
-    if (activeBar_) activeBar_->setVisible(show);
+std::size_t PanelHeroLayer::rowCount() const { return scene() && scene()->heroInfos ? scene()->heroInfos->count() : 0; }
+
+bool PanelHeroLayer::acceptsTouches() const { return !scene()->gildedOpen; }
+
+vg::Sprite* PanelHeroLayer::getHeroBtnTag(int heroId) const {
+    return dynamic_cast<vg::Sprite*>(tracker().find(kLevelButtons, heroId));
 }
 
-std::size_t PanelHeroLayer::numberOfCellsInTableView(vg::TableView*) {
-    return scene_ && scene_->heroInfos ? scene_->heroInfos->count() : 0;
+vg::Sprite* PanelHeroLayer::getSkillBtnTag(int upgradeIndex) const {
+    return dynamic_cast<vg::Sprite*>(tracker().find(kUpgradeButtons, upgradeIndex));
 }
 
-vg::Size PanelHeroLayer::cellSizeForTable(vg::TableView*) { return vg::Size(panelSize_.width, cellHeight_); }
-
-void PanelHeroLayer::keep(std::vector<vg::RefPtr<vg::Sprite>>& list, vg::Sprite* item) {
-    for (auto& kept : list) {
-        if (kept->getTag() == item->getTag()) {
-            kept = item;
-            return;
-        }
-    }
-    list.emplace_back(item);
-}
-
-vg::Sprite* PanelHeroLayer::find(const std::vector<vg::RefPtr<vg::Sprite>>& list, int tag) {
-    for (const auto& item : list) {
-        if (item->getTag() == tag) return item.get();
-    }
-    return nullptr;
-}
-
-vg::Sprite* PanelHeroLayer::under(const std::vector<vg::RefPtr<vg::Sprite>>& list, vg::Vec2 world, bool fullOpacity) {
-    for (const auto& item : list) {
-        if (fullOpacity && item->getOpacity() != 255) continue;
-        if (hits(item.get(), world)) return item.get();
-    }
-    return nullptr;
-}
-
-vg::Sprite* PanelHeroLayer::getHeroBtnTag(int heroId) const { return find(levelButtons_, heroId); }
-vg::Sprite* PanelHeroLayer::getSkillBtnTag(int upgradeIndex) const { return find(upgradeButtons_, upgradeIndex); }
-
-vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::size_t idx) {
-    vg::TableViewCell* cell = table->dequeueCell();
-    if (!cell) cell = vg::TableViewCell::create();
-    cell->removeAllChildren();
-    vg::Dictionary* hero = dictAt(scene_->heroInfos.get(), static_cast<long>(idx));
+void PanelHeroLayer::buildRow(vg::TableViewCell* cell, std::size_t idx) {
+    const float W = getPanelSize().width;
+    vg::Dictionary* hero = dictAt(scene()->heroInfos.get(), static_cast<long>(idx));
     const int gilded = intOf(hero, "gilded");
     const int id = intOf(hero, "id");
-    Engine& engine = *scene_->engine;
+    Engine& engine = *scene()->engine;
 
     std::string rowPicture = gilded >= 1 ? "hero_cell_gilded_container.png" : "hero_cell_container.png";
     if (id == kBoxHero) {
         rowPicture = "boxhero_cell_container.png";
-        scene_->heroCellIndex = static_cast<int>(idx);
+        scene()->heroCellIndex = static_cast<int>(idx);
     }
     vg::Sprite* row = sprite(rowPicture);
     const vg::Size rs = row->getContentSize();
-    row->setPosition(0.5f * panelSize_.width, 0.5f * rs.height);
+    row->setPosition(0.5f * W, 0.5f * rs.height);
     cell->addChild(row);
     rowHeight_ = rs.height;
 
@@ -202,24 +143,26 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
     // Texts end a little before the next piece of the row.
     constexpr float kGap = 4;
     const float pictureLeft = icon->getPositionX() - 0.5f * icon->getContentSize().width * icon->getScale();
-    if (scene_->showHeroDps) {
+    if (scene()->showHeroDps) {
         const bool clicker = id == 1;
         vg::Sprite* kind = sprite(clicker ? "hero_cell_damage.png" : "hero_cell_dps.png");
         kind->setPosition(0.5f * rs.width, 0.79f * rs.height);
         row->addChild(kind);
-        vg::Label* value = label(scene_->bigText(bigOf(hero, clicker ? "currentClickDamage" : "currentDPS")), 20, kBrown);
+        vg::Label* value =
+            label(scene()->bigText(bigOf(hero, clicker ? "currentClickDamage" : "currentDPS")), 20, kBrown);
         value->setAnchorPoint(vg::Vec2(0, 0.5f));
         value->setPosition(0.55f * rs.width, 0.79f * rs.height);
         row->addChild(value);
         gamestyle::fitLabel(value, pictureLeft - kGap - value->getPositionX());
-        gamestyle::fitLabel(name, kind->getPositionX() - 0.5f * kind->getContentSize().width - kGap - name->getPositionX());
+        gamestyle::fitLabel(name,
+                            kind->getPositionX() - 0.5f * kind->getContentSize().width - kGap - name->getPositionX());
     } else {
         gamestyle::fitLabel(name, pictureLeft - kGap - name->getPositionX());
     }
 
     icon->setTag(id);
     row->addChild(icon);
-    keep(heroIcons_, icon);
+    tracker().keep(kHeroIcons, icon);
     const int level = intOf(hero, "level");
     if (level > 0) {
         vg::Label* lv = label(vg::formatText("Lv%d", level), 20, vg::Color4B(255, 233, 7, 255));
@@ -233,12 +176,9 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
     button->setTag(id);
     button->setPosition(0.13f * rs.width, 0.36f * rs.height);
     button->setCascadeOpacityEnabled(true);
-    if (!flagOf(hero, "enabled")) {
-        button->setOpacity(kDisabledOpacity);
-        button->setColor(kGrey);
-    }
+    TapTracker::showBuyable(button, flagOf(hero, "enabled"));
     row->addChild(button);
-    keep(levelButtons_, button);
+    tracker().keep(kLevelButtons, button);
     const vg::Size bs = button->getContentSize();
     const bool notCalled = (id == kBoxHero && !engine.boxHeroOwned) || (id == kAtlasHero && !engine.atlasHeroOwned);
     if (notCalled) {
@@ -249,7 +189,7 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
         vg::Label* title = label(text("PanelHeroLayer_cpp_4"), 20, kWhite);
         title->setPosition(0.55f * bs.width, 0.67f * bs.height);
         button->addChild(title);
-        vg::Label* cost = label(scene_->bigText(bigOf(hero, "nextCost")), 16, kWhite);
+        vg::Label* cost = label(scene()->bigText(bigOf(hero, "nextCost")), 16, kWhite);
         cost->setPosition(0.55f * bs.width, 0.31f * bs.height);
         button->addChild(cost);
     }
@@ -258,8 +198,9 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
     if (upgrades && upgrades->count() > 0) {
         const bool long_ = upgrades->count() >= 4;
         const char* kind = id == kBoxHero ? "boxhero" : gilded >= 1 ? "hero_upgrade_gilded" : "hero_upgrade";
-        vg::Sprite* strip = sprite(id == kBoxHero ? vg::formatText("boxhero_upgrade_%s_container.png", long_ ? "long" : "short")
-                                                  : vg::formatText("%s_%s_container.png", kind, long_ ? "long" : "short"));
+        vg::Sprite* strip =
+            sprite(id == kBoxHero ? vg::formatText("boxhero_upgrade_%s_container.png", long_ ? "long" : "short")
+                                  : vg::formatText("%s_%s_container.png", kind, long_ ? "long" : "short"));
         strip->setPosition(0.53f * rs.width, 0.35f * rs.height);
         row->addChild(strip);
         std::vector<vg::Sprite*> buttons;
@@ -278,8 +219,8 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
         }
         if (nextIndex >= 0) {
             vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(nextIndex);
-            buttons.push_back(
-                createUpgradeButton(nextIndex, textOf(upgrade, "filename") + ".png", false, flagOf(upgrade, "enabled")));
+            buttons.push_back(createUpgradeButton(nextIndex, textOf(upgrade, "filename") + ".png", false,
+                                                  flagOf(upgrade, "enabled")));
         }
         if (!buttons.empty()) {
             const vg::Size ub = buttons.front()->getContentSize();
@@ -296,7 +237,6 @@ vg::TableViewCell* PanelHeroLayer::tableCellAtIndex(vg::TableView* table, std::s
             row->addChild(view, 1);
         }
     }
-    return cell;
 }
 
 vg::Sprite* PanelHeroLayer::createUpgradeButton(int index, const std::string& picture, bool owned, bool enabled) {
@@ -313,82 +253,53 @@ vg::Sprite* PanelHeroLayer::createUpgradeButton(int index, const std::string& pi
         lock->setVisible(!enabled);
         button->addChild(lock, 2);
     }
-    keep(upgradeButtons_, button);
+    tracker().keep(kUpgradeButtons, button);
     return button;
 }
 
-bool PanelHeroLayer::onTouchBegan(vg::Touch* touch, vg::Event*) {
-    if (!scene_->touchListener->isEnabled() || scene_->openPanelIndex != 0 || scene_->gildedOpen) return true;
-    const vg::Vec2 world = touch->getLocation();
-    const vg::Vec2 local = table_->getParent()->convertToNodeSpace(world);
-    if (!table_->getBoundingBox().containsPoint(local)) return true;
-    touchBegin_ = world;
-    pressedUpgradeTag_ = -1;
-    if (vg::Sprite* upgrade = under(upgradeButtons_, world, false)) pressedUpgradeTag_ = upgrade->getTag();
-    pressedLevelTag_ = -1;
-    if (vg::Sprite* button = under(levelButtons_, world, true)) {
-        pressedLevelTag_ = button->getTag();
-        gamestyle::setPicture(button, kLevelButtonPressed);
-    }
-    pressedIconTag_ = -1;
-    if (vg::Sprite* icon = under(heroIcons_, world, false)) pressedIconTag_ = icon->getTag();
-    return true;
-}
-
-void PanelHeroLayer::onTouchEnded(vg::Touch* touch, vg::Event*) {
-    if (scene_->openPanelIndex != 0 || !scene_->touchListener->isEnabled()) return;
-    if (pressedLevelTag_ > 0) {
-        if (vg::Sprite* button = find(levelButtons_, pressedLevelTag_)) gamestyle::setPicture(button, kLevelButton);
-    }
-    const int levelTag = pressedLevelTag_, upgradeTag = pressedUpgradeTag_, iconTag = pressedIconTag_;
-    pressedLevelTag_ = pressedUpgradeTag_ = pressedIconTag_ = -1;
-    if (scene_->gildedOpen) return;
-    const vg::Vec2 world = touch->getLocation();
-    if (!isTap(touchBegin_, world)) return;
-
-    if (levelTag > 0) {
-        vg::Sprite* button = under(levelButtons_, world, true);
+void PanelHeroLayer::onTaps(const TapTracker::Taps& taps, vg::Vec2) {
+    if (!taps.withinSlop()) return;
+    if (taps.pressed(kLevelButtons) != TapTracker::kNone) {
         if (newHeroPending_) {
             updateNewHero();
             return;
         }
-        if (button && button->getTag() == levelTag) {
-            buyLevel(levelTag);
+        if (taps.tapped(kLevelButtons) != TapTracker::kNone) {
+            buyLevel(taps.tapped(kLevelButtons));
             return;
         }
     }
-    if (upgradeTag >= 0) {
-        vg::Sprite* upgrade = under(upgradeButtons_, world, false);
-        if (upgrade && upgrade->getTag() == upgradeTag) {
-            scene_->playEffect(1);
-            scene_->infoPopupKind = 0;
-            scene_->infoPopupIndex = upgradeTag;
-            vg::Dictionary* info = scene_->engine->getUpgradeInfoByIndex(upgradeTag);
-            StandInPopup* popup =
-                StandInPopup::open(scene_, PopupFrame::Variant::SecondLevel, "setting_background.png",
-                                   textOf(info, "name") + "\n" + textOf(info, "description"));
-            // The info popup's purchase, until that popup lands.
-            if (!flagOf(info, "owned") && flagOf(info, "enabled")) {
-                GamePlay* scene = scene_;
-                popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag] {
-                    if (!scene->engine->setUpgradeLevelUp(upgradeTag)) return;
-                    scene->changedHeroIndex = -1;
-                    scene->UpdateGameInfosFromEngineData();
-                    scene->UpdateLeftPanel(false);
-                });
-            }
-            return;
-        }
+    if (taps.tapped(kUpgradeButtons) != TapTracker::kNone) {
+        openUpgradeInfo(taps.tapped(kUpgradeButtons));
+        return;
     }
-    if (iconTag > 0) {
-        vg::Sprite* icon = under(heroIcons_, world, false);
-        if (icon && icon->getTag() == iconTag) {
-            scene_->infoPopupKind = 0;
-            scene_->infoPopupIndex = iconTag;
-            if (levelupPop_) levelupPop_->close();
-            levelupPop_ = LevelupPopLayer::open(scene_, [this] { levelupPop_.reset(); });
-        }
+    if (taps.tapped(kHeroIcons) != TapTracker::kNone) openLevelupPop(taps.tapped(kHeroIcons));
+}
+
+void PanelHeroLayer::openUpgradeInfo(int upgradeTag) {
+    GamePlay* scene = this->scene();
+    scene->playEffect(1);
+    scene->infoPopupKind = 0;
+    scene->infoPopupIndex = upgradeTag;
+    vg::Dictionary* info = scene->engine->getUpgradeInfoByIndex(upgradeTag);
+    StandInPopup* popup = StandInPopup::open(scene, PopupFrame::Variant::SecondLevel, "setting_background.png",
+                                             textOf(info, "name") + "\n" + textOf(info, "description"));
+    // The info popup's purchase, until that popup lands.
+    if (!flagOf(info, "owned") && flagOf(info, "enabled")) {
+        popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag] {
+            if (!scene->engine->setUpgradeLevelUp(upgradeTag)) return;
+            scene->changedHeroIndex = -1;
+            scene->UpdateGameInfosFromEngineData();
+            scene->UpdateLeftPanel(false);
+        });
     }
+}
+
+void PanelHeroLayer::openLevelupPop(int heroId) {
+    scene()->infoPopupKind = 0;
+    scene()->infoPopupIndex = heroId;
+    if (levelupPop_) levelupPop_->close();
+    levelupPop_ = LevelupPopLayer::open(scene(), [this] { levelupPop_.reset(); });
 }
 
 void PanelHeroLayer::clearLevelupPop() {
@@ -398,81 +309,63 @@ void PanelHeroLayer::clearLevelupPop() {
 }
 
 void PanelHeroLayer::buyLevel(int heroId) {
-    scene_->playEffect(7);
-    Engine& engine = *scene_->engine;
+    scene()->playEffect(7);
+    Engine& engine = *scene()->engine;
     if (heroId == kBoxHero && !engine.boxHeroOwned) {
-        scene_->changedHeroIndex = scene_->heroCellIndex;
-        scene_->callHeroIndex = kBoxHero;
-        StandInPopup::open(scene_, PopupFrame::Variant::Gate, "setting_background.png", text("PanelHeroLayer_cpp_5"));
+        scene()->changedHeroIndex = scene()->heroCellIndex;
+        scene()->callHeroIndex = kBoxHero;
+        StandInPopup::open(scene(), PopupFrame::Variant::Gate, "setting_background.png", text("PanelHeroLayer_cpp_5"));
         return;
     }
     if (heroId == kAtlasHero && !engine.atlasHeroOwned) {
-        scene_->callHeroIndex = kAtlasHero;
-        StandInPopup::open(scene_, PopupFrame::Variant::Gate, "setting_background.png", text("PanelHeroLayer_cpp_5"));
+        scene()->callHeroIndex = kAtlasHero;
+        StandInPopup::open(scene(), PopupFrame::Variant::Gate, "setting_background.png", text("PanelHeroLayer_cpp_5"));
         return;
     }
     engine.setHeroLevelUp(heroId, 0);
     newHeroPending_ = false;
     const bool box = heroId == kBoxHero;
-    scene_->changedHeroIndex = box ? scene_->heroCellIndex : heroId - 1;
-    const int r = box ? scene_->heroCellIndex + 1 : heroId;
-    const int heroCount = static_cast<int>(numberOfCellsInTableView(table_));
-    const float y = heroCount < 4 ? static_cast<float>(4 - r) * cellHeight_
-                                  : static_cast<float>(heroCount - r + 1) * cellHeight_ + table_->getContentOffset().y;
-    scene_->UpdateGameInfosFromEngineData();
-    scene_->UpdateLeftPanel(false);
-    if (!box && intOf(scene_->getCurBoxHeroData(heroId), "level") == 1) newHeroPending_ = true;
-    levelUpEffect_->play(vg::Vec2(0.87f * panelSize_.width * scene_->uiScale, y * scene_->uiScale));
+    scene()->changedHeroIndex = box ? scene()->heroCellIndex : heroId - 1;
+    const int r = box ? scene()->heroCellIndex + 1 : heroId;
+    const int heroCount = static_cast<int>(rowCount());
+    const float y = heroCount < 4
+                        ? static_cast<float>(4 - r) * cellHeight_
+                        : static_cast<float>(heroCount - r + 1) * cellHeight_ + getTable()->getContentOffset().y;
+    scene()->UpdateGameInfosFromEngineData();
+    scene()->UpdateLeftPanel(false);
+    if (!box && intOf(scene()->getCurBoxHeroData(heroId), "level") == 1) newHeroPending_ = true;
+    levelUpEffect_->play(vg::Vec2(0.87f * getPanelSize().width * scene()->uiScale, y * scene()->uiScale));
 }
 
 void PanelHeroLayer::updateDpsLabel() {
-    clickerNum value = bigNumbers::mul(scene_->currentDps, static_cast<double>(scene_->dpsSkillMultiplier));
-    if (scene_->comboBonusRate > 0) value = bigNumbers::mul(value, 1 + scene_->comboBonusRate);
-    const std::string number = scene_->bigText(value);
-    dpsLabel_->setString(scene_->comboActive ? vg::formatText(text("PanelHeroLayer_cpp_3"), text("Globals_h_1"), number)
-                                             : vg::formatText("%s %s", text("Globals_h_1"), number));
+    clickerNum value = bigNumbers::mul(scene()->currentDps, static_cast<double>(scene()->dpsSkillMultiplier));
+    if (scene()->comboBonusRate > 0) value = bigNumbers::mul(value, 1 + scene()->comboBonusRate);
+    const std::string number = scene()->bigText(value);
+    dpsLabel_->setString(scene()->comboActive
+                             ? vg::formatText(text("PanelHeroLayer_cpp_3"), text("Globals_h_1"), number)
+                             : vg::formatText("%s %s", text("Globals_h_1"), number));
 }
 
 void PanelHeroLayer::updateDamageLabel() {
-    clickerNum value = scene_->clickDamage;
-    if (scene_->comboBonusRate > 0) value = bigNumbers::mul(value, 1 + scene_->comboBonusRate);
-    damageLabel_->setString(vg::formatText("%s %s", text("Globals_h_2"), scene_->bigText(value)));
-}
-
-void PanelHeroLayer::reloadKeepingOffset() {
-    levelButtons_.clear();
-    upgradeButtons_.clear();
-    heroIcons_.clear();
-    vg::Vec2 offset = table_->getContentOffset();
-    table_->reloadData();
-    if (numberOfCellsInTableView(table_) > 3) {
-        if (offset.y >= 0) offset.y = 0;
-        table_->setContentOffset(offset);
-    }
+    clickerNum value = scene()->clickDamage;
+    if (scene()->comboBonusRate > 0) value = bigNumbers::mul(value, 1 + scene()->comboBonusRate);
+    damageLabel_->setString(vg::formatText("%s %s", text("Globals_h_2"), scene()->bigText(value)));
 }
 
 void PanelHeroLayer::updateAllData() {
     updateDpsLabel();
     updateDamageLabel();
-    if (scene_->changedHeroIndex < 0) {
+    if (scene()->changedHeroIndex < 0) {
         reloadKeepingOffset();
         return;
     }
-    table_->updateCellAtIndex(static_cast<std::size_t>(scene_->changedHeroIndex));
-    scene_->changedHeroIndex = -1;
-    Engine& engine = *scene_->engine;
-    for (const auto& button : levelButtons_) {
-        const int id = button->getTag();
-        vg::Dictionary* hero = scene_->getCurBoxHeroData(id);
-        if (!flagOf(hero, "enabled")) {
-            button->setOpacity(kDisabledOpacity);
-            button->setColor(kGrey);
-        } else {
-            button->setOpacity(255);
-            button->setColor(vg::Color3B(255, 255, 255));
-        }
+    updateRow(static_cast<std::size_t>(scene()->changedHeroIndex));
+    scene()->changedHeroIndex = -1;
+    Engine& engine = *scene()->engine;
+    for (const auto& button : levelButtons()) {
+        TapTracker::showBuyable(button.get(), flagOf(scene()->getCurBoxHeroData(button->getTag()), "enabled"));
     }
-    for (const auto& button : upgradeButtons_) {
+    for (const auto& button : upgradeButtons()) {
         vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(button->getTag());
         if (!flagOf(upgrade, "owned") && !flagOf(upgrade, "enabled")) {
             button->setOpacity(kDisabledOpacity);
@@ -484,26 +377,22 @@ void PanelHeroLayer::updateAllData() {
 void PanelHeroLayer::updateNewHero() {
     if (!newHeroPending_) return;
     newHeroPending_ = false;
-    levelButtons_.clear();
-    upgradeButtons_.clear();
-    heroIcons_.clear();
-    const vg::Vec2 offset = table_->getContentOffset();
-    table_->reloadData();
-    if (numberOfCellsInTableView(table_) > 3) {
-        table_->setContentOffset(vg::Vec2(offset.x, offset.y - rowHeight_));
-        table_->setContentOffsetInDuration(offset, 0.3f);
+    vg::TableView* table = getTable();
+    const vg::Vec2 offset = table->getContentOffset();
+    reloadRows();
+    if (rowCount() > 3) {
+        table->setContentOffset(vg::Vec2(offset.x, offset.y - rowHeight_));
+        table->setContentOffsetInDuration(offset, 0.3f);
     }
 }
 
 void PanelHeroLayer::setTableViewUp() {
-    const vg::Vec2 offset = table_->getContentOffset();
-    levelButtons_.clear();
-    upgradeButtons_.clear();
-    heroIcons_.clear();
-    table_->reloadData();
-    if (numberOfCellsInTableView(table_) > 3) {
-        const float d = std::fabs(table_->getBoundingBox().size.height - table_->getViewSize().height);
-        if (std::fabs(offset.y) > d) table_->setContentOffset(vg::Vec2(offset.x, -(d + std::fabs(offset.y))));
+    vg::TableView* table = getTable();
+    const vg::Vec2 offset = table->getContentOffset();
+    reloadRows();
+    if (rowCount() > 3) {
+        const float d = std::fabs(table->getBoundingBox().size.height - table->getViewSize().height);
+        if (std::fabs(offset.y) > d) table->setContentOffset(vg::Vec2(offset.x, -(d + std::fabs(offset.y))));
     }
 }
 
@@ -514,10 +403,10 @@ void PanelHeroLayer::checkGuide() {
 }
 
 void PanelHeroLayer::checkHeroCell(int heroIndex, int step, int goldNeeded) {
-    if (!scene_->heroInfos || heroIndex >= static_cast<int>(scene_->heroInfos->count())) return;
-    Engine& engine = *scene_->engine;
-    vg::Dictionary* hero = dictAt(scene_->heroInfos.get(), heroIndex);
-    const bool enoughGold = bigNumbers::atLeast(scene_->currentGold, bigNumbers::big(goldNeeded));
+    if (!scene()->heroInfos || heroIndex >= static_cast<int>(scene()->heroInfos->count())) return;
+    Engine& engine = *scene()->engine;
+    vg::Dictionary* hero = dictAt(scene()->heroInfos.get(), heroIndex);
+    const bool enoughGold = bigNumbers::atLeast(scene()->currentGold, bigNumbers::big(goldNeeded));
     // The spotlight itself comes with the tutorial guide; its steps advance here.
     if (flagOf(hero, "enabled") && engine.getCurrenStep() == step && enoughGold) {
         vg::NotificationCenter::getInstance().postNotification("HeroButtonCallBack");

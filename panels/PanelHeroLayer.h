@@ -1,53 +1,41 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
-#include "platform/base/Ref.h"
+#include "panels/kit/ListPanel.h"
+#include "panels/kit/TapTracker.h"
 #include "platform/base/RefPtr.h"
-#include "platform/math/Size.h"
 #include "platform/math/Vec2.h"
-#include "platform/scene/Layer.h"
-#include "platform/widgets/TableViewDataSource.h"
-#include "platform/widgets/TableViewDelegate.h"
 
 class GamePlay;
 class LevelUpLayer;
 class LevelupPopLayer;
 namespace vg {
-class Event;
 class Label;
-class Layer;
-class Node;
 class Sprite;
-class TableView;
-class Touch;
-class TouchOneByOneListener;
 }  // namespace vg
 
 // The heroes page of the left panel: one row per hero with its level-up
 // button, its upgrades and its picture, under a header with the party's
-// DPS and click damage. Its own touch handler drives the buttons: a press
-// counts only when the finger comes back up within 10 points of where it
-// went down (either way) on the same item, and only at full opacity.
-class PanelHeroLayer : public vg::Ref, public vg::TableViewDataSource, public vg::TableViewDelegate {
+// DPS and click damage. The list panel's tracker drives the buttons: a
+// press counts only when the finger comes back up within 10 points of where
+// it went down (either way) on the same item, and a level-up button only at
+// full opacity.
+class PanelHeroLayer : public ListPanel {
 public:
-    static constexpr std::uint8_t kDisabledOpacity = 250;
-    static constexpr float kTapSlop = 10.0f;
+    static constexpr std::uint8_t kDisabledOpacity = TapTracker::kDisabledOpacity;
+    static constexpr float kTapSlop = TapTracker::kTapSlop;
+    // The tracker's item kinds.
+    enum ItemKind : std::size_t { kLevelButtons, kUpgradeButtons, kHeroIcons };
 
     PanelHeroLayer();
     ~PanelHeroLayer() override;
     const char* className() const override { return "PanelHeroLayer"; }
 
     bool initWithSuperScene(GamePlay* scene, vg::Node* parent);
-    void showLayer(bool show);
-
-    std::size_t numberOfCellsInTableView(vg::TableView* table) override;
-    vg::Size cellSizeForTable(vg::TableView* table) override;
-    vg::TableViewCell* tableCellAtIndex(vg::TableView* table, std::size_t idx) override;
-    void tableCellTouched(vg::TableView*, vg::TableViewCell*) override {}
-
-    bool onTouchBegan(vg::Touch* touch, vg::Event* event);
-    void onTouchEnded(vg::Touch* touch, vg::Event* event);
 
     void updateDpsLabel();
     void updateDamageLabel();
@@ -60,40 +48,32 @@ public:
     vg::Sprite* getSkillBtnTag(int upgradeIndex) const;
 
     // Whether a press at `begin` that lifts at `end` is a tap.
-    static bool isTap(vg::Vec2 begin, vg::Vec2 end);
+    static bool isTap(vg::Vec2 begin, vg::Vec2 end) { return TapTracker::isTap(begin, end); }
 
-    vg::Layer* getContainer() const { return container_.get(); }
-    vg::TableView* getTable() const { return table_; }
     vg::Label* getDpsLabel() const { return dpsLabel_; }
     vg::Label* getDamageLabel() const { return damageLabel_; }
-    const std::vector<vg::RefPtr<vg::Sprite>>& levelButtons() const { return levelButtons_; }
-    const std::vector<vg::RefPtr<vg::Sprite>>& upgradeButtons() const { return upgradeButtons_; }
-    const std::vector<vg::RefPtr<vg::Sprite>>& heroIcons() const { return heroIcons_; }
+    const std::vector<vg::RefPtr<vg::Node>>& levelButtons() const { return tracker().items(kLevelButtons); }
+    const std::vector<vg::RefPtr<vg::Node>>& upgradeButtons() const { return tracker().items(kUpgradeButtons); }
+    const std::vector<vg::RefPtr<vg::Node>>& heroIcons() const { return tracker().items(kHeroIcons); }
     LevelupPopLayer* getLevelupPop() const { return levelupPop_.get(); }
     void clearLevelupPop();
     bool isNewHeroPending() const { return newHeroPending_; }
 
+protected:
+    std::size_t rowCount() const override;
+    void buildRow(vg::TableViewCell* cell, std::size_t idx) override;
+    bool acceptsTouches() const override;
+    void onTaps(const TapTracker::Taps& taps, vg::Vec2 world) override;
+
 private:
     vg::Sprite* createUpgradeButton(int index, const std::string& picture, bool owned, bool enabled);
-    static void keep(std::vector<vg::RefPtr<vg::Sprite>>& list, vg::Sprite* item);
-    static vg::Sprite* find(const std::vector<vg::RefPtr<vg::Sprite>>& list, int tag);
-    // The item of the list under the world point, or null.
-    static vg::Sprite* under(const std::vector<vg::RefPtr<vg::Sprite>>& list, vg::Vec2 world, bool fullOpacity);
     void buyLevel(int heroId);
-    void reloadKeepingOffset();
+    void openUpgradeInfo(int upgradeIndex);
+    void openLevelupPop(int heroId);
 
-    GamePlay* scene_ = nullptr;
-    vg::RefPtr<vg::Layer> container_;
-    vg::TableView* table_ = nullptr;
-    vg::Size panelSize_;
     float cellHeight_ = 0;
-    vg::Sprite* activeBar_ = nullptr;
     vg::Label* dpsLabel_ = nullptr;
     vg::Label* damageLabel_ = nullptr;
-    std::vector<vg::RefPtr<vg::Sprite>> levelButtons_, upgradeButtons_, heroIcons_;
-    vg::RefPtr<vg::TouchOneByOneListener> listener_;
-    vg::Vec2 touchBegin_;
-    int pressedUpgradeTag_ = -1, pressedLevelTag_ = -1, pressedIconTag_ = -1;
     float rowHeight_ = 0;
     bool newHeroPending_ = false;
     vg::RefPtr<LevelUpLayer> levelUpEffect_;

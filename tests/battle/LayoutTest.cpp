@@ -148,7 +148,7 @@ TEST_F(BattleLayout, HeroNamesEndBeforeTheDpsPicture) {
     ASSERT_TRUE(panel && panel->getHeroPanel());
     int rows = 0;
     for (const auto& held : panel->getHeroPanel()->heroIcons()) {
-        vg::Sprite* icon = held.get();
+        vg::Node* icon = held.get();
         vg::Node* row = icon->getParent();
         const vg::Label* name = nullptr;
         const vg::Sprite* kind = nullptr;

@@ -181,7 +181,7 @@ TEST_F(PanelsTest, TheLevelUpPopupBuysWhatTheGoldAllowsAndClosesCleanly) {
     ASSERT_NE(start(), nullptr);
     PanelHeroLayer* panel = heroPanel();
     ASSERT_NE(panel, nullptr);
-    vg::Sprite* icon = nullptr;
+    vg::Node* icon = nullptr;
     for (const auto& item : panel->heroIcons()) {
         if (item->getTag() == 1) icon = item.get();
     }
@@ -229,7 +229,7 @@ TEST_F(PanelsTest, TheHeroTabNoticeClosesTheLevelUpPopup) {
     ASSERT_NE(start(), nullptr);
     auto* panel = dynamic_cast<LeftPanelLayer*>(play_->getLeftPanel());
     ASSERT_NE(panel, nullptr);
-    vg::Sprite* icon = nullptr;
+    vg::Node* icon = nullptr;
     for (const auto& item : panel->getHeroPanel()->heroIcons()) {
         if (item->getTag() == 1) icon = item.get();
     }
@@ -321,7 +321,7 @@ TEST_F(PanelsTest, AnUpgradeTapOpensItsPopupWhoseButtonBuysIt) {
     driver_.step();
     PanelHeroLayer* panel = heroPanel();
     ASSERT_NE(panel, nullptr);
-    vg::Sprite* upgrade = nullptr;
+    vg::Node* upgrade = nullptr;
     for (const auto& item : panel->upgradeButtons()) {
         vg::Dictionary* info = play_->engine->getUpgradeInfoByIndex(item->getTag());
         if (!recordAccess::flagOf(info, "owned") && recordAccess::flagOf(info, "enabled")) upgrade = item.get();
