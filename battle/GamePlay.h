@@ -233,7 +233,7 @@ public:
     int changedHeroIndex = -1, heroCellIndex = -1, callHeroIndex = -1;
     bool nicknameSet = false;
     vg::RefPtr<vg::TouchOneByOneListener> touchListener;
-    // Open popups of later issues hold these; see closeTouchGate.
+    // Open popups hold these; see closeTouchGate.
     ModalGate touchGate;
     ModalGate popupGate;
     // Set once a fatal conflict ends the game: nothing saves any more.

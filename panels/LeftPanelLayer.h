@@ -19,7 +19,7 @@ class Sprite;
 
 // The tabbed panel at the scene's left edge: it shows one page at a time
 // and records which in the scene's openPanelIndex. The hero page is real;
-// the other pages come with their issues and show as plain boards.
+// the other pages show as plain boards.
 class LeftPanelLayer : public vg::Ref, public ILeftPanel {
 public:
     static constexpr int kTabCount = 5;

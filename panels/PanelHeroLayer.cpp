@@ -284,7 +284,7 @@ void PanelHeroLayer::openUpgradeInfo(int upgradeTag) {
     vg::Dictionary* info = scene->engine->getUpgradeInfoByIndex(upgradeTag);
     StandInPopup* popup = StandInPopup::open(scene, PopupFrame::Variant::SecondLevel, "setting_background.png",
                                              textOf(info, "name") + "\n" + textOf(info, "description"));
-    // The info popup's purchase, until that popup lands.
+    // The stand-in info popup's purchase.
     if (!flagOf(info, "owned") && flagOf(info, "enabled")) {
         popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag] {
             if (!scene->engine->setUpgradeLevelUp(upgradeTag)) return;

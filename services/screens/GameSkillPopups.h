@@ -9,7 +9,7 @@
 class StandInPopup;
 
 // The application's side of the skills bar's popups: the info popup of a
-// skill (a second-level stand-in until the info popup itself lands) and the
+// skill (a second-level stand-in) and the
 // order editor's save prompt.
 class GameSkillPopups : public SkillPopups {
 public:
