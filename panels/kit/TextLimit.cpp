@@ -25,9 +25,7 @@ TextLimit& TextLimit::allowOnly(std::function<bool(char32_t)> allowed) {
     return *this;
 }
 
-bool TextLimit::isControl(char32_t c) {
-    return (c < 0x20 && c != U'\n') || c == 0x7F || (c >= 0x80 && c < 0xA0);
-}
+bool TextLimit::isControl(char32_t c) { return (c < 0x20 && c != U'\n') || c == 0x7F || (c >= 0x80 && c < 0xA0); }
 
 bool TextLimit::allows(std::string_view text) const {
     for (std::size_t pos = 0; pos < text.size();) {

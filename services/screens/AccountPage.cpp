@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "battle/GameStyle.h"
 #include "model/base/ConfigData.h"
-#include "platform/scene/Director.h"
+#include "panels/kit/Toast.h"
+#include "platform/base/TextFormat.h"
 #include "platform/input/KeyListener.h"
 #include "platform/input/Touch.h"
 #include "platform/input/TouchAllAtOnceListener.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/ColorLayer.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/widgets/TextField.h"
@@ -18,9 +21,6 @@
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/LoginAlertLayer.h"
 #include "services/screens/ProgressLayer.h"
-#include "battle/GameStyle.h"
-#include "panels/kit/Toast.h"
-#include "platform/base/TextFormat.h"
 
 namespace {
 // Between the keyboard and the form, which stands high while it shows.
@@ -163,7 +163,9 @@ vg::Node* AccountPage::addButton(float x, float y, const std::string& labelKey, 
 void AccountPage::listenForInput() {
     vg::EventDispatcher& dispatcher = vg::Director::getInstance().getEventDispatcher();
     touchListener = vg::TouchAllAtOnceListener::create();
-    touchListener->onTouchesBegan = [this](const std::vector<vg::Touch*>& touches, vg::Event*) { onTouchesBegan(touches); };
+    touchListener->onTouchesBegan = [this](const std::vector<vg::Touch*>& touches, vg::Event*) {
+        onTouchesBegan(touches);
+    };
     dispatcher.addEventListenerWithSceneGraphPriority(touchListener.get(), this);
     keyListener = vg::KeyListener::create();
     keyListener->onKeyReleased = [this](vg::KeyCode key, vg::Event*) { onBackKey(key); };
@@ -206,8 +208,9 @@ void AccountPage::showLoginAlert(const std::string& text) {
 }
 
 void AccountPage::alertClosed(LoginAlertLayer* alert) {
-    alerts.erase(std::remove_if(alerts.begin(), alerts.end(), [alert](const auto& held) { return held.get() == alert; }),
-                 alerts.end());
+    alerts.erase(
+        std::remove_if(alerts.begin(), alerts.end(), [alert](const auto& held) { return held.get() == alert; }),
+        alerts.end());
     // An alert closed while another is still up leaves the page disabled.
     if (!alerts.empty() && touchListener) touchListener->setEnabled(false);
 }

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "panels/kit/TextEntry.h"
 #include "platform/base/RefPtr.h"
 #include "platform/input/KeyCode.h"
-#include "platform/math/Size.h"
-#include "platform/scene/Layer.h"
 #include "platform/input/KeyListener.h"
 #include "platform/input/TouchAllAtOnceListener.h"
+#include "platform/math/Size.h"
+#include "platform/scene/Layer.h"
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/LoginAlertLayer.h"
 #include "services/screens/ProgressLayer.h"
-#include "panels/kit/TextEntry.h"
 
 namespace vg {
 class EventListener;
@@ -55,8 +55,8 @@ protected:
     AccountPage() = default;
 
     struct Layout {
-        bool hideForm = false;     // SDK mode shows the start button instead
-        float hdBadgeY = 0.73f;    // the HD badge's place in the title
+        bool hideForm = false;   // SDK mode shows the start button instead
+        float hdBadgeY = 0.73f;  // the HD badge's place in the title
     };
     // Background, channel logo, form panel, title and badge.
     void buildFrame(const Layout& layout);

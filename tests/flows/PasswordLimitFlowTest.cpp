@@ -78,12 +78,12 @@ TEST_P(PasswordLimitFlow, WhatIsTypedAtRegistrationLogsInWhenTypedAgain) {
     EXPECT_EQ(vg::UserDefault::getInstance().getStringForKey("SuccessLoginUsername"), c.keptAccount);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, PasswordLimitFlow,
-    ::testing::Values(LimitCase{"AtTheLimit", "limit-player-16c", "Pass-word-16-chr", "limit-player-16c",
-                                "Pass-word-16-chr", false},
-                      LimitCase{"OverTheLimit", "over-limit-player-19", "Pass-word-16-chr-and-more",
-                                "over-limit-playe", "Pass-word-16-chr", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, PasswordLimitFlow,
+                         ::testing::Values(LimitCase{"AtTheLimit", "limit-player-16c", "Pass-word-16-chr",
+                                                     "limit-player-16c", "Pass-word-16-chr", false},
+                                           LimitCase{"OverTheLimit", "over-limit-player-19",
+                                                     "Pass-word-16-chr-and-more", "over-limit-playe",
+                                                     "Pass-word-16-chr", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

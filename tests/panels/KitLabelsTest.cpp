@@ -3,9 +3,9 @@
 #include <string>
 
 #include "battle/GameStyle.h"
+#include "panels/KitFixture.h"
 #include "panels/kit/LinkLabel.h"
 #include "panels/kit/Toast.h"
-#include "panels/KitFixture.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "panels/kit/TextEntry.h"
 #include "panels/KitFixture.h"
+#include "panels/kit/TextEntry.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Node.h"
 #include "platform/widgets/IMEDispatcher.h"

@@ -44,42 +44,41 @@ TEST_P(LimitTable, TheChunkIsCutOrRefusedOnWholeCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LimitTable,
-    ::testing::Values(
-        LimitCase{"FifteenAsciiCutToTwelveBytes", 12, Unit::Bytes, Overflow::Cut, "", "abcdefghijklmno", "abcdefghijkl",
-                  Verdict::Cut},
-        LimitCase{"FourChineseFitTwelveBytes", 12, Unit::Bytes, Overflow::Cut, "", times(kHan, 4), times(kHan, 4),
-                  Verdict::Accepted},
-        LimitCase{"AbAndFourChineseKeepThree", 12, Unit::Bytes, Overflow::Cut, "", "ab" + times(kHan, 4),
-                  "ab" + times(kHan, 3), Verdict::Cut},
-        LimitCase{"OneByteLeftTakesNoChinese", 12, Unit::Bytes, Overflow::Cut, "abcdefghijk", kHan, "",
-                  Verdict::Refused},
-        LimitCase{"TwentyAsciiChunkKeepsTwelve", 12, Unit::Bytes, Overflow::Cut, "", times("x", 20), times("x", 12),
-                  Verdict::Cut},
-        LimitCase{"ChineseCountOneCharacterEach", 16, Unit::Characters, Overflow::Cut, "", times(kHan, 20),
-                  times(kHan, 16), Verdict::Cut},
-        LimitCase{"ExactlyAtTheLimitIsAccepted", 16, Unit::Characters, Overflow::Cut, "abcdefghijklmno", "p", "p",
-                  Verdict::Accepted},
-        LimitCase{"FullFieldTakesNothing", 16, Unit::Characters, Overflow::Cut, times("a", 16), "b", "",
-                  Verdict::Refused},
-        LimitCase{"LongerSetTextTakesNothing", 4, Unit::Characters, Overflow::Cut, "abcdef", "g", "",
-                  Verdict::Refused},
-        LimitCase{"EleventhOfTenRefused", 10, Unit::Characters, Overflow::Refuse, times("a", 10), "b", "",
-                  Verdict::Refused},
-        LimitCase{"ThreeWhenEightTypedRefusedWhole", 10, Unit::Characters, Overflow::Refuse, times("a", 8), "bcd",
-                  "", Verdict::Refused},
-        LimitCase{"TwoWhenEightTypedAccepted", 10, Unit::Characters, Overflow::Refuse, times("a", 8), kHan + "b",
-                  kHan + "b", Verdict::Accepted},
-        LimitCase{"LineFeedCountsNoCharacter", 2, Unit::Characters, Overflow::Refuse, "ab", "\n", "\n",
-                  Verdict::Accepted},
-        LimitCase{"EmptyChunk", 2, Unit::Characters, Overflow::Refuse, "ab", "", "", Verdict::Accepted},
-        LimitCase{"NoLimit", TextLimit::kNoLimit, Unit::Bytes, Overflow::Refuse, times("a", 500), times(kHan, 100),
-                  times(kHan, 100), Verdict::Accepted}),
+    ::testing::Values(LimitCase{"FifteenAsciiCutToTwelveBytes", 12, Unit::Bytes, Overflow::Cut, "", "abcdefghijklmno",
+                                "abcdefghijkl", Verdict::Cut},
+                      LimitCase{"FourChineseFitTwelveBytes", 12, Unit::Bytes, Overflow::Cut, "", times(kHan, 4),
+                                times(kHan, 4), Verdict::Accepted},
+                      LimitCase{"AbAndFourChineseKeepThree", 12, Unit::Bytes, Overflow::Cut, "", "ab" + times(kHan, 4),
+                                "ab" + times(kHan, 3), Verdict::Cut},
+                      LimitCase{"OneByteLeftTakesNoChinese", 12, Unit::Bytes, Overflow::Cut, "abcdefghijk", kHan, "",
+                                Verdict::Refused},
+                      LimitCase{"TwentyAsciiChunkKeepsTwelve", 12, Unit::Bytes, Overflow::Cut, "", times("x", 20),
+                                times("x", 12), Verdict::Cut},
+                      LimitCase{"ChineseCountOneCharacterEach", 16, Unit::Characters, Overflow::Cut, "",
+                                times(kHan, 20), times(kHan, 16), Verdict::Cut},
+                      LimitCase{"ExactlyAtTheLimitIsAccepted", 16, Unit::Characters, Overflow::Cut, "abcdefghijklmno",
+                                "p", "p", Verdict::Accepted},
+                      LimitCase{"FullFieldTakesNothing", 16, Unit::Characters, Overflow::Cut, times("a", 16), "b", "",
+                                Verdict::Refused},
+                      LimitCase{"LongerSetTextTakesNothing", 4, Unit::Characters, Overflow::Cut, "abcdef", "g", "",
+                                Verdict::Refused},
+                      LimitCase{"EleventhOfTenRefused", 10, Unit::Characters, Overflow::Refuse, times("a", 10), "b", "",
+                                Verdict::Refused},
+                      LimitCase{"ThreeWhenEightTypedRefusedWhole", 10, Unit::Characters, Overflow::Refuse,
+                                times("a", 8), "bcd", "", Verdict::Refused},
+                      LimitCase{"TwoWhenEightTypedAccepted", 10, Unit::Characters, Overflow::Refuse, times("a", 8),
+                                kHan + "b", kHan + "b", Verdict::Accepted},
+                      LimitCase{"LineFeedCountsNoCharacter", 2, Unit::Characters, Overflow::Refuse, "ab", "\n", "\n",
+                                Verdict::Accepted},
+                      LimitCase{"EmptyChunk", 2, Unit::Characters, Overflow::Refuse, "ab", "", "", Verdict::Accepted},
+                      LimitCase{"NoLimit", TextLimit::kNoLimit, Unit::Bytes, Overflow::Refuse, times("a", 500),
+                                times(kHan, 100), times(kHan, 100), Verdict::Accepted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLimit, ControlCharactersAndFilteredOnesRefuseTheWholeChunk) {
     const TextLimit plain(16, Unit::Characters);
-    for (const std::string& chunk : {std::string("a\tb"), std::string("a\x7f"), std::string("\xc2\x85"),
-                                    std::string("ab\0c", 4)}) {
+    for (const std::string& chunk :
+         {std::string("a\tb"), std::string("a\x7f"), std::string("\xc2\x85"), std::string("ab\0c", 4)}) {
         const TextLimit::Insertion got = plain.insert("", chunk);
         EXPECT_EQ(got.verdict, Verdict::Filtered) << chunk;
         EXPECT_EQ(got.text, "");
@@ -101,7 +100,12 @@ TEST(TextLimit, MeasureCountsCharactersWithoutLineFeeds) {
         std::string text;
         std::size_t bytes;
         std::size_t characters;
-    } cases[] = {{"", 0, 0}, {times(kHan, 2), 6, 2}, {"ab\n", 3, 2}, {"\xff" "a", 2, 2}};
+    } cases[] = {{"", 0, 0},
+                 {times(kHan, 2), 6, 2},
+                 {"ab\n", 3, 2},
+                 {"\xff"
+                  "a",
+                  2, 2}};
     for (const auto& c : cases) {
         EXPECT_EQ(TextLimit::measure(c.text, Unit::Bytes), c.bytes) << c.text;
         EXPECT_EQ(TextLimit::measure(c.text, Unit::Characters), c.characters) << c.text;

@@ -3,19 +3,19 @@
 #include <vector>
 
 #include "model/base/CurrentLanguage.h"
-#include "platform/scene/Director.h"
-#include "platform/system/FileUtils.h"
+#include "platform/TempWritableDir.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/backend/headless/SceneDump.h"
+#include "platform/base/TextFormat.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteFrameCache.h"
+#include "platform/system/FileUtils.h"
 #include "platform/widgets/IMEDispatcher.h"
 #include "platform/widgets/TextField.h"
-#include "platform/base/TextFormat.h"
 #include "services/screens/GameApplication.h"
 #include "services/screens/LoginPage.h"
 #include "services/screens/RegisterPage.h"
-#include "platform/TempWritableDir.h"
 
 namespace {
 
@@ -126,11 +126,10 @@ TEST_P(FieldLimits, EveryFieldKeepsItsFirstCharactersUpToTheLimitAndSaysSo) {
     EXPECT_EQ(page->openAlertCount(), 0u) << "the limit opens no alert";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, FieldLimits,
-    ::testing::Values(LimitCase{"Login", [] { return LoginPage::scene(false); }, {0, 1}},
-                      LimitCase{"Register", [] { return RegisterPage::scene(); }, {0, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, FieldLimits,
+                         ::testing::Values(LimitCase{"Login", [] { return LoginPage::scene(false); }, {0, 1}},
+                                           LimitCase{"Register", [] { return RegisterPage::scene(); }, {0, 1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountPageTest, RegisterFieldsTakeChineseOnlyInTheAccount) {
     RegisterPage* page = show<RegisterPage>(RegisterPage::scene());
@@ -168,9 +167,11 @@ TEST_F(AccountPageTest, TheFormAndTitleRiseWhileAFieldHoldsTheKeyboard) {
 
 // Each row: a login result code and the alert the page shows.
 TEST_F(AccountPageTest, LoginResultCodesShowTheirAlerts) {
-    const std::pair<int, const char*> cases[] = {
-        {4, "RegisterPage_cpp_10"}, {5, "RegisterPage_cpp_11"}, {6, "RegisterPage_cpp_12"},
-        {7, "RegisterPage_cpp_9"},  {2, "RegisterPage_cpp_9"}};
+    const std::pair<int, const char*> cases[] = {{4, "RegisterPage_cpp_10"},
+                                                 {5, "RegisterPage_cpp_11"},
+                                                 {6, "RegisterPage_cpp_12"},
+                                                 {7, "RegisterPage_cpp_9"},
+                                                 {2, "RegisterPage_cpp_9"}};
     for (const auto& [code, key] : cases) {
         LoginPage* page = show<LoginPage>(LoginPage::scene(false));
         ASSERT_NE(page, nullptr);
@@ -257,12 +258,15 @@ TEST_P(FormLayout, NothingOverlapsAt960x640) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, FormLayout,
-    ::testing::Values(FormCase{"Login", [] { return LoginPage::scene(false); }, "login_text_container.png",
-                               {"account", "passWord"}},
-                      FormCase{"Register", [] { return RegisterPage::scene(); }, "register_text_container.png",
-                               {"account", "passWord", "RegisterPage_cpp_1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, FormLayout,
+                         ::testing::Values(FormCase{"Login",
+                                                    [] { return LoginPage::scene(false); },
+                                                    "login_text_container.png",
+                                                    {"account", "passWord"}},
+                                           FormCase{"Register",
+                                                    [] { return RegisterPage::scene(); },
+                                                    "register_text_container.png",
+                                                    {"account", "passWord", "RegisterPage_cpp_1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
