@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
+#include "battle/GameStyle.h"
 #include "model/base/ConfigData.h"
-#include "model/base/CurrentLanguage.h"
-#include "platform/scene/Director.h"
-#include "platform/actions/FadeIn.h"
-#include "platform/actions/FadeOut.h"
-#include "platform/actions/MoveTo.h"
-#include "platform/actions/RepeatForever.h"
-#include "platform/actions/Sequence.h"
+#include "panels/kit/Toast.h"
+#include "platform/base/TextFormat.h"
 #include "platform/input/KeyListener.h"
 #include "platform/input/Touch.h"
 #include "platform/input/TouchAllAtOnceListener.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/ColorLayer.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/widgets/TextField.h"
@@ -24,11 +21,16 @@
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/LoginAlertLayer.h"
 #include "panels/kit/ProgressLayer.h"
-#include "battle/GameStyle.h"
 
 namespace {
-constexpr int kActionMoveTag = 77;
+// Between the keyboard and the form, which stands high while it shows.
+Toast::Style limitToastStyle() {
+    Toast::Style style;
+    style.fontSize = 28;
+    style.at = vg::Vec2(0.5f, 0.46f);
+    return style;
 }
+}  // namespace
 
 AccountPage::~AccountPage() {
     for (auto& alert : alerts) {
@@ -38,11 +40,16 @@ AccountPage::~AccountPage() {
 
 vg::EventListener* AccountPage::getTouchListener() const { return touchListener.get(); }
 
-vg::TextField* AccountPage::fieldWithTag(int tag) const {
-    for (vg::TextField* field : textFields) {
-        if (field->getTag() == tag) return field;
+TextEntry* AccountPage::entryWithTag(int tag) const {
+    for (TextEntry* entry : entries) {
+        if (entry->getField()->getTag() == tag) return entry;
     }
     return nullptr;
+}
+
+vg::TextField* AccountPage::fieldWithTag(int tag) const {
+    TextEntry* entry = entryWithTag(tag);
+    return entry ? entry->getField() : nullptr;
 }
 
 void AccountPage::buildFrame(const Layout& layout) {
@@ -103,31 +110,41 @@ vg::Sprite* AccountPage::addRow(const std::string& frame, float y, const std::st
     return row;
 }
 
-vg::TextField* AccountPage::addField(float x, float y, int tag, bool secure, const std::string& initial,
-                                     const std::string& font) {
+TextEntry* AccountPage::addEntry(float x, float y, int tag, bool secure, const std::string& initial,
+                                 const std::string& font) {
     const vg::Size panel = container->getContentSize();
-    vg::TextField* field = vg::TextField::create("", font, 24);
-    field->setAnchorPoint(vg::Vec2(0, 0.5f));
-    field->setPosition(x * panel.width, y * panel.height);
-    field->setTextColor(vg::Color4B(0, 0, 0, 255));
+    TextEntry::Style style;
+    style.font = font;
+    style.fontSize = 24;
+    style.color = vg::Color4B(0, 0, 0, 255);
+    TextLimit limit(kMaxChars, TextLimit::Unit::Characters, TextLimit::Overflow::Cut);
+    const bool password = isPasswordField(tag);
+    if (password) limit.allowOnly([](char32_t c) { return c < 0x80; });
+    TextEntry* entry = TextEntry::create(style, limit);
+    entry->setPosition(x * panel.width, y * panel.height);
+    vg::TextField* field = entry->getField();
     field->enableOutline(vg::Color4B(255, 255, 255, 255), 1);
     field->setTag(tag);
-    field->setSecureTextEntry(secure);
-    field->setString(initial);
-    field->setDelegate(this);
-    container->addChild(field, 10);
-    textFields.push_back(field);
-    return field;
+    entry->setMasked(secure);
+    entry->setText(initial);
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    entry->addKeyboardMove(container, vg::Vec2(0.5f * w, 0.78f * h), vg::Vec2(0.5f * w, 0.5f * h));
+    if (titleSprite) entry->addKeyboardMove(titleSprite, vg::Vec2(0.5f * w, 0.83f * h), vg::Vec2(0.5f * w, 0.55f * h));
+    entry->onLimitReached = [this] {
+        Toast::show(this, vg::formatText(gamestyle::text("AccountPage_cpp_1"), static_cast<int>(kMaxChars)),
+                    limitToastStyle());
+    };
+    // Control characters in an account are refused without a word.
+    if (password) entry->onFiltered = [this] { showLoginAlert(gamestyle::text("RegisterPage_cpp_13")); };
+    container->addChild(entry, 10);
+    entries.push_back(entry);
+    return entry;
 }
 
-void AccountPage::addCursor() {
-    cursor = vg::Label::createWithTTF("|", "arial.ttf", 24);
-    cursor->setTextColor(vg::Color4B(0, 0, 0, 255));
-    vg::TextField* account = fieldWithTag(0);
-    if (account) cursor->setPosition(account->getPosition());
-    container->addChild(cursor, 10);
-    cursor->runAction(vg::RepeatForever::create(vg::Sequence::create({vg::FadeOut::create(0.25f), vg::FadeIn::create(0.25f)})));
-    if (account && !account->getString().empty()) cursor->setVisible(false);
+void AccountPage::showFirstCaret() {
+    TextEntry* account = entryWithTag(0);
+    if (account && account->getText().empty()) account->setCaretVisible(true);
 }
 
 vg::Node* AccountPage::addButton(float x, float y, const std::string& labelKey, std::function<void()> onPress) {
@@ -146,7 +163,9 @@ vg::Node* AccountPage::addButton(float x, float y, const std::string& labelKey, 
 void AccountPage::listenForInput() {
     vg::EventDispatcher& dispatcher = vg::Director::getInstance().getEventDispatcher();
     touchListener = vg::TouchAllAtOnceListener::create();
-    touchListener->onTouchesBegan = [this](const std::vector<vg::Touch*>& touches, vg::Event*) { onTouchesBegan(touches); };
+    touchListener->onTouchesBegan = [this](const std::vector<vg::Touch*>& touches, vg::Event*) {
+        onTouchesBegan(touches);
+    };
     dispatcher.addEventListenerWithSceneGraphPriority(touchListener.get(), this);
     keyListener = vg::KeyListener::create();
     keyListener->onKeyReleased = [this](vg::KeyCode key, vg::Event*) { onBackKey(key); };
@@ -156,7 +175,7 @@ void AccountPage::listenForInput() {
 bool AccountPage::isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
 
 void AccountPage::closeKeyboards() {
-    for (vg::TextField* field : textFields) field->detachWithIME();
+    for (TextEntry* entry : entries) entry->close();
 }
 
 void AccountPage::onTouchesBegan(const std::vector<vg::Touch*>& touches) {
@@ -164,73 +183,21 @@ void AccountPage::onTouchesBegan(const std::vector<vg::Touch*>& touches) {
     const vg::Vec2 point = touches.front()->getLocation();
     // Rows closer together than the hit boxes' height overlap: the field
     // nearest to the touch among those hit takes it.
-    vg::TextField* chosen = nullptr;
+    TextEntry* chosen = nullptr;
     float best = 0;
-    for (vg::TextField* field : textFields) {
+    for (TextEntry* entry : entries) {
+        const vg::TextField* field = entry->getField();
         const vg::Vec2 local = field->convertToNodeSpace(point);
         const float anchorY = field->getContentSize().height * field->getAnchorPoint().y;
         const vg::Vec2 at(local.x, local.y - anchorY);
         if (at.x < -60 || at.x > -60 + 292 || at.y < -40 || at.y > -40 + 80) continue;
         const float distance = at.y < 0 ? -at.y : at.y;
         if (!chosen || distance < best) {
-            chosen = field;
+            chosen = entry;
             best = distance;
         }
     }
-    if (!chosen) return;
-    chosen->attachWithIME();
-    cursor->setVisible(true);
-    moveCursorTo(chosen, chosen->getString().empty() ? 0.0f : chosen->getContentSize().width);
-}
-
-void AccountPage::moveCursorTo(vg::TextField* field, float offset) {
-    if (!cursor || !field) return;
-    cursor->setPosition(field->getPositionX() + offset, field->getPositionY());
-}
-
-bool AccountPage::onTextFieldInsertText(vg::TextField* sender, const std::string& text) {
-    if (!hasForm()) return false;
-    if (isPasswordField(sender->getTag()) && CurrentLanguage::IncludeChinese(text)) {
-        showLoginAlert(gamestyle::text("RegisterPage_cpp_13"));
-        return true;
-    }
-    const float width = sender->getContentSize().width;
-    if (width > static_cast<float>(maxTextWidth)) return true;
-    if (maxInsertBytes() > 0 && text.size() > maxInsertBytes()) return true;
-    if (sender->getString().empty()) {
-        moveCursorTo(sender, 10);
-    } else if (text == "\n") {
-        moveCursorTo(sender, width);
-    } else {
-        moveCursorTo(sender, width + 10);
-    }
-    return false;
-}
-
-bool AccountPage::onTextFieldDeleteBackward(vg::TextField* sender, const std::string& /*removed*/) {
-    if (!hasForm()) return false;
-    moveCursorTo(sender, sender->getString().empty() ? 0.0f : sender->getContentSize().width - 10);
-    return false;
-}
-
-void AccountPage::keyboardWillShow(vg::IMEKeyboardNotificationInfo& /*info*/) {
-    if (!hasForm() || !container || !titleSprite) return;
-    container->stopActionByTag(kActionMoveTag);
-    titleSprite->stopActionByTag(kActionMoveTag);
-    container->runAction(vg::MoveTo::create(0.3f, vg::Vec2(0.5f * visibleSize.width, 0.78f * visibleSize.height)))
-        ->setTag(kActionMoveTag);
-    titleSprite->runAction(vg::MoveTo::create(0.3f, vg::Vec2(0.5f * visibleSize.width, 0.83f * visibleSize.height)))
-        ->setTag(kActionMoveTag);
-}
-
-void AccountPage::keyboardWillHide(vg::IMEKeyboardNotificationInfo& /*info*/) {
-    if (!hasForm() || !container || !titleSprite) return;
-    container->stopActionByTag(kActionMoveTag);
-    titleSprite->stopActionByTag(kActionMoveTag);
-    container->runAction(vg::MoveTo::create(0.3f, vg::Vec2(0.5f * visibleSize.width, 0.5f * visibleSize.height)))
-        ->setTag(kActionMoveTag);
-    titleSprite->runAction(vg::MoveTo::create(0.3f, vg::Vec2(0.5f * visibleSize.width, 0.55f * visibleSize.height)))
-        ->setTag(kActionMoveTag);
+    if (chosen) chosen->open();
 }
 
 void AccountPage::showLoginAlert(const std::string& text) {
@@ -241,8 +208,9 @@ void AccountPage::showLoginAlert(const std::string& text) {
 }
 
 void AccountPage::alertClosed(LoginAlertLayer* alert) {
-    alerts.erase(std::remove_if(alerts.begin(), alerts.end(), [alert](const auto& held) { return held.get() == alert; }),
-                 alerts.end());
+    alerts.erase(
+        std::remove_if(alerts.begin(), alerts.end(), [alert](const auto& held) { return held.get() == alert; }),
+        alerts.end());
     // An alert closed while another is still up leaves the page disabled.
     if (!alerts.empty() && touchListener) touchListener->setEnabled(false);
 }

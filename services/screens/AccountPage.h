@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "panels/kit/TextEntry.h"
 #include "platform/base/RefPtr.h"
 #include "platform/input/KeyCode.h"
-#include "platform/math/Size.h"
-#include "platform/scene/Layer.h"
-#include "platform/widgets/IMEDelegate.h"
-#include "platform/widgets/TextFieldDelegate.h"
 #include "platform/input/KeyListener.h"
 #include "platform/input/TouchAllAtOnceListener.h"
+#include "platform/math/Size.h"
+#include "platform/scene/Layer.h"
 #include "services/screens/LoadingLayer.h"
 #include "services/screens/LoginAlertLayer.h"
 #include "panels/kit/ProgressLayer.h"
@@ -24,21 +23,25 @@ class TextField;
 }  // namespace vg
 
 // What the login and register pages share: the background, form panel and
-// title, the text fields with the blinking cursor, the keyboard moving the
-// form up, the rules on typed text, the login alerts, the busy overlay, the
+// title, the text entries (blinking caret, the form moving up with the
+// keyboard, one character limit told by a toast), the login alerts, the busy overlay, the
 // loading layer and the back key with its exit dialog.
-class AccountPage : public vg::Layer, public vg::TextFieldDelegate, public vg::IMEDelegate {
+class AccountPage : public vg::Layer {
 public:
+    // One limit for every account and password field of both pages, so a
+    // password typed at registration is typed the same way at login.
+    static constexpr std::size_t kMaxChars = 16;
+
     ~AccountPage() override;
 
     float getPageScale() const { return pageScale; }
     vg::EventListener* getTouchListener() const;
-    const std::vector<vg::TextField*>& getTextFields() const { return textFields; }
+    const std::vector<TextEntry*>& getEntries() const { return entries; }
+    TextEntry* entryWithTag(int tag) const;
+    // The text field of that entry.
     vg::TextField* fieldWithTag(int tag) const;
-    vg::Label* getCursor() const { return cursor; }
     ProgressLayer* getProgressLayer() const { return progressLayer.get(); }
     LoadingLayer* getLoadingLayer() const { return loadingLayer.get(); }
-    int getMaxTextWidth() const { return maxTextWidth; }
 
     // A login alert over the page with the text.
     void showLoginAlert(const std::string& text);
@@ -48,28 +51,23 @@ public:
     // The exit dialog (tag 898756) unless one is open.
     void ShowExitGame();
 
-    // Text-field delegate.
-    bool onTextFieldInsertText(vg::TextField* sender, const std::string& text) override;
-    bool onTextFieldDeleteBackward(vg::TextField* sender, const std::string& removed) override;
-    // Input-method delegate: the form moves up while the keyboard is shown.
-    void keyboardWillShow(vg::IMEKeyboardNotificationInfo& info) override;
-    void keyboardWillHide(vg::IMEKeyboardNotificationInfo& info) override;
-
 protected:
     AccountPage() = default;
 
     struct Layout {
-        bool hideForm = false;     // SDK mode shows the start button instead
-        float hdBadgeY = 0.73f;    // the HD badge's place in the title
+        bool hideForm = false;   // SDK mode shows the start button instead
+        float hdBadgeY = 0.73f;  // the HD badge's place in the title
     };
     // Background, channel logo, form panel, title and badge.
     void buildFrame(const Layout& layout);
     // A row picture with its label, at fractions of the panel.
     vg::Sprite* addRow(const std::string& frame, float y, const std::string& labelKey);
-    // A text field at fractions of the panel (tag, masked entry, initial text).
-    vg::TextField* addField(float x, float y, int tag, bool secure, const std::string& initial, const std::string& font);
-    // The blinking cursor at the account field, hidden when it holds text.
-    void addCursor();
+    // A text entry at fractions of the panel (tag, masked entry, initial
+    // text): kMaxChars characters, password fields ASCII only; the form
+    // and title move up while it holds the keyboard.
+    TextEntry* addEntry(float x, float y, int tag, bool secure, const std::string& initial, const std::string& font);
+    // The blinking caret at the account field, unless it holds text.
+    void showFirstCaret();
     // A button with a white label in the panel's menu.
     vg::Node* addButton(float x, float y, const std::string& labelKey, std::function<void()> onPress);
     // Touch listener (all at once) and back key.
@@ -82,22 +80,17 @@ protected:
     void removeProgress();
     // Hands the overlay to the loading layer and starts it.
     void startLoading();
-    // Texts refused in this field (the register page adds a length limit).
+    // Password fields take no multi-byte characters.
     virtual bool isPasswordField(int tag) const { return tag == 1; }
-    virtual std::size_t maxInsertBytes() const { return 0; }
     // Whether the page takes touches on its fields (SDK mode does not).
     virtual bool hasForm() const { return true; }
-    void moveCursorTo(vg::TextField* field, float offset);
-
     float pageScale = 1.0f;
-    std::vector<vg::TextField*> textFields;  // in the panel: the tree owns them
+    std::vector<TextEntry*> entries;  // in the panel: the tree owns them
     vg::RefPtr<vg::TouchAllAtOnceListener> touchListener;
     vg::RefPtr<vg::KeyListener> keyListener;
-    int maxTextWidth = 0;
     vg::RefPtr<ProgressLayer> progressLayer;
     vg::Sprite* container = nullptr;
     vg::Size visibleSize;
-    vg::Label* cursor = nullptr;
     vg::Sprite* titleSprite = nullptr;
     vg::RefPtr<LoadingLayer> loadingLayer;
     std::vector<vg::RefPtr<LoginAlertLayer>> alerts;

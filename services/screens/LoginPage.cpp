@@ -84,13 +84,12 @@ bool LoginPage::init() {
         addChild(menu, 5);
     } else {
         addRow("login_text_container.png", 0.65f, "account");
-        vg::Sprite* passwordRow = addRow("login_text_container.png", 0.42f, "passWord");
-        maxTextWidth = static_cast<int>(passwordRow->getContentSize().width / 2);
-        addField(0.35f, 0.65f, 0, false, settings.getStringForKey("SuccessLoginUsername"), gamestyle::kFont);
-        addField(0.35f, 0.42f, 1, true, vg::SecureStore::getInstance().getString(kPasswordKey), gamestyle::kFont);
+        addRow("login_text_container.png", 0.42f, "passWord");
+        addEntry(0.35f, 0.65f, 0, false, settings.getStringForKey("SuccessLoginUsername"), gamestyle::kFont);
+        addEntry(0.35f, 0.42f, 1, true, vg::SecureStore::getInstance().getString(kPasswordKey), gamestyle::kFont);
         loginButton = addButton(0.32f, 0.19f, "login", [this] { loginProcessCallback(); });
         registerButton = addButton(0.68f, 0.19f, "register", [this] { registerProcessCallback(); });
-        addCursor();
+        showFirstCaret();
     }
 
     if (!settings.getBoolForKey("IsSoundOff")) {

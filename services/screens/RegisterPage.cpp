@@ -35,16 +35,15 @@ bool RegisterPage::init() {
     layout.hdBadgeY = 0.74f;
     buildFrame(layout);
     addRow("register_text_container.png", 0.68f, "account");
-    vg::Sprite* second = addRow("register_text_container.png", 0.51f, "passWord");
+    addRow("register_text_container.png", 0.51f, "passWord");
     addRow("register_text_container.png", 0.34f, "RegisterPage_cpp_1");
-    maxTextWidth = static_cast<int>(0.4f * second->getContentSize().width);
     // The engine's default font, as the fields of this page always had.
-    addField(0.36f, 0.68f, 0, false, "", "");
-    addField(0.36f, 0.51f, 1, true, "", "");
-    addField(0.36f, 0.34f, 2, true, "", "");
+    addEntry(0.36f, 0.68f, 0, false, "", "");
+    addEntry(0.36f, 0.51f, 1, true, "", "");
+    addEntry(0.36f, 0.34f, 2, true, "", "");
     registerButton = addButton(0.323f, 0.18f, "RegisterPage_cpp_2", [this] { registerProcessCallback(); });
     backButton = addButton(0.677f, 0.18f, "RegisterPage_cpp_3", [this] { loginProcessCallback(); });
-    addCursor();
+    showFirstCaret();
     listenForInput();
     progressLayer.reset();
     account.clear();

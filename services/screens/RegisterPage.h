@@ -15,8 +15,6 @@ class Scene;
 // is remembered like a login and goes straight to the loading layer.
 class RegisterPage : public AccountPage, public IServerConnectRegisterPage {
 public:
-    static constexpr std::size_t kMaxInsertBytes = 12;
-
     static vg::Scene* scene();
     static RegisterPage* create();
     ~RegisterPage() override;
@@ -34,7 +32,6 @@ public:
 
 protected:
     bool isPasswordField(int tag) const override { return tag == 1 || tag == 2; }
-    std::size_t maxInsertBytes() const override { return kMaxInsertBytes; }
 
 private:
     RegisterPage() = default;

@@ -3,18 +3,19 @@
 #include <vector>
 
 #include "model/base/CurrentLanguage.h"
-#include "platform/scene/Director.h"
-#include "platform/system/FileUtils.h"
+#include "platform/TempWritableDir.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/backend/headless/SceneDump.h"
+#include "platform/base/TextFormat.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteFrameCache.h"
+#include "platform/system/FileUtils.h"
 #include "platform/widgets/IMEDispatcher.h"
 #include "platform/widgets/TextField.h"
 #include "services/screens/GameApplication.h"
 #include "services/screens/LoginPage.h"
 #include "services/screens/RegisterPage.h"
-#include "platform/TempWritableDir.h"
 
 namespace {
 
@@ -87,17 +88,57 @@ INSTANTIATE_TEST_SUITE_P(
                       RegisterCase{"OneCharacterDiffers", "me", "pass1", "pass2", "RegisterPage_cpp_7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AccountPageTest, RegisterFieldsRefuseLongPiecesAndChineseInPasswords) {
+// Each row: a page and its fields. Both pages take the same number of
+// characters in every field, so what is typed at registration logs in.
+struct LimitCase {
+    const char* name;
+    vg::Scene* (*scene)();
+    std::vector<int> tags;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldLimits : public AccountPageTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(FieldLimits, EveryFieldKeepsItsFirstCharactersUpToTheLimitAndSaysSo) {
+    const LimitCase& c = GetParam();
+    AccountPage* page = show<AccountPage>(c.scene());
+    ASSERT_NE(page, nullptr);
+    const std::string limitText = vg::formatText(text("AccountPage_cpp_1"), static_cast<int>(AccountPage::kMaxChars));
+    const std::string typed = "abcdefghijklmnopqrst";  // 20 characters at once
+    for (int tag : c.tags) {
+        SCOPED_TRACE(tag);
+        page->fieldWithTag(tag)->setString("");
+        typeInto(page, tag, typed.substr(0, AccountPage::kMaxChars));
+        EXPECT_EQ(page->fieldWithTag(tag)->getString(), typed.substr(0, AccountPage::kMaxChars));
+        EXPECT_FALSE(shows(limitText)) << "exactly at the limit says nothing";
+        page->fieldWithTag(tag)->setString("");
+        typeInto(page, tag, typed);
+        EXPECT_EQ(page->fieldWithTag(tag)->getString(), typed.substr(0, AccountPage::kMaxChars));
+        EXPECT_TRUE(shows(limitText));
+        driver_.advance(1.0);
+        EXPECT_FALSE(shows(limitText)) << "the message fades away";
+        page->fieldWithTag(tag)->setString("");
+        for (char one : typed) typeInto(page, tag, std::string(1, one));
+        EXPECT_EQ(page->fieldWithTag(tag)->getString(), typed.substr(0, AccountPage::kMaxChars));
+        driver_.advance(1.0);
+    }
+    EXPECT_EQ(page->openAlertCount(), 0u) << "the limit opens no alert";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FieldLimits,
+                         ::testing::Values(LimitCase{"Login", [] { return LoginPage::scene(false); }, {0, 1}},
+                                           LimitCase{"Register", [] { return RegisterPage::scene(); }, {0, 1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountPageTest, RegisterFieldsTakeChineseOnlyInTheAccount) {
     RegisterPage* page = show<RegisterPage>(RegisterPage::scene());
     ASSERT_NE(page, nullptr);
-    typeInto(page, 0, "abcdefghijklm");  // 13 bytes at once
-    EXPECT_EQ(page->fieldWithTag(0)->getString(), "");
-    for (char c : std::string("abcdefghijklm")) typeInto(page, 0, std::string(1, c));
-    EXPECT_EQ(page->fieldWithTag(0)->getString().substr(0, 5), "abcde") << "one at a time is accepted";
     typeInto(page, 0, "\xe5\x90\x8d");
+    EXPECT_EQ(page->fieldWithTag(0)->getString(), "\xe5\x90\x8d");
     EXPECT_FALSE(shows(text("RegisterPage_cpp_13"))) << "Chinese is accepted in the account";
     for (int tag : {1, 2}) {
-        typeInto(page, tag, "\xe5\x90\x8d");
+        typeInto(page, tag, "ab\xe5\x90\x8d");
         EXPECT_EQ(page->fieldWithTag(tag)->getString(), "") << tag;
     }
     EXPECT_TRUE(shows(text("RegisterPage_cpp_13")));
@@ -105,11 +146,32 @@ TEST_F(AccountPageTest, RegisterFieldsRefuseLongPiecesAndChineseInPasswords) {
     EXPECT_TRUE(page->fieldWithTag(2)->isSecureTextEntry());
 }
 
+TEST_F(AccountPageTest, TheFormAndTitleRiseWhileAFieldHoldsTheKeyboard) {
+    LoginPage* page = show<LoginPage>(LoginPage::scene(false));
+    ASSERT_NE(page, nullptr);
+    auto centreY = [&](const char* frame) {
+        const vg::NodeRecord* record = driver_.dump().findByFrame(frame);
+        return record ? record->worldRect.getMidY() : -1.0f;
+    };
+    const float formDown = centreY("login_container.png");
+    EXPECT_FLOAT_EQ(formDown, 320);
+    driver_.tap(page->fieldWithTag(1)->getParent()->convertToWorldSpace(page->fieldWithTag(1)->getPosition()) +
+                vg::Vec2(20, 0));
+    EXPECT_TRUE(page->fieldWithTag(1)->isAttachedWithIME());
+    driver_.advance(0.4);
+    EXPECT_FLOAT_EQ(centreY("login_container.png"), 0.78f * 640);
+    page->entryWithTag(1)->close();
+    driver_.advance(0.4);
+    EXPECT_FLOAT_EQ(centreY("login_container.png"), formDown);
+}
+
 // Each row: a login result code and the alert the page shows.
 TEST_F(AccountPageTest, LoginResultCodesShowTheirAlerts) {
-    const std::pair<int, const char*> cases[] = {
-        {4, "RegisterPage_cpp_10"}, {5, "RegisterPage_cpp_11"}, {6, "RegisterPage_cpp_12"},
-        {7, "RegisterPage_cpp_9"},  {2, "RegisterPage_cpp_9"}};
+    const std::pair<int, const char*> cases[] = {{4, "RegisterPage_cpp_10"},
+                                                 {5, "RegisterPage_cpp_11"},
+                                                 {6, "RegisterPage_cpp_12"},
+                                                 {7, "RegisterPage_cpp_9"},
+                                                 {2, "RegisterPage_cpp_9"}};
     for (const auto& [code, key] : cases) {
         LoginPage* page = show<LoginPage>(LoginPage::scene(false));
         ASSERT_NE(page, nullptr);
@@ -196,12 +258,15 @@ TEST_P(FormLayout, NothingOverlapsAt960x640) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, FormLayout,
-    ::testing::Values(FormCase{"Login", [] { return LoginPage::scene(false); }, "login_text_container.png",
-                               {"account", "passWord"}},
-                      FormCase{"Register", [] { return RegisterPage::scene(); }, "register_text_container.png",
-                               {"account", "passWord", "RegisterPage_cpp_1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, FormLayout,
+                         ::testing::Values(FormCase{"Login",
+                                                    [] { return LoginPage::scene(false); },
+                                                    "login_text_container.png",
+                                                    {"account", "passWord"}},
+                                           FormCase{"Register",
+                                                    [] { return RegisterPage::scene(); },
+                                                    "register_text_container.png",
+                                                    {"account", "passWord", "RegisterPage_cpp_1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
