@@ -65,13 +65,14 @@ public:
         ConfigData::getInstance()->notInBattle = true;
     }
 
-    // Makes the scene; `arrive` hands it the saved game at once.
-    GamePlay* start(bool arrive = true) {
+    // Makes the scene; `arrive` hands it the saved game at once. Without a
+    // server factory the model sends nothing.
+    GamePlay* start(bool arrive = true, Engine::ServerFactory server = {}) {
         GamePlay::Wiring wiring;
         wiring.services = services_;
         wiring.panels = std::make_shared<GamePanels>();
         wiring.skillPopups = skillPopups_;
-        wiring.server = Engine::ServerFactory{};
+        wiring.server = std::move(server);
         vg::Scene* scene = GamePlay::scene(std::move(wiring));
         vg::Director::getInstance().runWithScene(scene);
         driver_.step();

@@ -81,7 +81,7 @@ TEST_F(FurnitureFlowTest, RedBagDiamondsArriveOnlyOnceTheServerConfirmsAndARefus
     ASSERT_TRUE(pumpUntil([&] { return play->redBagReady; }));
     EXPECT_FALSE(play->redBag->isVisible());
     EXPECT_FALSE(play->redBagOpened);
-    EXPECT_TRUE(play->redBagDiamondTrade.empty());
+    EXPECT_FALSE(play->redBagGrant.waiting());
     EXPECT_EQ(play->engine->getTotalDiamond(), total);
 }
 
