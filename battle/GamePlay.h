@@ -8,8 +8,10 @@
 
 #include "battle/BattlePanels.h"
 #include "battle/BattleServices.h"
+#include "battle/DiamondSpend.h"
 #include "battle/ModalGate.h"
 #include "battle/PopupOpener.h"
+#include "battle/RedBagPrize.h"
 #include "battle/SpecialFuncLayer.h"
 #include "battle/TreasuresLayer.h"
 #include "model/Engine.h"
@@ -369,7 +371,10 @@ public:
     clickerNum shareGold;
     std::string sendMsgText;
     int redBagDiamondBase = 0;
-    std::string redBagDiamondTrade;
+    // The red bag's diamonds and the review reward: the server grants them.
+    static constexpr int kReviewRewardItem = 54;
+    DiamondSpend redBagGrant = DiamondSpend::grant(*this, RedBagPrize::kDiamondItem);
+    DiamondSpend reviewGrant = DiamondSpend::grant(*this, kReviewRewardItem);
     int bossDiamondAmount = 0;
     vg::RefPtr<vg::Sprite> jumpDiamond;
     bool jumpDiamondArmed = false;

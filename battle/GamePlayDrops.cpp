@@ -107,12 +107,13 @@ void GamePlay::randomItems() {
             UpdateHeroSouls(shown);
             break;
         case RedBagPrize::Kind::Diamonds:
-            // Written, and the bag closed, once the server confirms the trade.
+            // The model writes the prize and closes the bag once the server
+            // confirms the trade; any other end closes it at once.
             redBagDiamondBase = engine->getTotalDiamond();
             totalDiamonds = redBagDiamondBase;
-            CreateProgressLayer();
-            redBagDiamondTrade = Engine::GetTime();
-            engine->tradeDiamond(redBagDiamondTrade, RedBagPrize::kDiamondItem, 0);
+            redBagGrant.press([this](DiamondSpend::Outcome outcome) {
+                if (outcome != DiamondSpend::Outcome::Confirmed) redBagAction();
+            });
             return;
     }
     redBagAction();
@@ -125,7 +126,6 @@ void GamePlay::redBagSetDescText(const std::string& words) {
 }
 
 void GamePlay::redBagAction() {
-    redBagDiamondTrade.clear();
     if (!redBag) return;
     redBag->runAction(vg::Sequence::create({vg::DelayTime::create(4.0f), vg::CallFunc::create([this] {
                                                 redBagReady = true;
@@ -145,8 +145,7 @@ void GamePlay::checkBossDiamond() {
     const int item = ZoneMilestones::catchUpItem(
         highestZone, [this](int id) { return engine->CheckIsItemId(vg::formatText(",%d,", id)); });
     if (item == 0) return;
-    CreateProgressLayer();
-    engine->tradeDiamond(Engine::GetTime(), item, 0);
+    DiamondSpend::grant(*this, item).press();
 }
 
 void GamePlay::checkDiamondReminderLayer(int zone, int next) {
@@ -156,8 +155,8 @@ void GamePlay::checkDiamondReminderLayer(int zone, int next) {
     const auto grant = ZoneMilestones::bossGrant(zone);
     // An owned item shows nothing: there is nothing to gain.
     if (!grant || engine->CheckIsItemId(vg::formatText(",%d,", grant->item))) return;
-    CreateProgressLayer();
-    engine->tradeDiamond(Engine::GetTime(), grant->item, 0);
+    // Granted once per milestone: nobody waits for the end but the overlay.
+    DiamondSpend::grant(*this, grant->item).press();
     bossDiamondAmount = grant->amount;
     if (bossDiamondIcon) bossDiamondIcon->setVisible(false);
     playJumpDiamondAction(monsterPoint, vg::Vec2(0.6f * visibleSize.width, 0.5f * visibleSize.height));

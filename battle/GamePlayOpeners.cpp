@@ -286,8 +286,8 @@ void GamePlay::CheckPopUpReviewLayer() {
 }
 
 void GamePlay::ReviewAddDiamond() {
-    runAction(vg::Sequence::create({vg::DelayTime::create(60.0f),
-                                    vg::CallFunc::create([this] { engine->tradeDiamond(Engine::GetTime(), 54, 0); })}));
+    runAction(vg::Sequence::create(
+        {vg::DelayTime::create(60.0f), vg::CallFunc::create([this] { reviewGrant.press(); })}));
 }
 
 int GamePlay::PopUpServerNotice() {
@@ -348,16 +348,4 @@ void GamePlay::furnitureSecond() {
     }
     if (!bigNumbers::less(currentGold, bigNumbers::big(5))) removeGuidePlay();
     if (nicknameSet) UpdateTodayShareTag();
-    // A red-bag diamond trade settled without a confirmation (refused,
-    // failed its check, given up): the bag closes and counts again.
-    if (!redBagDiamondTrade.empty()) {
-        const auto& pending = engine->getPendingTrades();
-        const bool waiting = std::any_of(pending.begin(), pending.end(), [this](const TradeOrder& trade) {
-            return trade.tradeNo == redBagDiamondTrade;
-        });
-        if (!waiting) {
-            RemoveProgressLayer();
-            redBagAction();
-        }
-    }
 }

@@ -337,7 +337,16 @@ public:
     // Starts a trade, or sends the current one again (same number: nothing
     // is added). A number the server confirmed in this run is never sent
     // again.
-    void tradeDiamond(const std::string& tradeNo, int itemId, float price);
+    //
+    // `done` hears once how the trade ended for the asker: Confirmed after
+    // the item is applied and the balance set, Refused, Failed (HTTP error,
+    // no answer, an answer failing its check, or a trade that cannot be
+    // sent; the model may still send a pending one again quietly and apply
+    // its item when it is confirmed) or GivenUp (the last "not yet"). A
+    // trade the model never hears about again (no server) never ends.
+    using TradeOutcome = TradeBook::Outcome;
+    using TradeDone = TradeBook::Completion;
+    void tradeDiamond(const std::string& tradeNo, int itemId, float price, TradeDone done = {});
     // Pending trades, oldest first (saved as "unfinishTrade").
     const std::vector<TradeOrder>& getPendingTrades() const { return trades.pending(); }
     // The pending trades of a loaded save replace the list and are sent
@@ -793,7 +802,7 @@ private:
     struct TradeReply {
         bool open = false;
         bool applies = false;
-        std::string tradeNo;
+        std::string tradeNo;  // the pending trade it answers, empty for none
     };
     // Unschedules this model's timers when the model goes.
     struct TimerOwner {
@@ -807,6 +816,9 @@ private:
     const TradeOrder* answeredTrade(const std::string& tradeNo);
     void settleTrade(const std::string& tradeNo, Settled how);
     void resendLater(const std::string& tradeNo);
+    // Calls the completions of the trade (a copy of the number: callers
+    // pass fields that the completions may change).
+    void reportTradeEnd(std::string tradeNo, TradeOutcome outcome);
     // A local file's record when the file passes its check, decodes and
     // parses, whatever state its game is in; null otherwise.
     vg::RefPtr<vg::Dictionary> signedLocalRecord(bool backup) const;

@@ -124,10 +124,11 @@ void Engine::busyOff() {
 
 // ---- Sending -------------------------------------------------------------------
 
-void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price) {
+void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price, TradeDone done) {
     if (tradeNo.empty()) {
         vg::Log::write("Engine: a trade without a number is not sent");
         busyOff();
+        if (done) done(TradeOutcome::Failed);
         return;
     }
     // A confirmed number answers its first result again: it must not be
@@ -135,6 +136,7 @@ void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price) {
     if (trades.isConfirmed(tradeNo)) {
         vg::Log::write("Engine: that trade is settled already");
         busyOff();
+        if (done) done(TradeOutcome::Failed);
         return;
     }
     if (tradeNo != currentTradeNo) {
@@ -143,6 +145,7 @@ void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price) {
         currentTradePrice = price;
         trades.addPending({tradeNo, itemId, price});
     }
+    trades.addCompletion(tradeNo, std::move(done));
     sendTrade({tradeNo, itemId, price});
 }
 
@@ -199,6 +202,10 @@ const TradeOrder* Engine::answeredTrade(const std::string& tradeNo) {
     return trade;
 }
 
+void Engine::reportTradeEnd(std::string tradeNo, TradeOutcome outcome) {
+    for (TradeDone& done : trades.takeCompletions(tradeNo)) done(outcome);
+}
+
 void Engine::settleTrade(const std::string& tradeNo, Settled how) {
     const std::optional<int> itemId = trades.settle(tradeNo, how);
     if (tradeNo == currentTradeNo) currentTradeNo.clear();
@@ -222,6 +229,7 @@ void Engine::RemoveProgressLayer() {
     const std::string tradeNo = trades.takeUnanswered();
     if (!tradeNo.empty()) resendLater(tradeNo);
     busyOff();
+    if (!tradeNo.empty()) reportTradeEnd(tradeNo, TradeOutcome::Failed);
 }
 
 void Engine::GameCheckTradeOrder(const std::string& tradeNo) {
@@ -236,7 +244,9 @@ void Engine::GameCheckTradeOrder(const std::string& tradeNo) {
     currentTradeItem = trade->itemId;
     currentTradePrice = trade->price;
     if (!gamePlay) {
+        // Nobody sends it again soon: the asker hears of a failure.
         resendLater(tradeNo);
+        reportTradeEnd(tradeNo, TradeOutcome::Failed);
         return;
     }
     gamePlay->GameCheckTradeOrder();
@@ -247,6 +257,7 @@ void Engine::failedBuyGoods() {
     if (!tradeNo.empty()) resendLater(tradeNo);
     showAlert(localText("Engine_cpp_54"));
     busyOff();
+    if (!tradeNo.empty()) reportTradeEnd(tradeNo, TradeOutcome::Failed);
 }
 
 void Engine::ShowBuyDiamondError(int itemId, int code) {
@@ -284,27 +295,37 @@ void Engine::ShowBuyDiamondError(int itemId, int code) {
 }
 
 void Engine::CompleteTrade(const std::string& tradeNo) {
+    std::string ended;
+    TradeOutcome outcome = TradeOutcome::Failed;
     if (tradeReply.open) {
         // The end of a confirmation (its number was matched as it opened).
         const TradeReply reply = std::move(tradeReply);
         tradeReply = TradeReply{};
+        ended = reply.tradeNo;
         if (reply.applies) {
             settleTrade(reply.tradeNo, Settled::Confirmed);
+            outcome = TradeOutcome::Confirmed;
         } else {
+            // Confirmed for another item: the trade stays pending.
             busyOff();
         }
     } else if (answeredTrade(tradeNo)) {
         // A refusal, or an answer that failed its check.
+        ended = tradeNo;
+        outcome = refusalReply ? TradeOutcome::Refused : TradeOutcome::Failed;
         settleTrade(tradeNo, refusalReply ? Settled::Refused : Settled::Dropped);
     }
     refusalReply = false;
     if (gamePlay) gamePlay->setTradeRetryCount(0);
+    if (!ended.empty()) reportTradeEnd(ended, outcome);
 }
 
 void Engine::CompleteTrade() {
-    if (!currentTradeNo.empty()) settleTrade(currentTradeNo, Settled::Dropped);
+    const std::string given = currentTradeNo;
+    if (!given.empty()) settleTrade(given, Settled::Dropped);
     refusalReply = false;
     if (gamePlay) gamePlay->setTradeRetryCount(0);
+    if (!given.empty()) reportTradeEnd(given, TradeOutcome::GivenUp);
 }
 
 void Engine::updateUIByItemid(int itemId, const std::string& tradeNo) {
@@ -314,12 +335,12 @@ void Engine::updateUIByItemid(int itemId, const std::string& tradeNo) {
     // Late, repeated or not ours: nothing is granted again.
     const TradeOrder* trade = answeredTrade(tradeNo);
     if (!trade) return;
+    tradeReply.tradeNo = tradeNo;
     if (trade->itemId != itemId) {
         vg::Log::write("Engine: a trade confirmation for another item was not applied");
         return;
     }
     tradeReply.applies = true;
-    tradeReply.tradeNo = tradeNo;
     applyItemEffect(itemId);
 }
 

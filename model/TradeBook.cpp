@@ -71,6 +71,18 @@ std::string TradeBook::takeUnanswered() {
     return oldest.trade ? oldest.tradeNo : std::string();
 }
 
+void TradeBook::addCompletion(const std::string& tradeNo, Completion done) {
+    if (done) completions_[tradeNo].push_back(std::move(done));
+}
+
+std::vector<TradeBook::Completion> TradeBook::takeCompletions(const std::string& tradeNo) {
+    const auto found = completions_.find(tradeNo);
+    if (found == completions_.end()) return {};
+    std::vector<Completion> taken = std::move(found->second);
+    completions_.erase(found);
+    return taken;
+}
+
 bool TradeBook::countResend(const std::string& tradeNo) {
     if (!pendingTrade(tradeNo)) return false;
     int& sent = resends_[tradeNo];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -12,13 +13,20 @@
 // The bookkeeping of the diamond trades: the trades pending until the
 // server settles them, the replies still to come (in sending order: the
 // shared HTTP client answers in that order), the numbers the server
-// confirmed in this run and how often each pending trade was sent again.
-// It only keeps the books; the model sends, shows and saves.
+// confirmed in this run, how often each pending trade was sent again and
+// who waits to hear how a trade ended. It only keeps the books; the model
+// sends, shows, saves and reports.
 class TradeBook {
 public:
     // How often one pending trade is sent again in one run.
     static constexpr int kResendLimit = 3;
     enum class Settled { Confirmed, Refused, Dropped };
+    // How a trade ended for whoever asked for it: confirmed (its item is
+    // applied), refused, failed (HTTP error, no answer, an answer failing
+    // its check; the trade may stay pending and be sent again quietly), or
+    // given up after the last "not yet".
+    enum class Outcome { Confirmed, Refused, Failed, GivenUp };
+    using Completion = std::function<void(Outcome)>;
 
     // ---- Pending trades, oldest first ----------------------------------
     const std::vector<TradeOrder>& pending() const { return pending_; }
@@ -52,6 +60,12 @@ public:
     // number, or empty for a post (or when nothing was awaited).
     std::string takeUnanswered();
 
+    // ---- Completions -----------------------------------------------------
+    // Kept with the trade of that number until its end is reported.
+    void addCompletion(const std::string& tradeNo, Completion done);
+    // The trade's completions, taken off: each is called once.
+    std::vector<Completion> takeCompletions(const std::string& tradeNo);
+
     // ---- Re-sends --------------------------------------------------------
     // Counts one more re-send of a pending trade; false when it is not
     // pending or was sent again kResendLimit times already.
@@ -67,4 +81,5 @@ private:
     std::deque<Awaited> awaited_;
     std::unordered_set<std::string> confirmed_;
     std::unordered_map<std::string, int> resends_;
+    std::unordered_map<std::string, std::vector<Completion>> completions_;
 };

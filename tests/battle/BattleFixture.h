@@ -70,14 +70,15 @@ public:
     // The open stand-in of that screen class; null when none is open.
     StandInPopup* standIn(const std::string& name) const { return standInOf(play_, name); }
 
-    // Makes the scene; `arrive` hands it the saved game at once.
-    GamePlay* start(bool arrive = true) {
+    // Makes the scene; `arrive` hands it the saved game at once. Without a
+    // server factory the model sends nothing.
+    GamePlay* start(bool arrive = true, Engine::ServerFactory server = {}) {
         GamePlay::Wiring wiring;
         wiring.services = services_;
         wiring.panels = std::make_shared<GamePanels>();
         wiring.popups = std::make_shared<GamePopups>();
         wiring.skillPopups = skillPopups_;
-        wiring.server = Engine::ServerFactory{};
+        wiring.server = std::move(server);
         vg::Scene* scene = GamePlay::scene(std::move(wiring));
         vg::Director::getInstance().runWithScene(scene);
         driver_.step();

@@ -167,7 +167,7 @@ TEST_F(FurnitureTest, TheRedBagPaysByItsRollAndADiamondPrizeWaitsForTheServer) {
     scriptRandom({73000000});
     play_->randomItems();
     EXPECT_TRUE(services_->busy);
-    EXPECT_FALSE(play_->redBagDiamondTrade.empty());
+    EXPECT_TRUE(play_->redBagGrant.waiting());
     desc = dynamic_cast<vg::Label*>(play_->redBag->getChildByName("descLabel"));
     ASSERT_NE(desc, nullptr);
     EXPECT_TRUE(desc->getString().empty());
@@ -181,11 +181,11 @@ TEST_F(FurnitureTest, AFailedRedBagDiamondPrizeClosesTheBagAndTheCountdownGoesOn
     play_->redBagReady = false;
     scriptRandom({99999999});
     play_->randomItems();
-    ASSERT_FALSE(play_->redBagDiamondTrade.empty());
+    ASSERT_TRUE(play_->redBagGrant.waiting());
     // The model gives the trade up (three "not yet" answers).
     play_->engine->CompleteTrade();
     advance(1.1);
-    EXPECT_TRUE(play_->redBagDiamondTrade.empty());
+    EXPECT_FALSE(play_->redBagGrant.waiting());
     advance(4.1);
     EXPECT_TRUE(play_->redBagReady);
     EXPECT_FALSE(play_->redBagOpened);

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "battle/BarrageShow.h"
+#include "battle/DiamondSpend.h"
 #include "battle/IntroScript.h"
 #include "support/PopupProbe.h"
 #include "flows/FlowFixture.h"
@@ -20,6 +22,7 @@
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/Random.h"
 #include "server/FaultInjector.h"
+#include "server/ServerStore.h"
 #include "services/screens/GameApplication.h"
 
 namespace {
@@ -81,7 +84,7 @@ TEST_F(FurnitureFlowTest, RedBagDiamondsArriveOnlyOnceTheServerConfirmsAndARefus
     ASSERT_TRUE(pumpUntil([&] { return play->redBagReady; }));
     EXPECT_FALSE(play->redBag->isVisible());
     EXPECT_FALSE(play->redBagOpened);
-    EXPECT_TRUE(play->redBagDiamondTrade.empty());
+    EXPECT_FALSE(play->redBagGrant.waiting());
     EXPECT_EQ(play->engine->getTotalDiamond(), total);
 }
 
@@ -196,6 +199,67 @@ INSTANTIATE_TEST_SUITE_P(Notices, ServerNoticeFlowTest,
                          ::testing::Values("Servers rest from 3 to 4 tonight", "https://127.0.0.1/notice.html",
                                            "https://elsewhere.test/notice.html",
                                            "See http://127.0.0.1/notice.html for the event"));
+
+// A spend against the server: short of the current price it opens the shop;
+// with enough diamonds the server charges them and the model applies the
+// item before the spend reports.
+TEST_F(FurnitureFlowTest, TheBoxHeroIsBoughtForItsPriceOnlyOnceTheServerConfirms) {
+    GamePlay* play = enterBattle("hero-buyer");
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return play->engine->isPayInfoLoaded(); }));
+    play->engine->diamond = 0;
+    DiamondSpend spend = DiamondSpend::purchase(*play, 51);
+    std::vector<DiamondSpend::Outcome> heard;
+    bool ownedWhenHeard = false;
+    auto record = [&](DiamondSpend::Outcome outcome) {
+        heard.push_back(outcome);
+        ownedWhenHeard = play->engine->boxHeroOwned;
+    };
+    EXPECT_EQ(spend.press(record), DiamondSpend::Press::ShopOpened);
+    EXPECT_FALSE(pending(play, 51));
+
+    server_->store().grantDiamonds(play->engine->getUserId(), 450);
+    play->engine->diamond = 450;
+    EXPECT_EQ(spend.press(record), DiamondSpend::Press::Sent);
+    EXPECT_EQ(spend.press(record), DiamondSpend::Press::Waiting);
+    EXPECT_FALSE(play->engine->boxHeroOwned);
+    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, std::vector<DiamondSpend::Outcome>{DiamondSpend::Outcome::Confirmed});
+    EXPECT_TRUE(ownedWhenHeard);
+    EXPECT_EQ(play->engine->getTotalDiamond(), 50);
+    EXPECT_EQ(server_->store().diamonds(play->engine->getUserId()), 50);
+    EXPECT_FALSE(spend.waiting());
+}
+
+// Whatever goes wrong with the red bag's trade, the bag closes at its end
+// and no diamond is granted.
+class RedBagFaultFlowTest : public FurnitureFlowTest, public ::testing::WithParamInterface<FaultInjector::Kind> {};
+
+TEST_P(RedBagFaultFlowTest, TheBagClosesWhenItsTradeFails) {
+    GamePlay* play = enterBattle("bagfault" + std::to_string(static_cast<int>(GetParam())));
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return vg::HttpClient::getInstance().inFlight() == 0; }));
+    FaultInjector::Rule rule;
+    rule.kind = GetParam();
+    rule.path = "buyDiamond.php";
+    server_->faults().add(rule);
+    const int before = play->engine->getTotalDiamond();
+    openRedBagForDiamonds(play);
+    ASSERT_TRUE(play->redBagGrant.waiting());
+    ASSERT_TRUE(pumpUntil([&] { return !play->redBagGrant.waiting(); }, 30));
+    EXPECT_EQ(prizeText(play), "");
+    ASSERT_TRUE(pumpUntil([&] { return play->redBagReady; }));
+    EXPECT_FALSE(play->redBag->isVisible());
+    EXPECT_EQ(play->engine->getTotalDiamond(), before);
+    server_->faults().clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RedBagFaultFlowTest,
+                         ::testing::Values(FaultInjector::Kind::Http500, FaultInjector::Kind::NoAnswer,
+                                           FaultInjector::Kind::BadSignature, FaultInjector::Kind::NotYet),
+                         [](const ::testing::TestParamInfo<FaultInjector::Kind>& info) {
+                             return std::string(FaultInjector::kindName(info.param));
+                         });
 
 TEST_F(FurnitureFlowTest, TheStoreButtonAsksForThePayConfigurationTheBattleCouldNotGet) {
     FaultInjector::Rule rule;

@@ -15,6 +15,7 @@
 #include "model/EngineFixture.h"
 #include "model/FileOperation.h"
 #include "model/TradeOrder.h"
+#include "model/TradeReplies.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "platform/system/Base64.h"
@@ -57,11 +58,7 @@ vg::HttpResponse ok(std::string body) { return {true, 200, std::move(body)}; }
 // A trade reply as the game server signs it.
 std::string tradeReply(const std::string& tradeNo, int itemId, int diamond, int errorcode = 0,
                        const std::string& errorstr = "Success", bool goodSignature = true, int userId = kUserId) {
-    const std::string token = vg::Md5::hex(tradeNo + std::to_string(userId) + std::to_string(diamond) + "0" +
-                                           std::to_string(itemId) + salt() + (goodSignature ? "" : "x"));
-    return R"({"errorcode":")" + std::to_string(errorcode) + R"(","errorstr":")" + errorstr + R"(","tradeno":")" +
-           tradeNo + R"(","userid":)" + std::to_string(userId) + R"(,"itemid":)" + std::to_string(itemId) +
-           R"(,"diamond":)" + std::to_string(diamond) + R"(,"token":")" + token + R"("})";
+    return tradereplies::signedTradeReply(tradeNo, itemId, diamond, userId, errorcode, errorstr, goodSignature);
 }
 
 vg::Dictionary* purchaseResult(const std::string& order, const std::string& type, const char* price = nullptr) {
@@ -552,6 +549,82 @@ TEST_F(DiamondTradeTest, CompleteTradeWithoutACurrentTradeOnlyResetsTheRetries) 
     engine.CompleteTrade();
     EXPECT_EQ(numbersOf(engine), std::vector<std::string>{"A"});
     EXPECT_EQ(engine.getCurrentTradeNo(), "");
+}
+
+// ---- Completions -------------------------------------------------------------------
+
+// Each way a trade ends reaches the asker once, after the model did its part;
+// nothing that arrives afterwards reports again.
+TEST_F(DiamondTradeTest, EveryEndOfATradeReachesItsAskerOnceAfterTheModel) {
+    using Outcome = Engine::TradeOutcome;
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> end;
+        Outcome outcome;
+        bool applied;
+        bool stillPending;
+    };
+    const std::vector<Case> cases = {
+        {"confirmed", [this](Engine&) { reply(tradeReply("T1", 41, 125)); }, Outcome::Confirmed, true, false},
+        {"refused", [this](Engine&) { reply(tradeReply("T1", 41, 100, 1, "3")); }, Outcome::Refused, false,
+         false},
+        {"refused for another user",
+         [this](Engine&) { reply(tradeReply("T1", 41, 125, 0, "Success", true, kUserId + 1)); },
+         Outcome::Refused, false, false},
+        {"bad signature", [this](Engine&) { reply(tradeReply("T1", 41, 125, 0, "Success", false)); },
+         Outcome::Failed, false, false},
+        {"confirmed for another item", [this](Engine&) { reply(tradeReply("T1", 46, 400)); },
+         Outcome::Failed, false, true},
+        {"HTTP error", [this](Engine&) { reply(vg::HttpResponse{true, 500, "busy"}); }, Outcome::Failed,
+         false, true},
+        {"no answer", [this](Engine&) { reply(vg::HttpResponse{}); }, Outcome::Failed, false, true},
+        {"given up",
+         [this](Engine& engine) {
+             scene.onCheckTradeOrder = [&engine] { engine.CompleteTrade(); };
+             reply(tradeReply("T1", 41, 100, 9, "9"));
+             scene.onCheckTradeOrder = nullptr;
+         },
+         Outcome::GivenUp, false, false},
+    };
+    for (const Case& c : cases) {
+        Engine& engine = game(100);
+        std::vector<Outcome> heard;
+        bool appliedWhenHeard = false;
+        int balanceWhenHeard = 0;
+        engine.tradeDiamond("T1", 41, 0.0f, [&](Outcome outcome) {
+            heard.push_back(outcome);
+            appliedWhenHeard = engine.boughtItems.find("41") != std::string::npos;
+            balanceWhenHeard = engine.getTotalDiamond();
+        });
+        // Sending it again (the scene's re-send) adds no second report.
+        engine.tradeDiamond("T1", 41, 0.0f);
+        EXPECT_TRUE(heard.empty()) << c.name;
+        c.end(engine);
+        ASSERT_EQ(heard.size(), 1u) << c.name;
+        EXPECT_EQ(heard[0], c.outcome) << c.name;
+        EXPECT_EQ(appliedWhenHeard, c.applied) << c.name;
+        if (c.applied) { EXPECT_EQ(balanceWhenHeard, 125) << c.name; }
+        EXPECT_EQ(!engine.getPendingTrades().empty(), c.stillPending) << c.name;
+        // Whatever comes later reports nothing more: a late confirmation of
+        // a trade still pending applies it quietly.
+        reply(tradeReply("T1", 41, 125));
+        reply(vg::HttpResponse{});
+        advance(Engine::kTradeResendDelay + 1);
+        reply(tradeReply("T1", 41, 125));
+        EXPECT_EQ(heard.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(DiamondTradeTest, ATradeThatCannotBeSentReportsAFailureAtOnce) {
+    Engine& engine = game(100);
+    engine.tradeDiamond("T1", 41, 0.0f);
+    reply(tradeReply("T1", 41, 125));
+    std::vector<Engine::TradeOutcome> heard;
+    auto record = [&heard](Engine::TradeOutcome outcome) { heard.push_back(outcome); };
+    engine.tradeDiamond("", 41, 0.0f, record);
+    engine.tradeDiamond("T1", 41, 0.0f, record);  // confirmed already
+    EXPECT_EQ(heard, (std::vector<Engine::TradeOutcome>{Engine::TradeOutcome::Failed, Engine::TradeOutcome::Failed}));
+    EXPECT_EQ(tradesSent().size(), 1u);
 }
 
 // ---- SDK purchases ---------------------------------------------------------------
