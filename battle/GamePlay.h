@@ -292,6 +292,8 @@ public:
     void saveMessageToServer(const std::string& words, int colour, int type);
     void PopUpShareAchievMsg(const std::string& message);
     void shareMsgCloseLayer() override;
+    // The new-hero popup closes once its hero was bought.
+    void newHeroCloseCallBack() override { popups().close(PopupKind::NewHero); }
     clickerNum getShareGold() const override { return shareGold; }
     int getTotalDiamond();
     // The busy overlay on, and off again after that many seconds.

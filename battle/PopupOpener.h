@@ -42,6 +42,7 @@ enum class PopupKind {
     DiamondReminder,  // PopUpDiamondReminder
     Guide,            // GuideLayer
     Help,             // PopUpHelpLayer
+    Wechat,           // WechatLayer
     Prompt,           // PromptLayer, the shared message box
     ExitGame,         // ExitGameLayer, the back key's question
     LoginAlert,       // LoginAlertLayer, over the account pages

@@ -21,6 +21,7 @@ int GamePopups::variantOf(PopupKind kind) {
     case PopupKind::CardBook:
     case PopupKind::Guide: return static_cast<int>(Variant::RemovedByDestruction);
     case PopupKind::NewHero:
+    case PopupKind::Wechat:
     case PopupKind::Share:
     case PopupKind::Review:
     case PopupKind::RelicItems: return static_cast<int>(Variant::SelfAdding);

@@ -8,6 +8,7 @@
 #include "model/base/RecordAccess.h"
 #include "panels/LevelUpLayer.h"
 #include "panels/LevelupPopLayer.h"
+#include "panels/CallNewHeroLayer.h"
 #include "panels/kit/StandInPopup.h"
 #include "platform/base/TextFormat.h"
 #include "platform/scene/Label.h"
@@ -314,12 +315,12 @@ void PanelHeroLayer::buyLevel(int heroId) {
     if (heroId == kBoxHero && !engine.boxHeroOwned) {
         scene()->changedHeroIndex = scene()->heroCellIndex;
         scene()->callHeroIndex = kBoxHero;
-        StandInPopup::open(scene(), PopupFrame::Variant::Gate, "setting_background.png", text("PanelHeroLayer_cpp_5"));
+        CallNewHeroLayer::create(scene());
         return;
     }
     if (heroId == kAtlasHero && !engine.atlasHeroOwned) {
         scene()->callHeroIndex = kAtlasHero;
-        StandInPopup::open(scene(), PopupFrame::Variant::Gate, "setting_background.png", text("PanelHeroLayer_cpp_5"));
+        CallNewHeroLayer::create(scene());
         return;
     }
     engine.setHeroLevelUp(heroId, 0);

@@ -10,7 +10,7 @@
 
 #include "battle/BattleFixture.h"
 #include "battle/DiamondSpend.h"
-#include "battle/PopupStandIn.h"
+#include "support/PopupProbe.h"
 #include "model/StoreItemHandle.h"
 #include "model/TradeReplies.h"
 #include "platform/scene/Label.h"
@@ -127,13 +127,13 @@ TEST_F(DiamondSpendTest, TheBalanceIsCheckedAgainstTheCurrentPriceAndShortOpensT
         EXPECT_EQ(tradesSent().size(), sent + (traded ? 1u : 0u)) << c.name;
         EXPECT_EQ(services_->busy, traded) << c.name;
         EXPECT_EQ(spend.waiting(), traded) << c.name;
-        EXPECT_EQ(play_->standIn("StoreDiamond") != nullptr, !traded) << c.name;
+        EXPECT_EQ(standIn("StoreDiamond") != nullptr, !traded) << c.name;
         if (traded) {
             // The server fixes the charge: the trade carries price 0.
             EXPECT_EQ(server_->arguments.back()[4], std::to_string(kBoxHero)) << c.name;
             EXPECT_EQ(server_->arguments.back()[5], "0.000000") << c.name;
         }
-        if (PopupStandIn* shop = play_->standIn("StoreDiamond")) shop->close();
+        if (StandInPopup* shop = standIn("StoreDiamond")) shop->close();
         play_->RemoveProgressLayer();
     }
     StoreItemHandle::getInstance()->addStoreItem(kBoxHero, 80, 400.0f);
