@@ -3,7 +3,6 @@
 #include "battle/GamePlay.h"
 #include "battle/GameStyle.h"
 #include "model/base/RecordAccess.h"
-#include "panels/kit/DiamondPriceTag.h"
 #include "panels/kit/LinkLabel.h"
 #include "platform/base/Dictionary.h"
 #include "platform/menu/MenuItemImage.h"
@@ -38,7 +37,7 @@ void CallNewHeroLayer::build(GamePlay* scene) {
                   gamestyle::bodyText(), vg::Vec2(0.5f, 0.65f), true);
     buyButton_ = addCaptionButton(gamestyle::text("CallNewHeroLayer_cpp_1"), kBuyTag, vg::Vec2(0.5f, 0.3f), 20);
     // The list price is shown; the purchase compares the current one.
-    DiamondPriceTag::attach(buyButton_, DiamondPriceTag::listPrices(itemId()));
+    priceTag_ = DiamondPriceTag::attach(buyButton_, DiamondPriceTag::listPrices(itemId()));
 
     const bool onUCOrXiaomi = vg::UserDefault::getInstance().getBoolForKey("isUCAndxiaomiplatform", false);
     if (box && !onUCOrXiaomi) {

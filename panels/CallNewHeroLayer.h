@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "battle/DiamondSpend.h"
+#include "panels/kit/DiamondPriceTag.h"
 #include "panels/kit/PopupFrame.h"
 
 class LinkLabel;
@@ -34,6 +35,7 @@ public:
     bool isBusy() const { return spend_ && spend_->waiting(); }
     vg::MenuItemImage* getBuyButton() const { return buyButton_; }
     LinkLabel* getLink() const { return link_; }
+    const DiamondPriceTag& getPriceTag() const { return priceTag_; }
 
 private:
     static constexpr int kBoxHeroId = 999;
@@ -44,5 +46,6 @@ private:
     int heroId_ = 0;
     vg::MenuItemImage* buyButton_ = nullptr;
     LinkLabel* link_ = nullptr;
+    DiamondPriceTag priceTag_;
     std::unique_ptr<DiamondSpend> spend_;
 };
