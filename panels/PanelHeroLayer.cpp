@@ -368,10 +368,19 @@ void PanelHeroLayer::onTouchEnded(vg::Touch* touch, vg::Event*) {
                 StandInPopup::open(scene_, PopupFrame::Variant::SecondLevel, "setting_background.png",
                                    textOf(info, "name") + "\n" + textOf(info, "description"));
             // The info popup's purchase, until that popup lands.
-            if (!flagOf(info, "owned") && flagOf(info, "enabled")) {
+            // The ascension also needs 100 zones in the list and opens its
+            // confirmation instead of buying.
+            const bool ascension = Engine::getAsecensionState(intOf(info, "id"));
+            vg::Array* zones = scene_->engine->getZoneList();
+            const bool zonesMissing = ascension && (!zones || zones->count() < 100);
+            if (!flagOf(info, "owned") && flagOf(info, "enabled") && !zonesMissing) {
                 GamePlay* scene = scene_;
-                popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag] {
+                popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag, ascension] {
                     if (!scene->engine->setUpgradeLevelUp(upgradeTag)) return;
+                    if (ascension) {
+                        scene->popups().open(PopupRequest::of(PopupKind::Ascension));
+                        return;
+                    }
                     scene->changedHeroIndex = -1;
                     scene->UpdateGameInfosFromEngineData();
                     scene->UpdateLeftPanel(false);
