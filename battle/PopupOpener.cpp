@@ -28,6 +28,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::AncientRespec: return "AncientResetLayer";
     case PopupKind::AncientSummon: return "SelectAncientLayer";
     case PopupKind::TreasureBox: return "TreasureBoxLayer";
+    case PopupKind::Gilded: return "GildedLayer";
     case PopupKind::LevelUp: return "LevelupPopLayer";
     case PopupKind::RelicItems: return "BuyRelicItemLayer";
     case PopupKind::CardBook: return "MonsterCardLayer";

@@ -23,6 +23,7 @@ enum class PopupKind {
     AncientRespec,    // AncientResetLayer
     AncientSummon,    // SelectAncientLayer
     TreasureBox,      // TreasureBoxLayer
+    Gilded,           // GildedLayer
     LevelUp,          // LevelupPopLayer
     RelicItems,       // BuyRelicItemLayer
     CardBook,         // MonsterCardLayer

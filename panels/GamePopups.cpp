@@ -1,6 +1,9 @@
 #include "panels/GamePopups.h"
 
 #include "battle/GamePlay.h"
+#include "panels/AncientResetLayer.h"
+#include "panels/ResetLayer.h"
+#include "panels/TreasureBoxLayer.h"
 #include "panels/kit/PopupFrame.h"
 #include "panels/kit/StandInPopup.h"
 
@@ -17,7 +20,8 @@ int GamePopups::variantOf(PopupKind kind) {
     case PopupKind::OfflineGold:
     case PopupKind::OfflineDiamonds: return static_cast<int>(Variant::Gate);
     case PopupKind::Store:
-    case PopupKind::LevelUp: return static_cast<int>(Variant::OwnFlag);
+    case PopupKind::LevelUp:
+    case PopupKind::Gilded: return static_cast<int>(Variant::OwnFlag);
     case PopupKind::CardBook:
     case PopupKind::Guide: return static_cast<int>(Variant::RemovedByDestruction);
     case PopupKind::NewHero:
@@ -42,6 +46,17 @@ void GamePopups::open(PopupRequest request) {
     // One of a kind: the new one takes the old one's place.
     close(request.kind);
     const PopupKind kind = request.kind;
+    PopupFrame* made = nullptr;
+    switch (kind) {
+    case PopupKind::Ascension: made = ResetLayer::open(scene_); break;
+    case PopupKind::AncientRespec: made = AncientResetLayer::open(scene_); break;
+    case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
+    default: break;
+    }
+    if (made) {
+        made->whenClosed(std::move(request.closed));
+        return;
+    }
     StandInPopup* popup =
         StandInPopup::open(PopupHost::of(scene_), std::move(request), static_cast<Variant>(variantOf(kind)), tagOf(kind));
     if (kind == PopupKind::Guide) {

@@ -110,9 +110,29 @@ void LeftPanelLayer::addSummonButton() {
         gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
     caption->setPosition(0.5f * summonButton_->getContentSize().width, 0.5f * summonButton_->getContentSize().height);
     summonButton_->addChild(caption, 1, "summonLabel");
-    vg::Menu* menu = vg::Menu::createWithArray({summonButton_});
+    respecButton_ = vg::MenuItemImage::create("ancient_update_button.png", "ancient_update_button.png",
+                                              [this](vg::Ref*) {
+                                                  if (!scene_->touchListener->isEnabled()) return;
+                                                  scene_->playEffect(1);
+                                                  scene_->popups().open(PopupRequest::of(PopupKind::AncientRespec));
+                                              });
+    respecButton_->setPosition(0.75f * size.width, 0.7f * size.height);
+    vg::Label* respecCaption = gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_2"), 24, gamestyle::bodyText());
+    respecCaption->setPosition(0.5f * respecButton_->getContentSize().width,
+                               0.5f * respecButton_->getContentSize().height);
+    respecButton_->addChild(respecCaption, 1, "respecLabel");
+    vg::Menu* menu = vg::Menu::createWithArray({summonButton_, respecButton_});
     menu->setPosition(0, 0);
     background->addChild(menu, 1);
+    updateAncientData();
+}
+
+void LeftPanelLayer::updateAncientData() {
+    if (!respecButton_) return;
+    const vg::RefPtr<vg::Array> owned = scene_->engine->getAncientInfos();
+    const bool any = owned && owned->count() > 0;
+    respecButton_->setVisible(any);
+    summonButton_->setPositionX((any ? 0.3f : 0.5f) * panelSize_.width);
 }
 
 vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {

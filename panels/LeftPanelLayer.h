@@ -43,6 +43,9 @@ public:
     vg::Vec2 getReferencePoint() const override;
     vg::MenuItemImage* tabButton(int tag) const override { return getTab(tag); }
     vg::MenuItemImage* summonButton() const override { return summonButton_; }
+    // The ancients page's buttons: the respec button only while an ancient is owned.
+    void updateAncientData() override;
+    vg::MenuItemImage* respecButton() const { return respecButton_; }
 
     PanelHeroLayer* getHeroPanel() const { return heroPanel_.get(); }
     vg::Node* getContainer() const { return container_.get(); }
@@ -68,6 +71,7 @@ private:
     vg::Menu* tabMenu_ = nullptr;
     vg::Sprite* rewardBadge_ = nullptr;
     vg::MenuItemImage* summonButton_ = nullptr;
+    vg::MenuItemImage* respecButton_ = nullptr;
     vg::Size panelSize_;
     int tabNumbers_[kTabCount] = {1, 2, 3, 4, 5};
 };

@@ -285,10 +285,18 @@ void PanelHeroLayer::openUpgradeInfo(int upgradeTag) {
     vg::Dictionary* info = scene->engine->getUpgradeInfoByIndex(upgradeTag);
     StandInPopup* popup = StandInPopup::open(scene, PopupFrame::Variant::SecondLevel, "setting_background.png",
                                              textOf(info, "name") + "\n" + textOf(info, "description"));
-    // The stand-in info popup's purchase.
-    if (!flagOf(info, "owned") && flagOf(info, "enabled")) {
-        popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag] {
+    // The stand-in info popup's purchase. The ascension also needs 100 zones
+    // in the list and opens its confirmation.
+    const bool ascension = Engine::getAsecensionState(intOf(info, "id"));
+    vg::Array* zones = scene->engine->getZoneList();
+    const bool zonesMissing = ascension && (!zones || zones->count() < 100);
+    if (!flagOf(info, "owned") && flagOf(info, "enabled") && !zonesMissing) {
+        popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag, ascension] {
             if (!scene->engine->setUpgradeLevelUp(upgradeTag)) return;
+            if (ascension) {
+                scene->popups().open(PopupRequest::of(PopupKind::Ascension));
+                return;
+            }
             scene->changedHeroIndex = -1;
             scene->UpdateGameInfosFromEngineData();
             scene->UpdateLeftPanel(false);

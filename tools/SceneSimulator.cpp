@@ -19,6 +19,7 @@
 #include "panels/kit/StandInPopup.h"
 #include "panels/LeftPanelLayer.h"
 #include "panels/PanelHeroLayer.h"
+#include "panels/ResetLayer.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/input/InputEvent.h"
@@ -88,6 +89,21 @@ std::vector<vg::Node*> popupDimmers(GamePlay& play) {
         if (dynamic_cast<vg::ColorLayer*>(child.get()) && child->getLocalZOrder() == 10) dimmers.push_back(child.get());
     }
     return dimmers;
+}
+
+// The open popup of that kind, the last one opened; null when none is.
+PopupFrame* popupOfKind(GamePlay& play, PopupKind kind) {
+    PopupFrame* found = nullptr;
+    for (PopupFrame* popup : PopupFrame::openOn(&play))
+        if (popup->kind() == kind) found = popup;
+    return found;
+}
+
+// The index of the ascension upgrade in the model's upgrade table; -1 when none.
+int ascensionUpgradeIndex(Engine& engine) {
+    for (int index = 0; const vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(index); ++index)
+        if (Engine::getAsecensionState(intOf(upgrade, "id"))) return index;
+    return -1;
 }
 
 // The model's level of that hero.
@@ -478,6 +494,11 @@ bool SceneSimulator::buyHeroLevel(int heroId) {
 }
 
 bool SceneSimulator::buyUpgrade(int upgradeIndex) {
+    if (!pressUpgradeBuy(upgradeIndex)) return false;
+    return flagOf(play_->engine->getUpgradeInfoByIndex(upgradeIndex), "owned");
+}
+
+bool SceneSimulator::pressUpgradeBuy(int upgradeIndex) {
     Engine& engine = *play_->engine;
     PanelHeroLayer* page = heroPage();
     if (!page || !play_->touchListener->isEnabled()) return false;
@@ -492,12 +513,13 @@ bool SceneSimulator::buyUpgrade(int upgradeIndex) {
     if (dimmers.size() <= dimmersBefore) return false;
     // Held: the popup leaves the scene when its button is pressed.
     const vg::RefPtr<vg::Node> popup(dimmers.back());
-    if (vg::MenuItem* buyButton = menuItemUnder(popup.get(), kPopupActionTag)) tapNode(buyButton);
+    vg::MenuItem* buyButton = menuItemUnder(popup.get(), kPopupActionTag);
+    if (buyButton) tapNode(buyButton);
     // Not bought (or nothing to buy): the popup is closed as a player would.
     if (popup->getParent()) {
         if (vg::MenuItem* close = menuItemUnder(popup.get(), kPopupCloseTag)) tapNode(close);
     }
-    return flagOf(engine.getUpgradeInfoByIndex(upgradeIndex), "owned");
+    return buyButton != nullptr;
 }
 
 void SceneSimulator::goToFrontier() {
@@ -542,9 +564,22 @@ void SceneSimulator::closeBlockingPopups() {
     }
 }
 
-void SceneSimulator::ascend() {
+// As a player: the ascension upgrade's button on the hero page, its popup's
+// buy button, then the ascension popup's confirm button (closed again when
+// it is blocked). The hero souls then go to the ancients through the model.
+bool SceneSimulator::ascend() {
     Engine& engine = *play_->engine;
-    play_->ResetGamePlay(0);
+    const int upgradeIndex = ascensionUpgradeIndex(engine);
+    const vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(upgradeIndex);
+    // The upgrade's button is grey, or the ascension popup would say no.
+    if (!flagOf(upgrade, "enabled") || play_->unlockedZoneCount <= ResetLayer::kZonesNeeded) return false;
+    const int ascensionsBefore = engine.worldAscensions;
+    if (!pressUpgradeBuy(upgradeIndex)) return false;
+    PopupFrame* reset = popupOfKind(*play_, PopupKind::Ascension);
+    if (!reset) return false;
+    tap(reset->buttonPoint(ConfirmDialog::kConfirmTag));
+    if (PopupFrame* still = popupOfKind(*play_, PopupKind::Ascension)) tap(still->buttonPoint(still->closeButtonTag()));
+    if (engine.worldAscensions == ascensionsBefore) return false;
     ++totals_.ascensions;
     const SimPlayer::Souls spent = player_.spendHeroSouls(engine);
     totals_.ancientsSummoned += spent.ancientsSummoned;
@@ -553,6 +588,7 @@ void SceneSimulator::ascend() {
     autoNextSeen_ = play_->useAutoNext;
     player_.restart(play_->unlockedZoneCount);
     noteGold();
+    return true;
 }
 
 SimulatorProgress SceneSimulator::progress() const {

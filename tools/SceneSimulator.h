@@ -35,8 +35,9 @@ struct SceneSimulatorOptions {
 // an upgrade through its popup's buy button), moving on is a tap on the
 // zones strip; what to buy and when to move on is the same SimPlayer as the
 // model-only run's. Popups that stop play are closed as a player would.
-// The ascension and the ancients go through the scene's ResetGamePlay and
-// the model, as their popups are not there yet.
+// The ascension goes through its popups with taps (which lets it happen only
+// past zone 100, as in the game); the ancients go through the model, as
+// their panel is not there yet.
 //
 // Changes the search paths, the writable path (with a home), the configured
 // user id, the game's clock and, with a seed, the random source while it
@@ -87,6 +88,9 @@ private:
     bool buy(const SimPlayer::Offer& offer);
     bool buyHeroLevel(int heroId);
     bool buyUpgrade(int upgradeIndex);
+    // Taps the upgrade's button and its popup's buy button; false when there
+    // was no buy button to tap (the popup is closed again).
+    bool pressUpgradeBuy(int upgradeIndex);
     PanelHeroLayer* heroPage();
     // The row's button in view, the table dragged there if needed.
     vg::Sprite* revealHeroButton(PanelHeroLayer& page, int heroId);
@@ -95,7 +99,7 @@ private:
     bool tapNode(const vg::Node* node);
     void goToFrontier();
     void closeBlockingPopups();
-    void ascend();
+    bool ascend();
     void noteGold();
 
     SceneSimulatorOptions options_;

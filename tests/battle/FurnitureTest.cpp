@@ -391,10 +391,10 @@ TEST_F(FurnitureTest, TheTreasureBoxButtonShowsWithPendingGildsAndOpensItsPopup)
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(box->getPosition(), vg::Vec2(0.85f * play_->visibleSize.width, 0.27f * play_->visibleSize.height));
     driver_.tap(box->getPosition());  // hidden: nothing
-    EXPECT_EQ(standIn("TreasureBoxLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "TreasureBoxLayer"), nullptr);
     box->setVisible(true);
     driver_.tap(box->getPosition());
-    StandInPopup* popup = standIn("TreasureBoxLayer");
+    PopupFrame* popup = popupOf(play_, "TreasureBoxLayer");
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(touchEnabled());
     popup->close();

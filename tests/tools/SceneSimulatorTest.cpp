@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "battle/GamePlay.h"
 #include "model/FileOperation.h"
+#include "model/base/CurrentLanguage.h"
+#include "model/base/RecordAccess.h"
 #include "model/base/SpecialCalc.h"
 #include "platform/TempWritableDir.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/input/TouchOneByOneListener.h"
+#include "platform/scene/Label.h"
 #include "platform/system/FileUtils.h"
 #include "platform/system/Random.h"
 #include "tools/SceneSimulator.h"
@@ -47,6 +51,34 @@ protected:
         options.resourceRoot = SWIPEQUEST_ART_ROOT;
         options.frameSeconds = kFrameSeconds;
         return options;
+    }
+
+    // What the ascension asks of a run: that many zones open and the
+    // ascension upgrade's hero levelled, with the gold its button wants
+    // (again before each of the player's turns).
+    static void openTheWayToAscend(GamePlay& play, int zones) {
+        Engine& engine = *play.engine;
+        for (int zone = static_cast<int>(engine.getZoneList()->count()); zone < zones; ++zone) engine.addZoneList(zone);
+        int heroId = 0;
+        for (int index = 0; const vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(index); ++index) {
+            if (!Engine::getAsecensionState(recordAccess::intOf(upgrade, "id"))) continue;
+            heroId = recordAccess::intOf(upgrade, "heroId");
+            // The player saved up for it (they spend every coin otherwise).
+            const clickerNum cost = recordAccess::bigOf(upgrade, "cost");
+            if (SpecialCalc::compareTwoNum(engine.getCurrentGold(), cost) < 0) engine.checkCurrentGold(cost, 0);
+        }
+        vg::Array* heroes = engine.getGildedInfos();
+        for (std::size_t row = 0; row < heroes->count(); ++row) {
+            vg::Dictionary* hero = recordAccess::dictAt(heroes, static_cast<long>(row));
+            if (recordAccess::intOf(hero, "id") != heroId || recordAccess::intOf(hero, "level") >= 10) continue;
+            recordAccess::setNumber(hero, "level", 10);
+            recordAccess::setFlag(hero, "viewState", true);
+            recordAccess::setFlag(hero, "unlockState", true);
+        }
+        engine.calculateHeroData();
+        engine.changeHeroState();
+        play.UpdateGameInfosFromEngineData();
+        play.UpdateLeftPanel(false);
     }
 
     TempWritableDir modelHome;
@@ -109,7 +141,7 @@ TEST_F(SceneSimulatorTest, TheRunGoesOnPastZoneFortyAndTheZoneFiftyGrant) {
     EXPECT_TRUE(simulator.scene()->touchListener->isEnabled());
 }
 
-// The ascension goes through the scene's reset; the rebuilt panel still buys.
+// The ascension goes through its popup; the rebuilt panel still buys.
 TEST_F(SceneSimulatorTest, AStalledRunAscendsThroughTheSceneAndPlaysOn) {
     SimulatorOptions options = shipped(4, sceneHome.path());
     options.ascendSouls = 5;
@@ -121,7 +153,10 @@ TEST_F(SceneSimulatorTest, AStalledRunAscendsThroughTheSceneAndPlaysOn) {
     simulator.runSeconds(8);
     EXPECT_EQ(simulator.totals().ascensions, 0);  // below the threshold
     play.engine->addAscend(400);
-    for (int second = 0; second < 30 && simulator.totals().ascensions == 0; ++second) simulator.runSeconds(1);
+    for (int second = 0; second < 30 && simulator.totals().ascensions == 0; ++second) {
+        openTheWayToAscend(play, 101);
+        simulator.runSeconds(1);
+    }
     ASSERT_EQ(simulator.totals().ascensions, 1);
     EXPECT_EQ(simulator.progress().pendingSouls, 0);
     EXPECT_EQ(simulator.progress().zone, 1);
@@ -138,6 +173,40 @@ TEST_F(SceneSimulatorTest, AStalledRunAscendsThroughTheSceneAndPlaysOn) {
     ASSERT_TRUE(simulator.error().empty()) << simulator.error();
     EXPECT_GT(simulator.totals().heroLevelsBought, bought) << "the rebuilt hero panel buys";
     EXPECT_EQ(play.openPanelIndex, 0);
+}
+
+// The player ascends with taps: the upgrade, its popup's buy button and the
+// ascension popup's confirm button, which opens only past zone 100; the
+// popup's message follows.
+TEST_F(SceneSimulatorTest, TheAscensionGoesThroughItsPopupPastZoneOneHundred) {
+    SimulatorOptions options = shipped(6, sceneHome.path());
+    options.ascendSouls = 5;
+    options.stallSeconds = 3;
+    SceneSimulator simulator(scene(options));
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    GamePlay& play = *simulator.scene();
+    play.engine->addAscend(50);
+    for (int second = 0; second < 8; ++second) {
+        openTheWayToAscend(play, 100);
+        simulator.runSeconds(1);
+    }
+    EXPECT_EQ(simulator.totals().ascensions, 0) << "blocked at 100 zones";
+    EXPECT_EQ(play.engine->worldAscensions, 0);
+    EXPECT_TRUE(play.popups().openPopups().empty());
+
+    const std::string message = CurrentLanguage::getInstance()->getStringForKey("ResetLayer_cpp_5");
+    for (int second = 0; second < 20 && simulator.totals().ascensions == 0; ++second) {
+        openTheWayToAscend(play, 101);
+        simulator.runSeconds(1);
+    }
+    ASSERT_EQ(simulator.totals().ascensions, 1);
+    EXPECT_EQ(play.engine->worldAscensions, 1);
+    EXPECT_EQ(play.unlockedZoneCount, 1);
+    const bool queued = std::find(play.alertQueue.begin(), play.alertQueue.end(), message) != play.alertQueue.end();
+    EXPECT_TRUE(queued || (play.alertLabel && play.alertLabel->getString() == message));
+    simulator.runSeconds(5);
+    EXPECT_TRUE(simulator.error().empty()) << simulator.error();
+    EXPECT_TRUE(play.touchListener->isEnabled());
 }
 
 TEST_F(SceneSimulatorTest, ALeftRunGoesOnFromItsLocalSave) {
