@@ -95,7 +95,9 @@ TEST_F(CallNewHeroLayerTest, AFailedTradeShowsItsAlertAndTheButtonWorksAgain) {
         ASSERT_NE(shown(), nullptr);
         EXPECT_FALSE(shown()->isBusy());
         EXPECT_FALSE(play_->engine->boxHeroOwned);
-        if (end == End::Refused) EXPECT_TRUE(alerted("Engine_cpp_55"));
+        if (end == End::Refused) {
+            EXPECT_TRUE(alerted("Engine_cpp_55"));
+        }
         pressBuy();
         EXPECT_EQ(tradesSent().size(), 2u);
         TearDown();
