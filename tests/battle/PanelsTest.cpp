@@ -292,7 +292,8 @@ TEST_F(PanelsTest, APopupSwallowsTouchesOutsideItsButtons) {
     ASSERT_NE(start(), nullptr);
     play_->monsterMaxLife = big(1e12);
     play_->swipeAnchorX = play_->swipeLastX = 500;
-    StandInPopup* popup = StandInPopup::open(play_, PopupFrame::Variant::Standard, "setting_background.png", "x");
+    // Held: the swipe that ends on it closes the stand-in.
+    vg::RefPtr<StandInPopup> popup(StandInPopup::open(play_, PopupFrame::Variant::Standard, "setting_background.png", "x"));
     const vg::Vec2 inside = inBox(500);
     driver_.touchBegan(0, inside);
     driver_.touchMoved(0, inBox(600));
