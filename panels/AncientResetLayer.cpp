@@ -26,8 +26,9 @@ bool AncientResetLayer::initWithSuperScene(GamePlay* scene) {
     options.variant = Variant::Gate;
     options.message = vg::formatText(text("AncientResetLayer_cpp_1"), engine.respecWithheldSouls, refund_);
     options.messageSize = 34;
-    options.messageBox = vg::Size(0.7f, 0.5f);
-    options.messageAt = vg::Vec2(0.5f, 0.5f);
+    // Above the buttons (a long text in a box reaching down to them ran into them).
+    options.messageBox = vg::Size(0.8f, 0.42f);
+    options.messageAt = vg::Vec2(0.5f, 0.62f);
     options.confirmCaption = text("AncientResetLayer_cpp_2");
     options.cancelCaption = text("AncientResetLayer_cpp_3");
     openDialog(PopupHost::of(scene), std::move(options));

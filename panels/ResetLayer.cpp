@@ -28,6 +28,10 @@ bool ResetLayer::initWithSuperScene(GamePlay* scene) {
     options.kind = PopupKind::Ascension;
     options.variant = Variant::Standard;
     options.message = vg::formatText(text("ResetLayer_cpp_1"), scene->ascendCount, scene->ascendCount * 10);
+    // Higher and shorter than the kit's default, so that the salvage and the
+    // block lines fit between it and the buttons.
+    options.messageBox = vg::Size(0.8f, 0.26f);
+    options.messageAt = vg::Vec2(0.5f, 0.75f);
     options.confirmCaption = text("ResetLayer_cpp_2");
     options.cancelCaption = text("ResetLayer_cpp_3");
     openDialog(PopupHost::of(scene), std::move(options));
@@ -36,17 +40,18 @@ bool ResetLayer::initWithSuperScene(GamePlay* scene) {
     const clickerNum points = RelicItemHandle::getInstance()->getAllUnEquipSalvagePoints();
     if (bigNumbers::positive(points) && ConfigData::getInstance()->isEquipFunction()) {
         vg::Label* souls = getMessage();
-        salvageText_ = gamestyle::label(vg::formatText(text("ResetLayer_cpp_6"), scene->bigText(points)), 32,
+        salvageText_ = gamestyle::label(vg::formatText(text("ResetLayer_cpp_6"), scene->bigText(points)), 28,
                                         vg::Color4B(0, 255, 0, 255));
         salvageText_->enableOutline(kBlack, 1);
         salvageText_->setMaxLineWidth(0.8f * size.width);
+        salvageText_->setHorizontalAlignment(vg::TextHAlign::Center);
         salvageText_->setAnchorPoint(vg::Vec2(0.5f, 1.0f));
         salvageText_->setPosition(0.5f * size.width,
                                   souls->getPositionY() - 0.5f * souls->getContentSize().height - 5);
         getBackground()->addChild(salvageText_, 2);
     }
 
-    blockText_ = addLabel(text("ResetLayer_cpp_4"), 32, vg::Color4B(255, 0, 0, 255), vg::Vec2(0.5f, 0.4f));
+    blockText_ = addLabel(text("ResetLayer_cpp_4"), 28, vg::Color4B(255, 0, 0, 255), vg::Vec2(0.5f, 0.4f));
     blockText_->enableOutline(kBlack, 1);
     blockText_->setVisible(false);
     if (scene->unlockedZoneCount <= kZonesNeeded) {

@@ -1,5 +1,6 @@
 #include "tools/GameScript.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -9,9 +10,13 @@
 #include "battle/BarrageShow.h"
 #include "battle/CardDrops.h"
 #include "battle/GamePlay.h"
+#include "battle/GameStyle.h"
 #include "battle/LevelLayer.h"
 #include "model/Engine.h"
+#include "model/RelicItemHandle.h"
 #include "model/base/RecordAccess.h"
+#include "panels/kit/AlertLayer.h"
+#include "panels/kit/ConfirmDialog.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/base/Array.h"
@@ -58,6 +63,29 @@ bool showOnBattle(const std::string& what) {
                      std::to_string(10 + i % 4) + "}";
         play->barrage->updateBarrageData(reply + "]}");
         play->barrage->playBarrageText();
+    } else if (what == "ascension") {
+        // Souls to gain and a relic item in the bag to salvage, so that every line shows.
+        Engine& engine = *play->engine;
+        if (engine.getAscends() == 0) engine.addAscend(12);
+        RelicItemHandle* relics = RelicItemHandle::getInstance();
+        for (int n = 0; n < 5 && relics->getUnEquipCount() == 0; ++n) relics->addRelicItem(150, 150, false, true);
+        play->UpdateGameInfosFromEngineData();
+        play->popups().open(PopupRequest::of(PopupKind::Ascension));
+    } else if (what == "respec") {
+        play->popups().open(PopupRequest::of(PopupKind::AncientRespec));
+    } else if (what == "treasure-box") {
+        // One pending gild of the first milestone when none is pending.
+        Engine& engine = *play->engine;
+        if (engine.getTreasureGildedInfos() == 0) engine.addTreasureGildedCount(1, 100);
+        play->popups().open(PopupRequest::of(PopupKind::TreasureBox));
+    } else if (what == "alert") {
+        AlertLayer::show(play, gamestyle::text("ResetLayer_cpp_5"));
+    } else if (what == "confirm") {
+        ConfirmDialog::Options options;
+        options.message = gamestyle::text("ExitGameLayer_cpp_1");
+        options.confirmCaption = gamestyle::text("ExitGameLayer_cpp_2");
+        options.cancelCaption = gamestyle::text("ExitGameLayer_cpp_3");
+        ConfirmDialog::open(PopupHost::of(play), std::move(options));
     } else {
         play->GameStartAction();
     }
@@ -209,7 +237,9 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
             ok = rest == "back" || rest == "backspace" || rest == "enter";
         } else if (step.verb == "show") {
             step.text = rest;
-            ok = rest == "card-drop" || rest == "red-bag" || rest == "barrage" || rest == "intro";
+            static const char* const kMoments[] = {"card-drop", "red-bag", "barrage",      "intro", "ascension",
+                                                   "respec",    "alert",   "treasure-box", "confirm"};
+            ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();
         } else {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
@@ -334,6 +335,29 @@ TEST_F(FlowTest, AScriptPlaysOnToAZone) {
     ASSERT_TRUE(script) << error;
     EXPECT_FALSE(script->run({}, error));
     EXPECT_NE(error.find("zone 60 not reached"), std::string::npos) << error;
+}
+
+// The script's popup moments, for screenshots: each opens its popup over the battle.
+TEST_F(FlowTest, AScriptBringsOnThePopups) {
+    launch();
+    registerPlayer("popup-player", "s3cret-pass");
+    GamePlay* battle = running<GamePlay>();
+    ASSERT_NE(battle, nullptr);
+    const struct {
+        const char* moment;
+        PopupKind kind;
+    } cases[] = {{"ascension", PopupKind::Ascension}, {"respec", PopupKind::AncientRespec},
+                 {"treasure-box", PopupKind::TreasureBox}, {"alert", PopupKind::Alert}, {"confirm", PopupKind::Confirm}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto script = GameScript::parse(std::string("show ") + c.moment + "\n", error);
+        ASSERT_TRUE(script) << error;
+        ASSERT_TRUE(script->run({}, error)) << error;
+        EXPECT_EQ(battle->popups().openPopups(), std::vector<PopupKind>{c.kind}) << c.moment;
+        EXPECT_TRUE(battle->popups().closeTop()) << c.moment;
+    }
+    std::string error;
+    EXPECT_FALSE(GameScript::parse("show nothing\n", error));
 }
 
 TEST(GameScriptParse, PlayToZoneNeedsAZoneAndATimeLimit) {
