@@ -104,6 +104,9 @@ bool SimPlayer::bossLooksBeatable(Engine& engine, int frontier) const {
 }
 
 bool SimPlayer::ascensionWorthwhile(Engine& engine) const {
+    // The game confirms an ascension only past zone 100.
+    vg::Array* zones = engine.getZoneList();
+    if (!zones || zones->count() <= kAscensionZones) return false;
     return rules_.ascendSouls > 0 && engine.getAscends() >= rules_.ascendSouls &&
            stalledSeconds_ >= rules_.stallSeconds;
 }

@@ -68,6 +68,8 @@ public:
     // should fall in time.
     bool bossLooksBeatable(Engine& engine, int frontier) const;
     // Time to ascend (the caller waits for a quiet moment).
+    // Zones the zone list must pass before the game lets the player ascend.
+    static constexpr std::size_t kAscensionZones = 100;
     bool ascensionWorthwhile(Engine& engine) const;
     // After an ascension: summons every ancient offered that the souls pay
     // for, then buys the cheapest next levels.

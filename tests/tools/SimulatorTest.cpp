@@ -333,10 +333,13 @@ TEST_F(SimulatorTest, AStalledRunWithPendingSoulsAscendsAndSpendsTheSouls) {
     options.stallSeconds = 3;
     Simulator simulator(options);
     ASSERT_TRUE(simulator.start()) << simulator.error();
-    simulator.model().addAscend(4);
+    Engine& engine = simulator.model();
+    // The game confirms an ascension only past zone 100.
+    for (int zone = static_cast<int>(engine.getZoneList()->count()); zone <= 100; ++zone) engine.addZoneList(zone);
+    engine.addAscend(4);
     simulator.runSeconds(6);
     EXPECT_EQ(simulator.totals().ascensions, 0);  // below the threshold
-    simulator.model().addAscend(26);
+    engine.addAscend(26);
     simulator.runSeconds(1);
     EXPECT_EQ(simulator.totals().ascensions, 1);
     EXPECT_EQ(simulator.progress().pendingSouls, 0);
@@ -345,6 +348,10 @@ TEST_F(SimulatorTest, AStalledRunWithPendingSoulsAscendsAndSpendsTheSouls) {
     EXPECT_GT(simulator.totals().ancientLevelsBought, 0);
     EXPECT_LT(simulator.progress().heroSouls, 30);
     EXPECT_GE(simulator.progress().heroSouls, 0);
+    // Back at zone 1 the next ascension waits for zone 100 again.
+    engine.addAscend(30);
+    simulator.runSeconds(6);
+    EXPECT_EQ(simulator.totals().ascensions, 1);
 }
 
 }  // namespace
