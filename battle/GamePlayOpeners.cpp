@@ -262,8 +262,7 @@ void GamePlay::GetOfflineGold(clickerNum gold, int secondsAway) {
     }
     engine->comeBackAddGold(gold);
     engine->changeHeroState();
-    UpdateGameInfosFromEngineData();
-    UpdateLeftPanel(false);
+    RefreshAfterModelChange();
 }
 
 void GamePlay::GetOfflineDiamond(int n) {

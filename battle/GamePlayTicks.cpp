@@ -223,15 +223,13 @@ void GamePlay::UpdateLeftPanel(bool achievements) {
 
 void GamePlay::updateAncientEffect() {
     engine->setAncientLevelUp(-1, 1);
-    UpdateGameInfosFromEngineData();
-    UpdateLeftPanel(false);
+    RefreshAfterModelChange();
     if (specialFuncLayer) specialFuncLayer->UpdateSkillButtons();
 }
 
 void GamePlay::UpdateAncientLevelUp() {
     engine->updateAncientLevelUp();
-    UpdateGameInfosFromEngineData();
-    UpdateLeftPanel(false);
+    RefreshAfterModelChange();
 }
 
 bool GamePlay::StartUpdateAncientLevelUp() {

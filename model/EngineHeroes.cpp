@@ -660,8 +660,7 @@ void Engine::ShowBoxHero(bool alert) {
             gamePlay->ShowAlertMessage(localText("Engine_cpp_53"));
             changeHeroState();
             gamePlay->setChangedHeroIndex(-1);
-            gamePlay->UpdateGameInfosFromEngineData();
-            gamePlay->UpdateLeftPanel(false);
+            gamePlay->RefreshAfterModelChange();
         }
     }
     if (boxHeroOwned && !flagOf(box, "unlockState")) setFlag(box, "unlockState", true);

@@ -126,8 +126,7 @@ void Engine::rewardCallBack() {
     recalculate();
     changeHeroState();
     if (gamePlay) {
-        gamePlay->UpdateGameInfosFromEngineData();
-        gamePlay->UpdateLeftPanel(false);
+        gamePlay->RefreshAfterModelChange();
     }
 }
 

@@ -379,8 +379,7 @@ void Engine::applyItemEffect(int itemId) {
         case 15:
             setAllHeroLevelTo150();
             if (gamePlay) {
-                gamePlay->UpdateGameInfosFromEngineData();
-                gamePlay->UpdateLeftPanel(false);
+                gamePlay->RefreshAfterModelChange();
                 gamePlay->UpdateSkillButtons();
                 if (gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(14400));
             }
@@ -403,8 +402,7 @@ void Engine::applyItemEffect(int itemId) {
             showAlert(localText("Engine_cpp_52"));
             ChangeBoxHeroState();
             if (gamePlay) {
-                gamePlay->UpdateGameInfosFromEngineData();
-                gamePlay->UpdateLeftPanel(false);
+                gamePlay->RefreshAfterModelChange();
             }
             busyOff();
             break;
@@ -417,8 +415,7 @@ void Engine::applyItemEffect(int itemId) {
             showAlert(localText("Engine_cpp_65"));
             ChangeAtlasHeroState();
             if (gamePlay) {
-                gamePlay->UpdateGameInfosFromEngineData();
-                gamePlay->UpdateLeftPanel(false);
+                gamePlay->RefreshAfterModelChange();
             }
             busyOff();
             if (gamePlay) gamePlay->newHeroCloseCallBack();

@@ -21,6 +21,12 @@ public:
     // Copies the model's values into the scene's cached fields.
     virtual void UpdateGameInfosFromEngineData() = 0;
     virtual void UpdateLeftPanel(bool achievements) = 0;
+    // The one refresh after a model change: the scene's copies, then the
+    // open page of the left panel (with true, the achievements page too).
+    void RefreshAfterModelChange(bool achievements = false) {
+        UpdateGameInfosFromEngineData();
+        UpdateLeftPanel(achievements);
+    }
 
     // A hero reached a milestone that multiplies its DPS (4 or 10).
     virtual void playHeroMultipeLevelEffect(const std::string& heroName, int multiple) = 0;

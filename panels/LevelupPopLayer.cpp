@@ -185,8 +185,7 @@ void LevelupPopLayer::menuButtonsCallback(int tag) {
     }
     scene_->engine->setHeroLevelUp(heroId_, tag + 1);
     scene_->playEffect(7);
-    scene_->UpdateGameInfosFromEngineData();
-    scene_->UpdateLeftPanel(false);
+    scene_->RefreshAfterModelChange();
     updateAllStatus(true);
 }
 

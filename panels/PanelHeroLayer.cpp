@@ -298,8 +298,7 @@ void PanelHeroLayer::openUpgradeInfo(int upgradeTag) {
                 return;
             }
             scene->changedHeroIndex = -1;
-            scene->UpdateGameInfosFromEngineData();
-            scene->UpdateLeftPanel(false);
+            scene->RefreshAfterModelChange();
         });
     }
 }
@@ -340,8 +339,7 @@ void PanelHeroLayer::buyLevel(int heroId) {
     const float y = heroCount < 4
                         ? static_cast<float>(4 - r) * cellHeight_
                         : static_cast<float>(heroCount - r + 1) * cellHeight_ + getTable()->getContentOffset().y;
-    scene()->UpdateGameInfosFromEngineData();
-    scene()->UpdateLeftPanel(false);
+    scene()->RefreshAfterModelChange();
     if (!box && intOf(scene()->getCurBoxHeroData(heroId), "level") == 1) newHeroPending_ = true;
     levelUpEffect_->play(vg::Vec2(0.87f * getPanelSize().width * scene()->uiScale, y * scene()->uiScale));
 }

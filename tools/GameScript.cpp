@@ -122,8 +122,7 @@ void buyWhatIsAffordable(GamePlay& play) {
     }
     if (!bought) return;
     play.changedHeroIndex = -1;
-    play.UpdateGameInfosFromEngineData();
-    play.UpdateLeftPanel(false);
+    play.RefreshAfterModelChange();
 }
 
 // Swipes back and forth across the monster (ten hits a second), buys what
