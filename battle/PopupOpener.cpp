@@ -52,6 +52,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::Prompt: return "PromptLayer";
     case PopupKind::ExitGame: return "ExitGameLayer";
     case PopupKind::LoginAlert: return "LoginAlertLayer";
+    case PopupKind::Retry: return "ReGetServerDataLayer";
     }
     return "Popup";
 }

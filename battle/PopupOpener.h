@@ -47,6 +47,7 @@ enum class PopupKind {
     Prompt,           // PromptLayer, the shared message box
     ExitGame,         // ExitGameLayer, the back key's question
     LoginAlert,       // LoginAlertLayer, over the account pages
+    Retry,            // ReGetServerDataLayer, after a failed download
 };
 
 // The class name of the kind's screen ("SettingsLayer").
