@@ -14,7 +14,9 @@
 #include "battle/LevelLayer.h"
 #include "model/Engine.h"
 #include "model/RelicItemHandle.h"
+#include "model/StoreItemHandle.h"
 #include "model/base/RecordAccess.h"
+#include "panels/CallNewHeroLayer.h"
 #include "panels/kit/AlertLayer.h"
 #include "panels/kit/ConfirmDialog.h"
 #include "platform/scene/Director.h"
@@ -78,6 +80,17 @@ bool showOnBattle(const std::string& what) {
         Engine& engine = *play->engine;
         if (engine.getTreasureGildedInfos() == 0) engine.addTreasureGildedCount(1, 100);
         play->popups().open(PopupRequest::of(PopupKind::TreasureBox));
+    } else if (what == "new-hero" || what == "diamond-wait") {
+        // The box hero's call; with diamonds enough the buy is pressed and the
+        // busy overlay waits for the server's answer.
+        play->callHeroIndex = 999;
+        CallNewHeroLayer* popup = CallNewHeroLayer::create(play);
+        if (what == "diamond-wait" && popup) {
+            Engine& engine = *play->engine;
+            const int price = static_cast<int>(StoreItemHandle::getInstance()->getStoreCurPrice(popup->itemId()));
+            if (engine.diamond < price) engine.diamond = price;
+            popup->clickDiamondCallBack();
+        }
     } else if (what == "alert") {
         AlertLayer::show(play, gamestyle::text("ResetLayer_cpp_5"));
     } else if (what == "confirm") {
@@ -237,7 +250,8 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
         } else if (step.verb == "show") {
             step.text = rest;
             static const char* const kMoments[] = {"card-drop", "red-bag", "barrage",      "intro", "ascension",
-                                                   "respec",    "alert",   "treasure-box", "confirm"};
+                                                   "respec",    "alert",   "treasure-box", "confirm",
+                                                   "new-hero",  "diamond-wait"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -21,7 +21,8 @@
 //   screenshot out.png    the last frame as a PNG (needs a drawing backend)
 //   dump                  the scene's nodes to standard output
 //   show MOMENT           brings on a battle moment: card-drop, red-bag, barrage, intro,
-//                         ascension, respec, treasure-box, alert or confirm (the popups)
+//                         ascension, respec, treasure-box, alert, confirm, new-hero or
+//                         diamond-wait (the new-hero popup's buy pressed, waiting)
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {

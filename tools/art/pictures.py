@@ -376,6 +376,19 @@ def check(item):
     return c.image()
 
 
+def line(item):
+    # A white rule with rounded ends that the code tints: underlines and
+    # strike-throughs.
+    w, h = item["size"]
+    c = Canvas(w, h)
+    c.ctx.set_source_rgba(1, 1, 1, 1)
+    c.ctx.set_line_width(h)
+    c.ctx.move_to(h / 2, h / 2)
+    c.ctx.line_to(w - h / 2, h / 2)
+    c.ctx.stroke()
+    return c.image()
+
+
 def swatch(item):
     w, h = item["size"]
     c = Canvas(w, h)
@@ -1111,7 +1124,7 @@ def effect(item):
 
 DRAW = {
     "scene": scene, "logo": logo, "badge": badge, "banner": banner, "caption": caption, "panel": panel, "slot": slot, "ring": ring,
-    "bar": bar, "button": button, "check": check, "swatch": swatch, "icon": icon_picture, "shadow": shadow,
+    "bar": bar, "button": button, "check": check, "swatch": swatch, "line": line, "icon": icon_picture, "shadow": shadow,
     "card_back": card_back, "portrait": portrait, "figure": figure, "bubble": bubble, "help_page": help_page,
     "spinner": spinner, "hand": hand, "skill": skill, "randombox": randombox, "share_target": share_target,
     "reward": reward, "store_item": store_item, "tab": tab, "effect": effect, "background": background,
