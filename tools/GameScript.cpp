@@ -154,6 +154,15 @@ bool playToZone(int zone, double seconds) {
             frame();
             return true;
         }
+        // A popup over the scene goes first, as a player would close it.
+        if (!play->popups().openPopups().empty()) {
+            if (down) director.getEventDispatcher().dispatchTouch(vg::InputEventType::TouchEnded, 0, vg::Vec2(0, 0));
+            down = false;
+            stroke = 0;
+            play->popups().closeTop();
+            frame();
+            continue;
+        }
         const vg::Rect box = play->hitBox();
         const float middle = box.origin.y + 0.5f * box.size.height;
         // Six frames of 12 points each way: a 60-point stroke, then a reversal.

@@ -13,8 +13,9 @@
 //   tap-text Log in       a tap on the visible text
 //   tap-field 1           a tap on the text field with that tag
 //   swipe 300 300 600 300
-//   play-to-zone 10 600   plays the battle (swipes, buys heroes and upgrades, goes on to
-//                         the newest zone) until zone 10, for up to 600 game seconds
+//   play-to-zone 10 600   plays the battle (swipes, closes the popups that open, buys
+//                         heroes and upgrades, goes on to the newest zone) until
+//                         zone 10, for up to 600 game seconds
 //   type someone          typed text, one character at a time (the rest of the line)
 //   key back              back, backspace or enter
 //   background / foreground

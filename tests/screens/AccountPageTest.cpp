@@ -150,7 +150,8 @@ TEST_F(AccountPageTest, TheFormAndTitleRiseWhileAFieldHoldsTheKeyboard) {
     LoginPage* page = show<LoginPage>(LoginPage::scene(false));
     ASSERT_NE(page, nullptr);
     auto centreY = [&](const char* frame) {
-        const vg::NodeRecord* record = driver_.dump().findByFrame(frame);
+        const vg::SceneDump dump = driver_.dump();
+        const vg::NodeRecord* record = dump.findByFrame(frame);
         return record ? record->worldRect.getMidY() : -1.0f;
     };
     const float formDown = centreY("login_container.png");
