@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "battle/SceneButtons.h"
+#include "model/base/CurrentLanguage.h"
+#include "platform/scene/Label.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/menu/MenuItemImage.h"
@@ -60,6 +62,17 @@ TEST_F(SceneButtonsTest, TheBarrageButtonRemovesTheBarrageGuideEvenWhenTheTapIsI
     tap(SceneButtons::Barrage);
     EXPECT_EQ(scene_->getChildByName("Barrage"), nullptr);
     EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(SceneButtonsTest, TheBarrageCaptionComesFromTheTextTable) {
+    CurrentLanguage::getInstance()->setLanguageType();
+    make();
+    auto* caption = dynamic_cast<vg::Label*>(bar_->button(SceneButtons::Barrage)->getChildByName("caption"));
+    ASSERT_NE(caption, nullptr);
+    const std::string expected = CurrentLanguage::getInstance()->getStringForKey("SceneButtons_barrage");
+    EXPECT_FALSE(expected.empty());
+    EXPECT_NE(expected, "SceneButtons_barrage");
+    EXPECT_EQ(caption->getString(), expected);
 }
 
 TEST_F(SceneButtonsTest, FoldingSlidesTheBarOutAndASecondTapDuringTheMoveIsIgnored) {
