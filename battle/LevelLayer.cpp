@@ -228,7 +228,8 @@ void LevelLayer::addNewLevel(int zoneCount) {
     zoneArrow_ = nullptr;
     newZoneMark_ = nullptr;
     table_->reloadData();
-    // The reload shows the first cells: back to the current one.
+    // The newest zone at the bottom, then as little back up as shows the current one.
+    table_->setContentOffset(table_->maxContainerOffset(), false);
     scrollToCurrent(false);
     if (newZonePending_ && scene_->useAutoNext && scene_->currentZone < scene_->unlockedZoneCount) {
         // The newest cell is out of view: the step goes by number all the same.

@@ -118,6 +118,8 @@ struct StripCase {
     int zoneAfter;
 };
 
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
 class StripViewTest : public PanelsTest, public ::testing::WithParamInterface<StripCase> {};
 
 TEST_P(StripViewTest, AfterAZoneChangeTheCurrentCellIsInView) {
@@ -167,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
                       play.levelLayer->moveDownEndCallBack();
                   }, 8}),
     [](const ::testing::TestParamInfo<StripCase>& info) { return info.param.name; });
+
+TEST_F(PanelsTest, ANewZoneOpenedWithoutAutoNextShowsBesideTheCurrentOne) {
+    ASSERT_NE(start(), nullptr);
+    reachZone(*this, *play_, 6);
+    play_->useAutoNext = false;
+    play_->zoneKills = play_->zoneMonsterCount - 1;
+    play_->ShowNextMonster();
+    advance(0.5);
+    ASSERT_EQ(play_->unlockedZoneCount, 7);
+    LevelLayer& strip = *play_->levelLayer;
+    EXPECT_EQ(play_->currentZone, 6);
+    EXPECT_TRUE(strip.isCurrentZoneInView());
+    ASSERT_NE(strip.getNewZoneMark(), nullptr);
+    EXPECT_TRUE(strip.getTable()->isNodeVisible(strip.cellOf(7)->getParent()));
+}
 
 TEST_F(PanelsTest, BelowTheFrontierAKillFarmsOrJumpsBack) {
     ASSERT_NE(start(), nullptr);
