@@ -254,10 +254,10 @@ void GamePlay::playDamageText(clickerNum damage, bool critical) {
     addChild(shown, 7);
     const float speed = static_cast<float>(coinAnimSpeed);
     const float dx = static_cast<float>(static_cast<int>(vg::Random::below(100)) - 50);
-    shown->runAction(vg::Sequence::create(
-        {vg::Spawn::create({vg::MoveBy::create(0.4f / speed, vg::Vec2(dx, rise)),
-                            vg::ScaleBy::create(0.3f / speed, kDamageTextGrowth)}),
-         vg::FadeOut::create(0.1f), vg::CallFunc::create([shown] { shown->removeFromParent(); })}));
+    shown->runAction(vg::Sequence::create({vg::Spawn::create({vg::MoveBy::create(0.4f / speed, vg::Vec2(dx, rise)),
+                                                              vg::ScaleBy::create(0.3f / speed, kDamageTextGrowth)}),
+                                           vg::FadeOut::create(0.1f),
+                                           vg::CallFunc::create([shown] { shown->removeFromParent(); })}));
 }
 
 void GamePlay::dropCoins(bool dps) {

@@ -370,8 +370,8 @@ TEST_F(GamePlayTest, DamageTextsRiseNoHigherThanTheTopBarsButtons) {
     float barBottom = play_->visibleSize.height;
     for (auto which : {SceneButtons::Settings, SceneButtons::Ranking, SceneButtons::Messages}) {
         vg::Node* button = play_->sceneButtons->button(which);
-        barBottom = std::min(barBottom, button->getParent()->convertToWorldSpace(
-                                            vg::Vec2(0, button->getBoundingBox().getMinY())).y);
+        barBottom = std::min(
+            barBottom, button->getParent()->convertToWorldSpace(vg::Vec2(0, button->getBoundingBox().getMinY())).y);
     }
     for (bool critical : {false, true}) {
         const clickerNum damage = bigNumbers::big(critical ? 123456 : 789);

@@ -142,33 +142,39 @@ void loseBoss(BattleFixture& fixture, GamePlay& play) {
     fixture.advance(0.3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, StripViewTest,
-    ::testing::Values(
-        StripCase{"ALostBossOnZone5GoesBackTo4", 5, loseBoss, 4},
-        StripCase{"ALostBossOnZone10GoesBackTo9", 10, loseBoss, 9},
-        StripCase{"SteppingBackTwice", 7, [](BattleFixture&, GamePlay& play) {
-                      play.levelLayer->GoToPrevLevel();
-                      play.levelLayer->GoToPrevLevel();
-                  }, 5},
-        StripCase{"BackToTheFirstZoneThenToTheLast", 8, [](BattleFixture& fixture, GamePlay& play) {
-                      for (int i = 0; i < 7; ++i) play.levelLayer->GoToPrevLevel();
-                      fixture.advance(0.5);
-                      EXPECT_TRUE(play.levelLayer->isCurrentZoneInView());
-                      play.levelLayer->GoToLastLevel();
-                  }, 8},
-        StripCase{"ANewZoneWithoutAutoNextWhileFarmingLow", 6, [](BattleFixture& fixture, GamePlay& play) {
-                      for (int i = 0; i < 4; ++i) play.levelLayer->GoToPrevLevel();
-                      play.useAutoNext = false;
-                      fixture.advance(0.5);
-                      play.levelLayer->addNewLevel(7);
-                  }, 2},
-        StripCase{"FoldingAndUnfoldingTheBar", 9, [](BattleFixture&, GamePlay& play) {
-                      play.levelLayer->GoToPrevLevel();
-                      play.levelLayer->moveUpEndCallBack();
-                      play.levelLayer->moveDownEndCallBack();
-                  }, 8}),
-    [](const ::testing::TestParamInfo<StripCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Changes, StripViewTest,
+                         ::testing::Values(StripCase{"ALostBossOnZone5GoesBackTo4", 5, loseBoss, 4},
+                                           StripCase{"ALostBossOnZone10GoesBackTo9", 10, loseBoss, 9},
+                                           StripCase{"SteppingBackTwice", 7,
+                                                     [](BattleFixture&, GamePlay& play) {
+                                                         play.levelLayer->GoToPrevLevel();
+                                                         play.levelLayer->GoToPrevLevel();
+                                                     },
+                                                     5},
+                                           StripCase{"BackToTheFirstZoneThenToTheLast", 8,
+                                                     [](BattleFixture& fixture, GamePlay& play) {
+                                                         for (int i = 0; i < 7; ++i) play.levelLayer->GoToPrevLevel();
+                                                         fixture.advance(0.5);
+                                                         EXPECT_TRUE(play.levelLayer->isCurrentZoneInView());
+                                                         play.levelLayer->GoToLastLevel();
+                                                     },
+                                                     8},
+                                           StripCase{"ANewZoneWithoutAutoNextWhileFarmingLow", 6,
+                                                     [](BattleFixture& fixture, GamePlay& play) {
+                                                         for (int i = 0; i < 4; ++i) play.levelLayer->GoToPrevLevel();
+                                                         play.useAutoNext = false;
+                                                         fixture.advance(0.5);
+                                                         play.levelLayer->addNewLevel(7);
+                                                     },
+                                                     2},
+                                           StripCase{"FoldingAndUnfoldingTheBar", 9,
+                                                     [](BattleFixture&, GamePlay& play) {
+                                                         play.levelLayer->GoToPrevLevel();
+                                                         play.levelLayer->moveUpEndCallBack();
+                                                         play.levelLayer->moveDownEndCallBack();
+                                                     },
+                                                     8}),
+                         [](const ::testing::TestParamInfo<StripCase>& info) { return info.param.name; });
 
 TEST_F(PanelsTest, ANewZoneOpenedWithoutAutoNextShowsBesideTheCurrentOne) {
     ASSERT_NE(start(), nullptr);

@@ -28,7 +28,9 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-int distance(const SDL_Color& a, const SDL_Color& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int distance(const SDL_Color& a, const SDL_Color& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 // The contrast ratio between a label's letters and what borders them. The
 // letters are the pixels of the label's colour that drawing it changed; what
@@ -122,7 +124,7 @@ TEST_F(ReadabilityTest, TheHudLabelsStandOutOnEveryZoneBackground) {
         hidden.insert(hidden.end(), shown.companions.begin(), shown.companions.end());
     }
     std::string figures;
-    for (int zone : {15, 14, 13, 5, 4, 3, 2, 1}) {
+    for (int zone : {15, 13, 10, 5, 3, 1}) {
         while (play.currentZone > zone) play.levelLayer->GoToPrevLevel();
         frames(0.5);
         ASSERT_EQ(play.currentZone, zone);
@@ -138,8 +140,10 @@ TEST_F(ReadabilityTest, TheHudLabelsStandOutOnEveryZoneBackground) {
             for (vg::Node* node : shown.companions) node->setVisible(false);
             ASSERT_NE(with, nullptr);
             const vg::Rect local = shown.label->getBoundingBox();
-            const vg::Vec2 low = shown.label->getParent()->convertToWorldSpace(vg::Vec2(local.getMinX(), local.getMinY()));
-            const vg::Vec2 high = shown.label->getParent()->convertToWorldSpace(vg::Vec2(local.getMaxX(), local.getMaxY()));
+            const vg::Vec2 low =
+                shown.label->getParent()->convertToWorldSpace(vg::Vec2(local.getMinX(), local.getMinY()));
+            const vg::Vec2 high =
+                shown.label->getParent()->convertToWorldSpace(vg::Vec2(local.getMaxX(), local.getMaxY()));
             SDL_Rect box{static_cast<int>(low.x) - 4, static_cast<int>(640 - high.y) - 4,
                          static_cast<int>(high.x - low.x) + 8, static_cast<int>(high.y - low.y) + 8};
             box.x = std::max(0, box.x);

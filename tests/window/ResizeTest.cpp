@@ -22,9 +22,7 @@ TEST_F(ResizeTest, AResizedWindowShowsTheWholeSceneLetterboxedAndTapsReachACorne
     ASSERT_NE(play_->sceneButtons, nullptr);
     SceneButtons& bar = *play_->sceneButtons;
     vg::MenuItemImage* fold = bar.button(SceneButtons::Fold);
-    const struct {
-        int width, height;
-    } sizes[] = {{1280, 640}, {960, 900}, {480, 320}, {1500, 700}};
+    const struct { int width, height; } sizes[] = {{1280, 640}, {960, 900}, {480, 320}, {1500, 700}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
         SDL_SetWindowSize(window_->sdlWindow(), size.width, size.height);
@@ -37,14 +35,16 @@ TEST_F(ResizeTest, AResizedWindowShowsTheWholeSceneLetterboxedAndTapsReachACorne
         const SDL_Point at = letterboxed(corner, size.width, size.height);
         ASSERT_GE(at.y, 0);
         ASSERT_LT(at.x, size.width);
-        vg::SdlSurfacePtr shot = screenshot("resized-" + std::to_string(size.width) + "x" + std::to_string(size.height));
+        vg::SdlSurfacePtr shot =
+            screenshot("resized-" + std::to_string(size.width) + "x" + std::to_string(size.height));
         ASSERT_NE(shot, nullptr);
         EXPECT_EQ(shot->w, size.width);
         // The bars beside or above the design area are black.
         const SDL_Point origin = letterboxed(vg::Vec2(0, 0), size.width, size.height);
         const SDL_Point top = letterboxed(vg::Vec2(960, 640), size.width, size.height);
         const bool sideBars = origin.x > 1;
-        const SDL_Point inBar = sideBars ? SDL_Point{origin.x / 2, size.height / 2} : SDL_Point{size.width / 2, top.y / 2};
+        const SDL_Point inBar =
+            sideBars ? SDL_Point{origin.x / 2, size.height / 2} : SDL_Point{size.width / 2, top.y / 2};
         if (sideBars || top.y > 1) {
             const SDL_Color colour = pixel(shot.get(), inBar.x, inBar.y);
             EXPECT_EQ(colour.r + colour.g + colour.b, 0) << "a letterbox bar at " << inBar.x << ", " << inBar.y;

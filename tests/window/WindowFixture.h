@@ -63,8 +63,8 @@ public:
         if (!play_) return nullptr;
         const std::string id = "4242";
         ConfigData::getInstance()->userId = id;
-        play_->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"" + id + "\"}",
-                                    "NoData", 0, Engine::localCheckValue(id));
+        play_->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"" + id + "\"}", "NoData",
+                                    0, Engine::localCheckValue(id));
         frames(0.2);
         return play_;
     }
@@ -85,9 +85,10 @@ public:
     static SDL_Color pixel(SDL_Surface* surface, int x, int y) {
         Uint32 value = 0;
         SDL_LockSurface(surface);
-        std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
-                                x * surface->format->BytesPerPixel,
-                    surface->format->BytesPerPixel);
+        std::memcpy(
+            &value,
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+            surface->format->BytesPerPixel);
         SDL_UnlockSurface(surface);
         SDL_Color colour{};
         SDL_GetRGBA(value, surface->format, &colour.r, &colour.g, &colour.b, &colour.a);
