@@ -47,6 +47,10 @@ const char* const kSecondKey = "GamePlay.second";
 const vg::Color4B kBrown(61, 26, 0, 255);
 const vg::Color4B kWhite(255, 255, 255, 255);
 const vg::Color4B kBlack(0, 0, 0, 255);
+// The HUD's texts stand over pictures of every shade: light letters with a
+// dark outline read on all of them.
+const vg::Color4B kGoldText(255, 224, 110, 255);
+constexpr float kHudOutline = 2;
 
 bool storedFlag(const char* key, bool fallback) { return vg::UserDefault::getInstance().getBoolForKey(key, fallback); }
 
@@ -287,7 +291,8 @@ void GamePlay::loadStaticItems() {
     redBag->setVisible(false);
     place(redBag, 0.47f * w, 0.63f * h, 10);
     redBag->setScale(0.1f * uiScale);
-    redBagTips = label(text("showTips_1"), 24, vg::Color4B(0, 147, 7, 255));
+    redBagTips = label(text("showTips_1"), 24, vg::Color4B(0, 200, 20, 255));
+    redBagTips->enableOutline(kBlack, kHudOutline);
     redBagTips->setVisible(false);
     place(redBagTips, 0.47f * w, 0.85f * h, 10);
 
@@ -301,7 +306,7 @@ void GamePlay::loadStaticItems() {
     place(lifeBar, 0.7f * w, 0.2f * h, 8);
 
     hpLabel = label("", 30, vg::Color4B(255, 70, 51, 255));
-    hpLabel->enableShadow(kBlack, vg::Size(2, -2));
+    hpLabel->enableOutline(kBlack, kHudOutline);
     place(hpLabel, 0.7f * w, 0.255f * h, 8);
 
     vg::Sprite* panelBackground = sprite("lp_background.png");
@@ -324,6 +329,7 @@ void GamePlay::loadStaticItems() {
     comboBonusLabel->setPosition(0, 0.5f * board.height);
 
     primalSoulsLabel = label(text("GamePlayScene_cpp_3"), 28, vg::Color4B(0, 251, 100, 255));
+    primalSoulsLabel->enableOutline(kBlack, kHudOutline);
     primalSoulsLabel->setAnchorPoint(vg::Vec2(1, 0.5f));
     place(primalSoulsLabel, 0.89f * w, 0.255f * h, 10);
 
@@ -334,7 +340,8 @@ void GamePlay::loadStaticItems() {
     vg::Sprite* boardCoin = sprite("board_coin.png");
     boardCoin->setPosition(0.14f * coinSize.width, 0.5f * coinSize.height);
     coinBoard->addChild(boardCoin);
-    goldLabel = label("", 32, kBrown);
+    goldLabel = label("", 32, kGoldText);
+    goldLabel->enableOutline(kBrown, kHudOutline);
     goldLabel->setAnchorPoint(vg::Vec2(0, 0.5f));
     goldLabel->setPosition(0.22f * coinSize.width, 0.5f * coinSize.height);
     coinBoard->addChild(goldLabel);
@@ -350,7 +357,8 @@ void GamePlay::loadStaticItems() {
 
     zoneNameBoard = sprite("levelname_board.png");
     place(zoneNameBoard, 0.7f * w, 1.2f * h, 10);
-    zoneNameLabel = label("", 28, kBrown);
+    zoneNameLabel = label("", 28, kGoldText);
+    zoneNameLabel->enableOutline(kBrown, kHudOutline);
     zoneNameLabel->setPosition(0.5f * zoneNameBoard->getContentSize().width,
                                0.5f * zoneNameBoard->getContentSize().height);
     zoneNameBoard->addChild(zoneNameLabel);
@@ -359,14 +367,14 @@ void GamePlay::loadStaticItems() {
     place(lifeMark, 0.56f * w, 0.85f * h, 10);
     killsLabel = label("", 24, kWhite);
     killsLabel->setAnchorPoint(vg::Vec2(0, 0.5f));
-    killsLabel->enableOutline(kWhite, 1);
+    killsLabel->enableOutline(kBlack, kHudOutline);
     place(killsLabel, 0.59f * w, 0.85f * h, 10);
     bossWatchIcon = sprite("monster_life_watch.png");
     bossWatchIcon->setVisible(false);
     place(bossWatchIcon, 0.7f * w, 0.85f * h, 10);
     bossTimeLabel = label("", 24, kWhite);
     bossTimeLabel->setAnchorPoint(vg::Vec2(0, 0.5f));
-    bossTimeLabel->enableOutline(kWhite, 1);
+    bossTimeLabel->enableOutline(kBlack, kHudOutline);
     bossTimeLabel->setVisible(false);
     place(bossTimeLabel, 0.73f * w, 0.85f * h, 10);
 
@@ -466,6 +474,7 @@ void GamePlay::createItemsAtLevel() {
         addChild(coin, 8);
         coinSprites.emplace_back(coin);
         vg::Label* text = label("", 50, kWhite);
+        text->enableOutline(kBlack, kHudOutline);
         text->setVisible(false);
         text->setScale(uiScale);
         addChild(text, 8);

@@ -54,6 +54,8 @@ void GamePlay::GuideActionPlay(vg::Vec2 point) {
     hand->setPosition(point.x, point.y - 80);
     vg::Label* caption =
         gamestyle::label(gamestyle::text("GamePlayScene_cpp_10"), 30, vg::Color4B(255, 255, 255, 255));
+    // It stands over the monster and the sky: an outline reads on both.
+    caption->enableOutline(vg::Color4B(0, 0, 0, 255), 2);
     caption->setPosition(160, 30);
     hand->addChild(caption);
     addChild(hand, 10, "Guide");

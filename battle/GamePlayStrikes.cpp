@@ -9,6 +9,7 @@
 #include "battle/ILeftPanel.h"
 #include "battle/LevelLayer.h"
 #include "battle/MonsterLayer.h"
+#include "battle/SceneButtons.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/SpecialCalc.h"
 #include "platform/system/Random.h"
@@ -35,6 +36,8 @@ using gamestyle::text;
 namespace {
 
 constexpr float kStrokeLength = 50.0f;
+// How much a damage text grows while it rises.
+constexpr float kDamageTextGrowth = 1.2f;
 constexpr int kSwipeHitsCap = 39;
 constexpr int kComboCap = 100000;
 constexpr double kComboBonusCap = 10000.0;
@@ -241,15 +244,20 @@ void GamePlay::playDamageText(clickerNum damage, bool critical) {
     vg::Label* shown = gamestyle::label(bigText(damage), critical ? 70.0f : 40.0f,
                                           critical ? vg::Color4B(252, 82, 82, 255) : vg::Color4B(255, 255, 255, 255));
     shown->enableOutline(vg::Color4B(0, 0, 0, 255), 2);
-    shown->setPosition(0.7f * visibleSize.width, 0.75f * visibleSize.height);
+    // The rise ends with the grown text's top under the top bar's buttons.
+    const float rise = 0.2f * visibleSize.height;
+    const float grown = kDamageTextGrowth * uiScale;
+    float endY = 0.95f * visibleSize.height;
+    if (sceneButtons) endY = std::min(endY, sceneButtons->barBottom() - 0.5f * shown->getContentSize().height * grown);
+    shown->setPosition(0.7f * visibleSize.width, std::min(0.75f * visibleSize.height, endY - rise));
     shown->setScale(uiScale);
     addChild(shown, 7);
     const float speed = static_cast<float>(coinAnimSpeed);
     const float dx = static_cast<float>(static_cast<int>(vg::Random::below(100)) - 50);
-    shown->runAction(vg::Sequence::create(
-        {vg::Spawn::create({vg::MoveBy::create(0.4f / speed, vg::Vec2(dx, 0.2f * visibleSize.height)),
-                            vg::ScaleBy::create(0.3f / speed, 1.2f)}),
-         vg::FadeOut::create(0.1f), vg::CallFunc::create([shown] { shown->removeFromParent(); })}));
+    shown->runAction(vg::Sequence::create({vg::Spawn::create({vg::MoveBy::create(0.4f / speed, vg::Vec2(dx, rise)),
+                                                              vg::ScaleBy::create(0.3f / speed, kDamageTextGrowth)}),
+                                           vg::FadeOut::create(0.1f),
+                                           vg::CallFunc::create([shown] { shown->removeFromParent(); })}));
 }
 
 void GamePlay::dropCoins(bool dps) {

@@ -246,11 +246,15 @@ void GamePlay::ShowAlertMessage(const std::string& message) { alertQueue.push_ba
 
 void GamePlay::PopUpAlertMessage() {
     if (alertQueue.empty()) return;
-    const std::string message = alertQueue.front();
-    if (!soundOff) {
-        const std::vector<std::string> pieces = CurrentLanguage::SplitString(message, ":");
-        const std::string prefix = pieces.empty() ? std::string() : pieces.front();
-        services().playEffect(prefix == text("GamePlayScene_cpp_9") && prefix != text("GamePlayScene_cpp_8") ? 4 : 3);
+    std::string message = alertQueue.front();
+    const std::vector<std::string> pieces = CurrentLanguage::SplitString(message, ":");
+    const std::string prefix = pieces.empty() ? std::string() : pieces.front();
+    const bool skill = prefix == text("GamePlayScene_cpp_9") && prefix != text("GamePlayScene_cpp_8");
+    if (!soundOff) services().playEffect(skill ? 4 : 3);
+    // The kind before the first ":" picks the sound; the player reads what follows it.
+    if (skill || prefix == text("GamePlayScene_cpp_8")) {
+        const std::size_t colon = message.find(':', message.find(prefix));
+        if (colon != std::string::npos) message.erase(0, colon + 1);
     }
     const vg::Size box(0.45f * visibleSize.width, 0.2f * visibleSize.height);
     vg::Label* shown = gamestyle::boxedLabel(message, 36, box, vg::Color4B(0, 255, 0, 255));

@@ -77,15 +77,32 @@ bool LevelLayer::initWithSuperScene(GamePlay* scene) {
     table_->setPosition(-0.5f * tableSize_.width, 0.275f * h - tableSize_.height);
     container_->addChild(table_, 100);
     table_->reloadData();
-    scrollToCurrent();
+    scrollToCurrent(false);
     return true;
 }
 
-void LevelLayer::scrollToCurrent() {
-    const int unlocked = scene_->unlockedZoneCount;
-    if (unlocked <= 5) return;
-    const float height = cellOf(unlocked) ? cellOf(unlocked)->getContentSize().height : static_cast<float>(cellHeight_);
-    table_->setContentOffset(vg::Vec2(0, -(unlocked - scene_->currentZone) * height), false);
+void LevelLayer::scrollToCurrent(bool animated) {
+    if (!table_ || !scene_) return;
+    const int zone = scene_->currentZone;
+    if (zone < 1 || zone > static_cast<int>(table_->getNumberOfCells())) return;
+    // The least move that shows the whole cell; a strip that already shows it stays put.
+    const float bottom = table_->offsetFromIndex(static_cast<std::size_t>(zone - 1)).y;
+    const float top = bottom + static_cast<float>(cellHeight_);
+    const float view = table_->getViewSize().height;
+    const vg::Vec2 offset = table_->getContentOffset();
+    float y = offset.y;
+    if (bottom + y < 0) y = -bottom;
+    if (top + y > view) y = view - top;
+    if (y == offset.y) return;
+    table_->setContentOffset(vg::Vec2(offset.x, y), animated);
+}
+
+bool LevelLayer::isCurrentZoneInView() const {
+    if (!table_ || !scene_ || scene_->currentZone < 1) return false;
+    const auto idx = static_cast<std::size_t>(scene_->currentZone - 1);
+    if (idx >= table_->getNumberOfCells()) return false;
+    const float bottom = table_->offsetFromIndex(idx).y + table_->getContentOffset().y;
+    return bottom >= -0.5f && bottom + static_cast<float>(cellHeight_) <= table_->getViewSize().height + 0.5f;
 }
 
 std::size_t LevelLayer::numberOfCellsInTableView(vg::TableView*) {
@@ -182,6 +199,7 @@ void LevelLayer::selectZone(int target) {
     if (chosen) gamestyle::setPicture(chosen, kSelectedPicture);
     placeArrow(chosen);
     scene_->UpdateLevelInfos();
+    scrollToCurrent(true);
 }
 
 void LevelLayer::GoToNextLevel() {
@@ -199,7 +217,6 @@ void LevelLayer::GoToLastLevel() {
     if (!scene_ || scene_->currentZone == scene_->unlockedZoneCount) return;
     selectZone(scene_->unlockedZoneCount);
     if (scene_->currentZone == scene_->unlockedZoneCount) removeNewZoneMark();
-    if (scene_->unlockedZoneCount > 5) table_->setContentOffset(vg::Vec2(0, 0), true);
 }
 
 void LevelLayer::addNewLevel(int zoneCount) {
@@ -211,7 +228,9 @@ void LevelLayer::addNewLevel(int zoneCount) {
     zoneArrow_ = nullptr;
     newZoneMark_ = nullptr;
     table_->reloadData();
-    if (scene_->unlockedZoneCount > 5) table_->setContentOffset(vg::Vec2(0, 0), false);
+    // The newest zone at the bottom, then as little back up as shows the current one.
+    table_->setContentOffset(table_->maxContainerOffset(), false);
+    scrollToCurrent(false);
     if (newZonePending_ && scene_->useAutoNext && scene_->currentZone < scene_->unlockedZoneCount) {
         // The newest cell is out of view: the step goes by number all the same.
         newZonePending_ = false;
@@ -227,5 +246,5 @@ void LevelLayer::moveUpEndCallBack() {
 void LevelLayer::moveDownEndCallBack() {
     background_->setVisible(true);
     table_->setVisible(true);
-    if (scene_->unlockedZoneCount > 5 && scene_->currentZone > 4) scrollToCurrent();
+    scrollToCurrent(false);
 }

@@ -47,13 +47,16 @@ public:
     vg::Sprite* getZoneArrow() const { return zoneArrow_; }
     vg::Sprite* getNewZoneMark() const { return newZoneMark_; }
     bool isNewZonePending() const { return newZonePending_; }
+    // The current zone's whole cell shows in the strip (after any scroll ends).
+    bool isCurrentZoneInView() const;
 
 private:
     // Moves the selection to `target` and shows it on the scene.
     void selectZone(int target);
     void placeArrow(vg::Sprite* cell);
     void removeNewZoneMark();
-    void scrollToCurrent();
+    // Scrolls the least distance that shows the current zone's cell.
+    void scrollToCurrent(bool animated);
 
     GamePlay* scene_ = nullptr;
     vg::Size visibleSize_;

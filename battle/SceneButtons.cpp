@@ -1,5 +1,7 @@
 #include "battle/SceneButtons.h"
 
+#include <algorithm>
+
 #include "battle/GameStyle.h"
 
 #include "platform/actions/CallFunc.h"
@@ -17,6 +19,9 @@ struct Look {
     const char* normal;
     const char* pressed;
 };
+// The bar's height as a fraction of the visible height.
+constexpr float kBarY = 0.94f;
+
 constexpr Look kLooks[SceneButtons::kButtonCount] = {
     {"setting_button.png", "setting_button_click.png"},
     {"share_button.png", "share_button_click.png"},
@@ -59,7 +64,7 @@ SceneButtons::SceneButtons(Wiring wiring) : wiring_(std::move(wiring)) {
         vg::MenuItemImage* item =
             vg::MenuItemImage::create(kLooks[i].normal, kLooks[i].pressed, [this, which](vg::Ref*) { tapped(which); });
         item->setScale(wiring_.uiScale);
-        const float y = which == Barrage ? 0.2f : which == Fold ? 0.955f : 0.94f;
+        const float y = which == Barrage ? 0.2f : which == Fold ? 0.955f : kBarY;
         item->setPosition(column(which, wiring_.shareHidden, wiring_.cardBook) * w, y * h);
         buttons_[i] = item;
         items.push_back(item);
@@ -125,7 +130,7 @@ void SceneButtons::toggleFold() {
     foldedNickname_->setVisible(barShown_ && noNickname_);
     foldedShare_->setVisible(barShown_ && shareReward_ && !wiring_.shareHidden);
     const bool folding = !barFolded_;
-    const float y = (folding ? 1.2f : 0.94f) * wiring_.visible.height;
+    const float y = (folding ? 1.2f : kBarY) * wiring_.visible.height;
     movesLeft_ = 0;
     for (int i = Settings; i <= Messages; ++i) {
         vg::MenuItemImage* item = buttons_[i];
@@ -148,6 +153,15 @@ void SceneButtons::moveEnded(bool folding) {
     barMoving_ = false;
 }
 
+float SceneButtons::barBottom() const {
+    float bottom = kBarY * wiring_.visible.height;
+    for (Button which : {Settings, Share, Ranking, CardBook, Messages}) {
+        const float half = 0.5f * buttons_[which]->getContentSize().height * wiring_.uiScale;
+        bottom = std::min(bottom, kBarY * wiring_.visible.height - half);
+    }
+    return bottom;
+}
+
 void SceneButtons::updateBadges(bool shareReward, bool noNickname) {
     shareReward_ = shareReward;
     noNickname_ = noNickname;
@@ -161,7 +175,7 @@ void SceneButtons::rebuildBarrageButton() {
     vg::MenuItemImage* item = buttons_[Barrage];
     item->setNormalImageName(kLooks[Barrage].normal);
     item->removeChildByName("caption");
-    vg::Label* caption = vg::Label::createWithTTF("发弹幕", "W12_0.ttc", 22);
+    vg::Label* caption = gamestyle::label(gamestyle::text("SceneButtons_barrage"), 22, gamestyle::white());
     const vg::Size size = item->getContentSize();
     caption->setPosition(0.5f * size.width, 0.5f * size.height);
     item->addChild(caption, 1, "caption");

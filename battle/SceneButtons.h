@@ -58,6 +58,9 @@ public:
     // barrage guide has spotlit it).
     void rebuildBarrageButton();
 
+    // The lowest edge of the bar's buttons where they rest (unfolded), in the scene.
+    float barBottom() const;
+
     vg::MenuItemImage* button(Button which) const { return buttons_[which]; }
     bool barFolded() const { return barFolded_; }
     bool barMoving() const { return barMoving_; }

@@ -32,7 +32,7 @@ public:
 private:
     Size frame_{960, 640};
     Size design_{960, 640};
-    ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
+    ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
     float scaleX_ = 1;
     float scaleY_ = 1;
 };

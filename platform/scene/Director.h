@@ -51,7 +51,7 @@ public:
 
     // --- screen ----------------------------------------------------------
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    // The design size (960 x 640 by default).
+    // The design size (960 x 640 by default, shown whole and letterboxed).
     Size getWinSize() const { return designSize_; }
     // The part of the design area the window shows, and where it starts.
     Size getVisibleSize() const;
@@ -137,7 +137,7 @@ private:
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;
     Size designSize_{960, 640};
-    ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
+    ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     Fade fade_;

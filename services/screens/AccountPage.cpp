@@ -201,6 +201,12 @@ void AccountPage::onTouchesBegan(const std::vector<vg::Touch*>& touches) {
 }
 
 void AccountPage::showLoginAlert(const std::string& text) {
+    // Nothing is typed behind an alert, and a burst of refused characters opens one.
+    closeKeyboards();
+    if (!alerts.empty()) {
+        alerts.back()->SetAlertText(text);
+        return;
+    }
     vg::RefPtr<LoginAlertLayer> alert(LoginAlertLayer::create());
     if (!alert->initWithSuperScene(this, false)) return;
     alert->SetAlertText(text);

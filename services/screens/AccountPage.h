@@ -43,7 +43,8 @@ public:
     ProgressLayer* getProgressLayer() const { return progressLayer.get(); }
     LoadingLayer* getLoadingLayer() const { return loadingLayer.get(); }
 
-    // A login alert over the page with the text.
+    // A login alert over the page with the text; while one is open it shows
+    // the new text instead. The keyboard closes.
     void showLoginAlert(const std::string& text);
     // Called by the alert when it closes: the page lets go of it.
     void alertClosed(LoginAlertLayer* alert);

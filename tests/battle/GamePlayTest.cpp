@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/BattleFixture.h"
@@ -7,11 +8,13 @@
 #include "platform/base/TextFormat.h"
 #include "battle/CoinSplit.h"
 #include "battle/LevelLayer.h"
+#include "battle/SceneButtons.h"
 #include "model/base/BigNumbers.h"
 #include "services/bridge/AuthSupport.h"
 #include "services/bridge/NativeResultHandler.h"
 #include "platform/system/UserDefault.h"
 #include "platform/input/TouchOneByOneListener.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 
@@ -359,6 +362,38 @@ INSTANTIATE_TEST_SUITE_P(Clock, BossClockTest,
                          ::testing::Values(BossCase{"AutoNextGoesBack", true}, BossCase{"RestartsTheBoss", false}),
                          [](const ::testing::TestParamInfo<BossCase>& info) { return info.param.name; });
 
+// ---- Damage texts ------------------------------------------------------
+
+TEST_F(GamePlayTest, DamageTextsRiseNoHigherThanTheTopBarsButtons) {
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(play_->sceneButtons, nullptr);
+    float barBottom = play_->visibleSize.height;
+    for (auto which : {SceneButtons::Settings, SceneButtons::Ranking, SceneButtons::Messages}) {
+        vg::Node* button = play_->sceneButtons->button(which);
+        barBottom = std::min(
+            barBottom, button->getParent()->convertToWorldSpace(vg::Vec2(0, button->getBoundingBox().getMinY())).y);
+    }
+    for (bool critical : {false, true}) {
+        const clickerNum damage = bigNumbers::big(critical ? 123456 : 789);
+        const std::string shown = play_->bigText(damage);
+        play_->showDamageTexts = true;
+        play_->UpdateMonsterLifeTimer(99, damage, false, critical);
+        vg::Label* label = nullptr;
+        for (const auto& child : play_->getChildren()) {
+            auto* candidate = dynamic_cast<vg::Label*>(child.get());
+            if (candidate && candidate->getString() == shown) label = candidate;
+        }
+        ASSERT_NE(label, nullptr) << shown;
+        float highest = 0;
+        for (int frame = 0; frame < 30 && label->getParent(); ++frame) {
+            highest = std::max(highest, label->getBoundingBox().getMaxY());
+            advance(1.0 / 60.0);
+        }
+        EXPECT_GT(highest, 0.5f * play_->visibleSize.height) << shown;
+        EXPECT_LE(highest, barBottom) << shown;
+    }
+}
+
 // ---- Alerts ------------------------------------------------------------
 
 TEST_F(GamePlayTest, AlertsShowOneAtATimeAndAtMostNineWait) {
@@ -377,12 +412,20 @@ TEST_F(GamePlayTest, AlertsShowOneAtATimeAndAtMostNineWait) {
     EXPECT_EQ(play_->alertLabel->getString(), "alert 3");
 }
 
-TEST_F(GamePlayTest, TheAlertSoundFollowsThePrefix) {
+TEST_F(GamePlayTest, TheAlertSoundFollowsThePrefixAndThePlayerReadsWhatFollowsIt) {
     ASSERT_NE(start(), nullptr);
     const struct {
         std::string message;
         int sound;
-    } cases[] = {{text("GamePlayScene_cpp_9") + ":x", 4}, {text("GamePlayScene_cpp_8") + ":x", 3}, {"plain", 3}};
+        std::string shown;
+    } cases[] = {
+        {text("GamePlayScene_cpp_9") + ":x", 4, "x"},
+        {text("GamePlayScene_cpp_8") + ":x", 3, "x"},
+        {vg::formatText(text("GamePlayScene_cpp_6"), "Team Effort", "+10% gold"), 3, "Team Effort\n+10% gold"},
+        {vg::formatText(text("SpecialFuncLayer_cpp_1"), "Clicking Frenzy"), 4, ""},
+        {"plain", 3, "plain"},
+        {"Time: 5 s", 3, "Time: 5 s"},
+    };
     for (const auto& c : cases) {
         services_->effects.clear();
         play_->removeAlertMessage();
@@ -390,6 +433,13 @@ TEST_F(GamePlayTest, TheAlertSoundFollowsThePrefix) {
         play_->PopUpAlertMessage();
         ASSERT_FALSE(services_->effects.empty()) << c.message;
         EXPECT_EQ(services_->effects.back(), c.sound) << c.message;
+        ASSERT_NE(play_->alertLabel, nullptr);
+        const std::string shown = play_->alertLabel->getString();
+        EXPECT_EQ(shown.find(text("GamePlayScene_cpp_8") + ":"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(text("GamePlayScene_cpp_9") + ":"), std::string::npos) << shown;
+        if (!c.shown.empty()) {
+            EXPECT_EQ(shown, c.shown) << c.message;
+        }
     }
     services_->effects.clear();
     play_->removeAlertMessage();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/BattleFixture.h"
 #include "battle/LevelLayer.h"
 #include "model/base/BigNumbers.h"
@@ -96,6 +98,97 @@ TEST_F(PanelsTest, TouchingACellMovesThereAndTheCurrentCellDoesNothing) {
     EXPECT_EQ(play_->currentZone, 2);
     strip.GoToNextLevel();
     EXPECT_EQ(play_->currentZone, 2);
+}
+
+// Opens zones with auto-next on until `zones` are reached (the player stands on the last).
+void reachZone(BattleFixture& fixture, GamePlay& play, int zones) {
+    play.useAutoNext = true;
+    while (play.unlockedZoneCount < zones) {
+        play.zoneKills = play.zoneMonsterCount - 1;
+        play.ShowNextMonster();
+        fixture.advance(0.1);
+    }
+}
+
+// Each row: zones opened, then a way the current zone changes.
+struct StripCase {
+    const char* name;
+    int zones;
+    std::function<void(BattleFixture&, GamePlay&)> change;
+    int zoneAfter;
+};
+
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
+class StripViewTest : public PanelsTest, public ::testing::WithParamInterface<StripCase> {};
+
+TEST_P(StripViewTest, AfterAZoneChangeTheCurrentCellIsInView) {
+    const StripCase& c = GetParam();
+    ASSERT_NE(start(), nullptr);
+    reachZone(*this, *play_, c.zones);
+    LevelLayer& strip = *play_->levelLayer;
+    // The strip shows about three cells, fewer than the zones opened.
+    const float shown = strip.getTable()->getViewSize().height / strip.cellSizeForTable(strip.getTable()).height;
+    ASSERT_LT(shown, static_cast<float>(c.zones)) << c.name;
+    c.change(*this, *play_);
+    advance(0.5);
+    EXPECT_EQ(play_->currentZone, c.zoneAfter) << c.name;
+    EXPECT_TRUE(strip.isCurrentZoneInView()) << c.name;
+}
+
+void loseBoss(BattleFixture& fixture, GamePlay& play) {
+    play.useAutoNext = true;
+    play.bossTimeLeft = 0.05f;
+    fixture.advance(0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StripViewTest,
+                         ::testing::Values(StripCase{"ALostBossOnZone5GoesBackTo4", 5, loseBoss, 4},
+                                           StripCase{"ALostBossOnZone10GoesBackTo9", 10, loseBoss, 9},
+                                           StripCase{"SteppingBackTwice", 7,
+                                                     [](BattleFixture&, GamePlay& play) {
+                                                         play.levelLayer->GoToPrevLevel();
+                                                         play.levelLayer->GoToPrevLevel();
+                                                     },
+                                                     5},
+                                           StripCase{"BackToTheFirstZoneThenToTheLast", 8,
+                                                     [](BattleFixture& fixture, GamePlay& play) {
+                                                         for (int i = 0; i < 7; ++i) play.levelLayer->GoToPrevLevel();
+                                                         fixture.advance(0.5);
+                                                         EXPECT_TRUE(play.levelLayer->isCurrentZoneInView());
+                                                         play.levelLayer->GoToLastLevel();
+                                                     },
+                                                     8},
+                                           StripCase{"ANewZoneWithoutAutoNextWhileFarmingLow", 6,
+                                                     [](BattleFixture& fixture, GamePlay& play) {
+                                                         for (int i = 0; i < 4; ++i) play.levelLayer->GoToPrevLevel();
+                                                         play.useAutoNext = false;
+                                                         fixture.advance(0.5);
+                                                         play.levelLayer->addNewLevel(7);
+                                                     },
+                                                     2},
+                                           StripCase{"FoldingAndUnfoldingTheBar", 9,
+                                                     [](BattleFixture&, GamePlay& play) {
+                                                         play.levelLayer->GoToPrevLevel();
+                                                         play.levelLayer->moveUpEndCallBack();
+                                                         play.levelLayer->moveDownEndCallBack();
+                                                     },
+                                                     8}),
+                         [](const ::testing::TestParamInfo<StripCase>& info) { return info.param.name; });
+
+TEST_F(PanelsTest, ANewZoneOpenedWithoutAutoNextShowsBesideTheCurrentOne) {
+    ASSERT_NE(start(), nullptr);
+    reachZone(*this, *play_, 6);
+    play_->useAutoNext = false;
+    play_->zoneKills = play_->zoneMonsterCount - 1;
+    play_->ShowNextMonster();
+    advance(0.5);
+    ASSERT_EQ(play_->unlockedZoneCount, 7);
+    LevelLayer& strip = *play_->levelLayer;
+    EXPECT_EQ(play_->currentZone, 6);
+    EXPECT_TRUE(strip.isCurrentZoneInView());
+    ASSERT_NE(strip.getNewZoneMark(), nullptr);
+    EXPECT_TRUE(strip.getTable()->isNodeVisible(strip.cellOf(7)->getParent()));
 }
 
 TEST_F(PanelsTest, BelowTheFrontierAKillFarmsOrJumpsBack) {

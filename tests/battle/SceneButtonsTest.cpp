@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "battle/SceneButtons.h"
+#include "model/base/CurrentLanguage.h"
+#include "platform/scene/Label.h"
+#include "platform/system/FileUtils.h"
+#include "services/screens/GameApplication.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/menu/MenuItemImage.h"
@@ -60,6 +64,20 @@ TEST_F(SceneButtonsTest, TheBarrageButtonRemovesTheBarrageGuideEvenWhenTheTapIsI
     tap(SceneButtons::Barrage);
     EXPECT_EQ(scene_->getChildByName("Barrage"), nullptr);
     EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(SceneButtonsTest, TheBarrageCaptionComesFromTheTextTable) {
+    const std::vector<std::string> saved = vg::FileUtils::getInstance().getSearchPaths();
+    vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
+    CurrentLanguage::getInstance()->setLanguageType();
+    make();
+    vg::FileUtils::getInstance().setSearchPaths(saved);
+    auto* caption = dynamic_cast<vg::Label*>(bar_->button(SceneButtons::Barrage)->getChildByName("caption"));
+    ASSERT_NE(caption, nullptr);
+    const std::string expected = CurrentLanguage::getInstance()->getStringForKey("SceneButtons_barrage");
+    EXPECT_FALSE(expected.empty());
+    EXPECT_NE(expected, "SceneButtons_barrage");
+    EXPECT_EQ(caption->getString(), expected);
 }
 
 TEST_F(SceneButtonsTest, FoldingSlidesTheBarOutAndASecondTapDuringTheMoveIsIgnored) {

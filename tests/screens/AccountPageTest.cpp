@@ -193,6 +193,28 @@ TEST_F(AccountPageTest, TheLoginPasswordFieldRefusesChinese) {
     EXPECT_TRUE(shows(text("RegisterPage_cpp_13")));
 }
 
+TEST_F(AccountPageTest, RefusedCharactersOpenOneAlertAndNothingIsTypedBehindIt) {
+    LoginPage* page = show<LoginPage>(LoginPage::scene(false));
+    ASSERT_NE(page, nullptr);
+    vg::TextField* field = page->fieldWithTag(1);
+    field->attachWithIME();
+    // The keyboard sends each character of "名字名" as its own chunk.
+    for (const char* chunk : {"\xe5\x90\x8d", "\xe5\xad\x97", "\xe5\x90\x8d"}) {
+        vg::IMEDispatcher::getInstance().dispatchInsertText(chunk);
+    }
+    driver_.step();
+    EXPECT_EQ(page->openAlertCount(), 1u);
+    EXPECT_EQ(driver_.dump().findAllWithText(text("RegisterPage_cpp_13")).size(), 1u);
+    EXPECT_FALSE(field->isAttachedWithIME()) << "the alert takes the keyboard away";
+    vg::IMEDispatcher::getInstance().dispatchInsertText("abc");
+    EXPECT_EQ(field->getString(), "");
+    // A later message while it is open shows in the same alert.
+    page->getLoginResult(5);
+    driver_.step();
+    EXPECT_EQ(page->openAlertCount(), 1u);
+    EXPECT_TRUE(shows(text("RegisterPage_cpp_11")));
+}
+
 TEST_F(AccountPageTest, TheLogoutAlertOpensOverANewLoginPage) {
     show<LoginPage>(LoginPage::scene(true));
     EXPECT_TRUE(shows(text("LoginPageScene_cpp_1")));

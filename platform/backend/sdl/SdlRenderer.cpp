@@ -155,7 +155,13 @@ void SdlRenderer::draw(const DrawList& list, const ScreenMetrics& metrics) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
+    // Letterboxed, the bars stay black: nothing outside the design area shows.
+    const SDL_Rect design = roundedBox(
+        pixelBox(Rect(0, 0, metrics.getDesignSize().width, metrics.getDesignSize().height), designToPixels_));
+    const bool letterboxed = design.x > 0 || design.y > 0 || design.w < width || design.h < height;
+    if (letterboxed) pushClipRect(design);
     drawRange(list, 0, list.size());
+    if (letterboxed) popClipRect();
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.endFrame();
 }
