@@ -608,13 +608,15 @@ void GamePlay::EndErrorExitGameTip(const std::string& textKey) {
     exiting = true;
     unscheduleTicks();
     if (touchListener) touchListener->setEnabled(false);
-    const vg::Size box(0.6f * visibleSize.width, 0.3f * visibleSize.height);
-    vg::Label* note = gamestyle::boxedLabel(text(textKey), 36, box, vg::Color4B(255, 0, 0, 255));
-    note->enableOutline(kBlack, 2);
-    note->setPosition(0.5f * visibleSize.width, 0.6f * visibleSize.height);
+    const vg::Size box(0.6f * visibleSize.width, 0.5f * visibleSize.height);
+    vg::Label* note = gamestyle::boxedLabel(text(textKey), 36, box, vg::Color4B(255, 0, 0, 255), true);
+    note->enableOutline(kBlack, 4);
+    note->setPosition(0.6f * visibleSize.width, 0.5f * visibleSize.height);
     note->setScale(uiScale);
-    addChild(note, 20);
+    addChild(note, 11);
     runAction(vg::Sequence::create({vg::DelayTime::create(5.0f), vg::CallFunc::create([this] {
+                                        // The running combo is kept for the next start.
+                                        if (engine) engine->recordComboCount();
                                         if (!AuthSupport::instance()->exitGame()) services_->endProgram();
                                     })}));
 }

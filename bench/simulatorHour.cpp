@@ -41,6 +41,8 @@ void playHours(benchmark::State& state, Make make) {
 }
 
 struct ModelPlayer {
+    // A new game in a home of its own, never the player's.
+    std::unique_ptr<benchlate::ScratchDirectory> home;
     std::unique_ptr<Simulator> simulator;
 };
 
@@ -52,10 +54,14 @@ struct ScenePlayer {
 
 void BM_simulatorHour(benchmark::State& state) {
     playHours(state, [] {
+        ModelPlayer player;
+        player.home = std::make_unique<benchlate::ScratchDirectory>();
         SimulatorOptions options;
         options.dataDir = std::string(SWIPEQUEST_DATA_DIR) + "/";
         options.seed = 1;
-        return ModelPlayer{std::make_unique<Simulator>(options)};
+        options.homeDir = player.home->path();
+        player.simulator = std::make_unique<Simulator>(options);
+        return player;
     });
 }
 BENCHMARK(BM_simulatorHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

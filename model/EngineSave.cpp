@@ -34,7 +34,7 @@
 #include "platform/base/JsonConverter.h"
 #include "platform/base/JsonNumber.h"
 #include "platform/base/Log.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/base/RapidJson.h"
 #include "platform/base/String.h"
 #include "platform/system/UserDefault.h"
@@ -511,7 +511,7 @@ std::string Engine::getSaveTradeData() const { return TradeOrder::listToSaveText
 std::string Engine::encodeLocalData(const std::string& text) { return vg::Base64::encode(text); }
 
 std::string Engine::localCheckValue(const std::string& encoded) {
-    return vg::Md5::hex(encoded + ConfigData::getInstance()->getSignSalt());
+    return RequestSignature::of(encoded, ConfigData::getInstance()->getSignSalt());
 }
 
 std::string Engine::checkValueKey(const std::string& prefix) const { return prefix + std::to_string(userId); }

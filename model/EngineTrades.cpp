@@ -22,7 +22,7 @@
 #include "model/base/RecordAccess.h"
 #include "platform/scene/Director.h"
 #include "platform/base/Log.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/base/TextFormat.h"
 #include "platform/system/UserDefault.h"
 #include "platform/system/WallClock.h"
@@ -155,7 +155,7 @@ void Engine::sendTrade(const TradeOrder& trade) {
     const std::string item = std::to_string(trade.itemId);
     const std::string fee = realText(trade.price);
     const std::string sign =
-        vg::Md5::hex(trade.tradeNo + userid + balance + item + fee + ConfigData::getInstance()->getSignSalt());
+        RequestSignature::of(trade.tradeNo + userid + balance + item + fee, ConfigData::getInstance()->getSignSalt());
     if (!server) return;
     trades.awaitTrade(trade.tradeNo);
     server->saveBuyDiamondToServer(sign, trade.tradeNo, userid, balance, item, fee);

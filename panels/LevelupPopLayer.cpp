@@ -76,16 +76,22 @@ void LevelupPopLayer::build() {
         back->addChild(item, 1);
         y += item->getContentSize().height + gap;
     };
-    if (!called_) stack(label(text("LevelupPopLayer_cpp_6"), 28, vg::Color4B(236, 57, 55, 255)), 0.32f, 30);
+    // Texts wrap inside the board.
+    auto wrapped = [&](vg::Label* item, float width) {
+        item->setMaxLineWidth(width * w);
+        return item;
+    };
+    if (!called_) stack(wrapped(label(text("LevelupPopLayer_cpp_6"), 28, vg::Color4B(236, 57, 55, 255)), 0.6f), 0.32f, 30);
     const int gilded = intOf(entry, "gilded");
     if (gilded > 0) {
-        stack(label(vg::formatText(text("LevelupPopLayer_cpp_1"), gilded, gilded * (engine.getGildedBonus() + 50)), 24,
-                    vg::Color4B(236, 57, 55, 255)),
+        stack(wrapped(label(vg::formatText(text("LevelupPopLayer_cpp_1"), gilded, gilded * (engine.getGildedBonus() + 50)),
+                            24, vg::Color4B(236, 57, 55, 255)),
+                      0.75f),
               0.15f, 15);
     }
     multiplierLabel_ = label(textOf(entry, "multipleText"), 26, vg::Color4B(0, 147, 7, 255));
     stack(multiplierLabel_, 0.15f, 0);
-    stack(label(textOf(entry, "description"), 26, kBrown), 0.15f, 15);
+    stack(wrapped(label(textOf(entry, "description"), 26, kBrown), 0.75f), 0.15f, 15);
     if (called_) {
         const float xs[3] = {0.25f, 0.5f, 0.75f};
         float buttonHeight = 0;

@@ -9,9 +9,10 @@
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "model/base/SaveFieldNames.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/base/RapidJson.h"
 #include "server/JsonWriter.h"
 #include "server/PasswordHasher.h"
@@ -168,7 +169,7 @@ Reply GameEndpoints::handle(const std::string& endpoint, const FormFields& field
     return reply;
 }
 
-std::string GameEndpoints::sign(const std::string& text) const { return vg::Md5::hex(text + secrets_.signSalt); }
+std::string GameEndpoints::sign(const std::string& text) const { return RequestSignature::of(text, secrets_.signSalt); }
 
 std::optional<std::int64_t> GameEndpoints::sessionAccount(const FormFields& fields, const char* name) {
     const auto token = fields.value(name);
@@ -409,9 +410,8 @@ Reply GameEndpoints::saveData(const Call& call) {
     for (const std::string* value : values) signedText += *value;
     signedText += *localTime;
     signedText += *equip;
-    // sign(), with the salt added in place rather than to a copy.
-    signedText += secrets_.signSalt;
-    if (vg::Md5::hex(signedText) != *check) return codeReply("1", "Bad Signature");
+    // Moved in: the salt is added in place rather than to a copy.
+    if (RequestSignature::of(std::move(signedText), secrets_.signSalt) != *check) return codeReply("1", "Bad Signature");
     const auto seconds = TextCheck::toInteger(*localTime, 0, 1LL << 40);
     if (!seconds) return codeReply("1", "Bad Field");
 

@@ -15,8 +15,10 @@
 #include "model/Engine.h"
 #include "model/RelicItemHandle.h"
 #include "model/StoreItemHandle.h"
+#include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
 #include "panels/CallNewHeroLayer.h"
+#include "panels/LevelupPopLayer.h"
 #include "panels/kit/AlertLayer.h"
 #include "panels/kit/ConfirmDialog.h"
 #include "platform/scene/Director.h"
@@ -91,6 +93,12 @@ bool showOnBattle(const std::string& what) {
             if (engine.diamond < price) engine.diamond = price;
             popup->clickDiamondCallBack();
         }
+    } else if (what == "hero-levelup") {
+        // The clicking hero's detail (the longest description), its three
+        // buy buttons affordable.
+        play->UpdateTotalGold(bigNumbers::big(1e9));
+        play->infoPopupIndex = 1;
+        LevelupPopLayer::open(play, nullptr);
     } else if (what == "alert") {
         AlertLayer::show(play, gamestyle::text("ResetLayer_cpp_5"));
     } else if (what == "confirm") {
@@ -260,7 +268,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
             step.text = rest;
             static const char* const kMoments[] = {"card-drop", "red-bag", "barrage",      "intro", "ascension",
                                                    "respec",    "alert",   "treasure-box", "confirm",
-                                                   "new-hero",  "diamond-wait"};
+                                                   "new-hero",  "diamond-wait", "hero-levelup"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

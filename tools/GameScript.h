@@ -23,7 +23,8 @@
 //   dump                  the scene's nodes to standard output
 //   show MOMENT           brings on a battle moment: card-drop, red-bag, barrage, intro,
 //                         ascension, respec, treasure-box, alert, confirm, new-hero or
-//                         diamond-wait (the new-hero popup's buy pressed, waiting)
+//                         diamond-wait (the new-hero popup's buy pressed, waiting) or
+//                         hero-levelup (the clicking hero's level-up popup)
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {

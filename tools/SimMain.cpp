@@ -20,8 +20,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <type_traits>
+
+#include <unistd.h>
 
 #include "model/base/SpecialCalc.h"
 #include "platform/system/SteadyClock.h"
@@ -29,6 +33,26 @@
 #include "tools/Simulator.h"
 
 namespace {
+
+// A new folder for the saves of a run without --home, removed at the end:
+// a simulated game never writes into the player's own.
+class ScratchHome {
+public:
+    ScratchHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "swipequest-sim-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern + "/";
+    }
+    ~ScratchHome() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 std::string resourceRoot() {
     if (const char* root = std::getenv("SWIPEQUEST_RESOURCES"); root && *root) return root;
@@ -51,7 +75,7 @@ void usage(std::FILE* to) {
                  "  --hits-per-second X  swipe hits a second (default 5; 0 for none)\n"
                  "  --seed S             seeds the random source for a reproducible run\n"
                  "  --death-seconds D    length of a monster's death animation (default 0.5)\n"
-                 "  --home DIR           writable directory of the saves (default: the game's own)\n"
+                 "  --home DIR           writable directory of the saves (default: a new temporary one)\n"
                  "  --user-id N          the account the saves belong to (default 1)\n"
                  "  --resume             go on from the local save of that account, at the time it was made\n"
                  "  --away-seconds N     with --resume: seconds away from the game since the save (default 0)\n"
@@ -281,6 +305,19 @@ int main(int argc, char** argv) {
             server.password = password;
         }
         options.server = server;
+    }
+
+    ScratchHome scratch;
+    if (options.homeDir.empty()) {
+        if (options.resume) {
+            std::fprintf(stderr, "swipequest-sim: --resume needs the --home DIR of the save\n");
+            return 2;
+        }
+        if (scratch.path().empty()) {
+            std::fprintf(stderr, "swipequest-sim: cannot make a temporary home\n");
+            return 1;
+        }
+        options.homeDir = scratch.path();
     }
 
     if (sceneMode) {

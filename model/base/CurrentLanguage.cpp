@@ -2,6 +2,7 @@
 
 #include "model/base/JsonReadWrite.h"
 #include "model/base/TypeConverter.h"
+#include "platform/base/Log.h"
 #include "platform/base/LanguageType.h"
 #include "platform/base/String.h"
 
@@ -20,12 +21,16 @@ void CurrentLanguage::readLanguageJson(vg::Dictionary* dictionary) {
     vg::Dictionary* table = dictionary ? dynamic_cast<vg::Dictionary*>(dictionary->objectForKey("chdata")) : nullptr;
     // Always a table, so lookups need no null checks.
     textTable = table ? table : vg::Dictionary::create();
+    missingLogged.clear();
 }
 
 std::string CurrentLanguage::getStringForKey(const std::string& key) const {
-    if (!textTable) return std::string();
-    const vg::Ref* entry = textTable->objectForKey(key);
-    if (TypeConverter::getInstance()->determine_type(entry) != TypeConverter::kString) return std::string();
+    const vg::Ref* entry = textTable ? textTable->objectForKey(key) : nullptr;
+    if (TypeConverter::getInstance()->determine_type(entry) != TypeConverter::kString) {
+        // Once per key: a text looked up every frame must not flood the log.
+        if (missingLogged.insert(key).second) vg::Log::print("texts: no text for the key \"%s\"", key.c_str());
+        return std::string();
+    }
     return TypeConverter::getInstance()->getStringValue(entry);
 }
 

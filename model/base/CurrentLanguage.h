@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ public:
     void setLanguageType();
     // Keeps the dictionary's "chdata" member as the text table.
     void readLanguageJson(vg::Dictionary* dictionary);
-    // The text for a key; "" when the key is missing or not a text.
+    // The text for a key; "" when the key is missing or not a text, which is
+    // logged once per key and table.
     std::string getStringForKey(const std::string& key) const;
 
     // Loads the "country" list of "country.json" and derives the country type
@@ -57,6 +59,9 @@ public:
     std::string serverNotice;
 
 private:
+    // The keys without a text logged since the table was read.
+    mutable std::set<std::string> missingLogged;
+
     CurrentLanguage() = default;
 
     static vg::RefPtr<CurrentLanguage> _instance;

@@ -25,7 +25,7 @@ void MenuItemSprite::replace(RefPtr<Node>& slot, Node* image) {
     if (image) {
         image->setAnchorPoint(Vec2());
         image->setPosition(Vec2());
-        addChild(image);
+        addChild(image, kPictureZOrder);
     }
 }
 

@@ -10,7 +10,9 @@ namespace vg {
 
 // A button drawn with pictures: the normal one, a pressed one and a disabled
 // one (either may be missing: the normal one stands in). The pictures can
-// be swapped at run time. The content size is the normal picture's.
+// be swapped at run time. The content size is the normal picture's. The
+// pictures are drawn under every other child (captions, badges), swapped
+// ones too.
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr, Callback callback = nullptr);
@@ -39,6 +41,8 @@ protected:
 
 private:
     void replace(RefPtr<Node>& slot, Node* image);
+
+    static constexpr int kPictureZOrder = -1;
 
     RefPtr<Node> normal_;
     RefPtr<Node> selectedImage_;

@@ -13,7 +13,7 @@
 #include "model/base/JsonReadWrite.h"
 #include "model/base/TypeConverter.h"
 #include "platform/system/HttpClient.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/base/RapidJson.h"
 #include "platform/system/SecureStore.h"
 #include "platform/base/String.h"
@@ -32,7 +32,7 @@ constexpr int kLongTimeout = 10;
 
 std::string sessionToken() { return vg::SecureStore::getInstance().getString("token"); }
 
-std::string sign(const std::string& text) { return vg::Md5::hex(text + ConfigData::getInstance()->getSignSalt()); }
+std::string sign(const std::string& text) { return RequestSignature::of(text, ConfigData::getInstance()->getSignSalt()); }
 
 std::string text(const char* key) { return CurrentLanguage::getInstance()->getStringForKey(key); }
 

@@ -47,6 +47,13 @@ LoginPage* LoginPage::create() {
 
 LoginPage::~LoginPage() = default;
 
+void LoginPage::onEnter() {
+    AccountPage::onEnter();
+    // Taken on entering, not on creation: a page made but never shown (the
+    // game ending during the fade to it) must not be held by the SDK.
+    AuthSupport::instance()->authEvent.setResultHandler(this, &LoginPage::onSdkAuthResult);
+}
+
 void LoginPage::onExit() {
     AccountPage::onExit();
     // A replaced page hears no more answers: the server's go to nobody, and
@@ -107,7 +114,6 @@ bool LoginPage::init() {
         const std::string endError = settings.getStringForKey("endError");
         if (!endError.empty()) showLoginAlert(endError);
     }
-    AuthSupport::instance()->authEvent.setResultHandler(this, &LoginPage::onSdkAuthResult);
     return true;
 }
 

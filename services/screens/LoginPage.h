@@ -33,6 +33,7 @@ public:
     void loginAction();
     void onSdkAuthResult(int code, vg::Dictionary* result);
 
+    void onEnter() override;
     void onExit() override;
 
     void getLoginResult(int code) override;

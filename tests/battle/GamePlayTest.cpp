@@ -10,6 +10,7 @@
 #include "battle/LevelLayer.h"
 #include "battle/SceneButtons.h"
 #include "model/base/BigNumbers.h"
+#include "model/base/RecordAccess.h"
 #include "services/bridge/AuthSupport.h"
 #include "services/bridge/NativeResultHandler.h"
 #include "platform/system/UserDefault.h"
@@ -509,6 +510,37 @@ TEST_F(GamePlayTest, TheFatalExitStopsTheTicksAndTouchAtOnce) {
     EXPECT_EQ(services_->ends, 0);
     advance(1.5);
     EXPECT_EQ(services_->ends, 1);
+}
+
+TEST_F(GamePlayTest, TheFatalExitShowsItsMessageAndKeepsTheComboBeforeTheEnd) {
+    ASSERT_NE(start(), nullptr);
+    recordAccess::setNumber(recordAccess::dictAt(play_->engine->ancientTable.get(), 26), "level", 1);  // combo kept
+    play_->comboCount = 17;
+    const std::string message = text("Engine_cpp_79");
+    ASSERT_FALSE(message.empty());
+    play_->EndErrorExitGameTip("Engine_cpp_79");
+
+    vg::Label* note = nullptr;
+    for (const auto& child : play_->getChildren()) {
+        auto* label = dynamic_cast<vg::Label*>(child.get());
+        if (label && label->getString() == message) note = label;
+    }
+    ASSERT_NE(note, nullptr);
+    const vg::Size& visible = play_->visibleSize;
+    EXPECT_EQ(note->getLocalZOrder(), 11);
+    EXPECT_NEAR(note->getPosition().x, 0.6f * visible.width, 0.01f);
+    EXPECT_NEAR(note->getPosition().y, 0.5f * visible.height, 0.01f);
+    EXPECT_NEAR(note->getDimensions().width, 0.6f * visible.width, 0.01f);
+    EXPECT_NEAR(note->getDimensions().height, 0.5f * visible.height, 0.01f);
+    EXPECT_EQ(note->getHorizontalAlignment(), vg::TextHAlign::Left);
+    EXPECT_EQ(note->getOutlineWidth(), 4.0f);
+
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    advance(4);
+    EXPECT_FALSE(settings.hasKey("recordComboClickCount"));
+    advance(1.5);
+    EXPECT_EQ(services_->ends, 1);
+    EXPECT_EQ(settings.getIntegerForKey("recordComboClickCount"), 17);
 }
 
 TEST_F(GamePlayTest, TheBackKeyOpensOneExitDialog) {

@@ -8,6 +8,9 @@
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Scene.h"
+#include "platform/skeleton/ArmatureDataManager.h"
+#include "platform/system/FileUtils.h"
+#include "services/screens/GameApplication.h"
 #include "tests/platform/TempWritableDir.h"
 
 namespace {
@@ -15,6 +18,9 @@ namespace {
 class IntroScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The game's art, whatever an earlier test left: the fighters are real armatures.
+        vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
+        vg::ArmatureDataManager::getInstance().removeAll();
         scene_ = vg::Scene::create();
         vg::Director::getInstance().runWithScene(scene_);
         driver_.step();
@@ -23,6 +29,11 @@ protected:
         wiring.text = [](const std::string& key) { return "<" + key + ">"; };
         wiring.done = [this] { ++done_; };
         intro_ = std::make_unique<IntroScript>(wiring);
+    }
+    void TearDown() override {
+        intro_.reset();
+        vg::Director::getInstance().clearScenes();
+        vg::ArmatureDataManager::getInstance().removeAll();
     }
     bool shown(const std::string& key) const {
         const vg::SceneDump dump = driver_.dump();
@@ -54,7 +65,9 @@ TEST_F(IntroScriptTest, TheTalkRunsOnItsTimesAndTheBattleFollowsAfterTenPointThr
         now = beat.at;
         EXPECT_EQ(shown(beat.key), beat.visible) << beat.key << " at " << beat.at;
     }
-    EXPECT_NE(driver_.dump().findByFrame("Right_1"), nullptr);
+    const vg::NodeRecord* fighter = driver_.dump().findByName("Right_1");
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(fighter->frame.rfind("Right_1:", 0), 0u) << fighter->frame << ": its movement plays";
     driver_.advance(10.25 - now);
     EXPECT_EQ(done_, 0);
     driver_.advance(0.1);

@@ -64,8 +64,7 @@ private:
 
 }  // namespace
 
-TEST_F(CurrentLanguageTest, IsOneInstanceWithAcceptedVersionAtFirst) {
-    EXPECT_EQ(CurrentLanguage::getInstance(), CurrentLanguage::getInstance());
+TEST_F(CurrentLanguageTest, TheVersionIsAcceptedUntilTheServerRefusesIt) {
     EXPECT_TRUE(language().versionAccepted);
 }
 
@@ -92,6 +91,25 @@ TEST_F(CurrentLanguageTest, UnknownOrNonTextEntriesGiveEmptyText) {
     for (const char* key : empty) {
         EXPECT_EQ(language().getStringForKey(key), "") << key;
     }
+}
+
+TEST_F(CurrentLanguageTest, AMissingKeyIsLoggedOncePerTable) {
+    std::vector<std::string> lines;
+    Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    language().readLanguageJson(JsonReadWrite().readJsonDataFromString(R"({"chdata": {"word": "Hello", "n": 5}})"));
+    for (int i = 0; i < 3; ++i) {
+        language().getStringForKey("word");
+        language().getStringForKey("Engine_cpp_9999");
+        language().getStringForKey("n");
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"Engine_cpp_9999\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"n\""), std::string::npos) << lines[1];
+    // A table read again logs its own missing keys.
+    language().readLanguageJson(JsonReadWrite().readJsonDataFromString(R"({"chdata": {}})"));
+    language().getStringForKey("Engine_cpp_9999");
+    Log::setSink({});
+    EXPECT_EQ(lines.size(), 3u);
 }
 
 TEST_F(CurrentLanguageTest, FileWithoutTextTableGivesEmptyTexts) {

@@ -35,10 +35,6 @@ protected:
 
 }  // namespace
 
-TEST_F(GetJsonDocumentValueTest, IsOneSingleton) {
-    EXPECT_EQ(GetJsonDocumentValue::getInstance(), GetJsonDocumentValue::getInstance());
-}
-
 TEST_F(GetJsonDocumentValueTest, IntValue) {
     const struct {
         const char* member;

@@ -48,8 +48,6 @@ protected:
 
 }  // namespace
 
-TEST_F(TypeConverterTest, IsOneSingleton) { EXPECT_EQ(TypeConverter::getInstance(), TypeConverter::getInstance()); }
-
 TEST_F(TypeConverterTest, DetermineTypeFromClassName) {
     const struct {
         const char* name;

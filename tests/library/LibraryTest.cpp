@@ -173,4 +173,27 @@ TEST_F(LibraryTest, RefusesASecondGameAndBadStarts) {
     EXPECT_EQ(surface().stepFrame(-1.0), 1);
 }
 
+// The game ended at a frame and the process left: the library's statics go
+// after the engine's, and nothing the game made may outlive it.
+class LibraryEndTest : public LibraryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LibraryEndTest, TheProcessEndsCleanlyAfterTheGameEndsAtThatFrame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, its own threads
+    const int frames = GetParam();
+    EXPECT_EXIT(
+        {
+            if (start() != 0) std::_Exit(2);
+            step(frames);
+            surface().end();
+            std::error_code ignored;
+            fs::remove_all(home_, ignored);  // this process's own home
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The splash (0.5 s), the fade to the login page (0.5 s) and the page.
+INSTANTIATE_TEST_SUITE_P(Frames, LibraryEndTest, ::testing::Values(0, 1, 20, 30, 31, 40, 45, 59, 60, 61, 90, 150),
+                         [](const auto& info) { return "Frame" + std::to_string(info.param); });
+
 }  // namespace

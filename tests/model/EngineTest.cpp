@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Engine.h"
+#include "model/base/CurrentLanguage.h"
 #include "model/taskLogic.h"
 #include "model/EngineFixture.h"
 #include "platform/base/Integer.h"
@@ -201,13 +202,21 @@ TEST_F(EngineLifecycleTest, ConstructionAsksForTheSavedGameAndDestructionDetache
 
 TEST_F(EngineLifecycleTest, SdkResultsReachTheModelWhileItLives) {
     writeFiles(DataSet::standard());
+    const std::string shared = "ShowAlertMessage:" + CurrentLanguage::getInstance()->getStringForKey("Engine_cpp_67");
+    const std::string failed = "ShowAlertMessage:" + CurrentLanguage::getInstance()->getStringForKey("Engine_cpp_68");
     {
         auto engine = vg::makeRef<Engine>();
-        // The handlers are still empty; delivering must simply not fail.
-        Singleton<PurchaseSupport>::instance()->purchaseEvent.notifyResult(0, vg::Dictionary::create());
+        engine->gamePlay = &scene;
         Singleton<SocialSupport>::instance()->shareEvent.notifyResult(1, nullptr);
+        Singleton<SocialSupport>::instance()->shareEvent.notifyResult(0, vg::Dictionary::create());
+        EXPECT_EQ(scene.calls, (std::vector<std::string>{failed, shared}));
     }
+    // The model has gone: its handlers went with it and nothing reaches the scene.
+    scene.calls.clear();
+    Singleton<SocialSupport>::instance()->shareEvent.notifyResult(0, vg::Dictionary::create());
     Singleton<PurchaseSupport>::instance()->purchaseEvent.notifyResult(0, nullptr);
+    EXPECT_TRUE(scene.calls.empty());
+    EXPECT_FALSE(Singleton<SocialSupport>::instance()->shareEvent.hasResultHandler());
 }
 
 TEST_F(EngineLifecycleTest, ObservedNotificationsRunTheirHandlers) {

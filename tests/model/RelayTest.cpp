@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/base/RequestSignature.h"
 #include "model/Engine.h"
 #include "model/EngineFixture.h"
 #include "model/StoreItemHandle.h"
@@ -40,7 +41,7 @@ struct RewardReply {
 RewardReply rewardReply(const std::string& entries) {
     const std::string result = "[" + entries + "]";
     return {R"({"errorcode":"0","errorstr":"Success","result":)" + result + "}",
-            vg::Md5::hex(result + ConfigData::getInstance()->getSignSalt())};
+            RequestSignature::of(result, ConfigData::getInstance()->getSignSalt())};
 }
 
 std::string rewardEntry(const std::string& token, const std::string& fields) {

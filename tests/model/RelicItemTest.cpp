@@ -652,7 +652,11 @@ TEST_F(RelicItemTest, SaveTextWithWrongKindsReadsDefaults) {
     EXPECT_EQ(bare->getItemType(), 2);
     EXPECT_EQ(bare->getLevel(), 4);
     EXPECT_EQ(bare->getPropertyCount(), 0);
-    EXPECT_EQ(logged, (std::vector<std::string>{"propertys of relicItem is null"}));
+    // The item type 9 has no name text; that note is the text table's, not the relics'.
+    std::vector<std::string> relicNotes;
+    for (const std::string& line : logged)
+        if (line.rfind("texts:", 0) != 0) relicNotes.push_back(line);
+    EXPECT_EQ(relicNotes, (std::vector<std::string>{"propertys of relicItem is null"}));
 
     auto defaults = handle->getRelicItem(0, false);
     EXPECT_EQ(defaults->getRarity(), 0);

@@ -13,7 +13,7 @@
 #include "platform/base/Dictionary.h"
 #include "platform/base/JsonConverter.h"
 #include "platform/base/JsonNumber.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/base/String.h"
 #include "platform/system/UserDefault.h"
 #include "support/RecordingGameServer.h"
@@ -35,13 +35,13 @@ inline LoadReply successReply(const std::string& recordJson, int rewardDiamond =
     const std::string result = "[" + recordJson + "]";
     return {"{\"errorcode\":\"0\",\"errorstr\":\"Success\",\"result\":" + result +
                 ",\"rewardDiamond\":" + std::to_string(rewardDiamond) + ",\"loginVersion\":\"3\",\"notice\":\"0\"}",
-            vg::Md5::hex(result + salt())};
+            RequestSignature::of(result, salt())};
 }
 
 inline LoadReply newAccountReply(int userId) {
     return {"{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"" + std::to_string(userId) +
                 "\",\"rewardDiamond\":5,\"loginVersion\":\"1\",\"notice\":\"0\"}",
-            vg::Md5::hex(std::to_string(userId) + salt())};
+            RequestSignature::of(std::to_string(userId), salt())};
 }
 
 // The first element of a local save text's "result", as a dictionary.

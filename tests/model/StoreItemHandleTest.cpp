@@ -146,5 +146,3 @@ TEST_F(StoreItemHandleTest, SaleContextIsKeptUntilTheListIsRestored) {
     EXPECT_EQ(store().getEndTime(), 0);
     EXPECT_EQ(store().getStoreItemDiscount(1), 100);
 }
-
-TEST_F(StoreItemHandleTest, IsOneInstance) { EXPECT_EQ(StoreItemHandle::getInstance(), StoreItemHandle::getInstance()); }

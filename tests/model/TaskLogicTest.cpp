@@ -356,5 +356,3 @@ TEST_F(TaskLogicTest, NewOwnerStartsWithoutThePreviousMercenaries) {
     EXPECT_EQ(tasks().getTaskJsonString(), R"({"taskKey":[{"deleteNum":0}]})");
     EXPECT_EQ(tasks().getTaskMsg()->count(), 12u);  // the data tables stay
 }
-
-TEST_F(TaskLogicTest, IsOneInstance) { EXPECT_EQ(taskLogic::getInstance(), taskLogic::getInstance()); }

@@ -24,7 +24,7 @@
 #include "platform/system/HttpResponse.h"
 #include "platform/base/JsonConverter.h"
 #include "platform/base/JsonNumber.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/String.h"
 #include "platform/system/UserDefault.h"
@@ -132,7 +132,7 @@ TEST_F(DiamondTradeTest, ATradeIsSignedAndKeptPendingAndAResendAddsNothing) {
 
     ASSERT_EQ(server->requests, std::vector<std::string>{"saveBuyDiamondToServer"});
     const std::vector<std::string> expected = {
-        vg::Md5::hex("T1" + std::to_string(kUserId) + "100" + "93" + "7.500000" + salt()), "T1",
+        RequestSignature::of("T1" + std::to_string(kUserId) + "100" + "93" + "7.500000", salt()), "T1",
         std::to_string(kUserId), "100", "93", "7.500000"};
     EXPECT_EQ(server->arguments[0], expected);
     EXPECT_EQ(numbersOf(engine), std::vector<std::string>{"T1"});

@@ -11,7 +11,7 @@
 #include "platform/system/HttpClient.h"
 #include "platform/base/JsonConverter.h"
 #include "platform/base/Log.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/base/String.h"
 #include "services/net/ServerConnect.h"
 
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(ServerConnectRequest, EveryRequestHasItsPathFieldsEncodingAndTimeouts) {
-    const std::string barrageSignature = vg::Md5::hex("120" "42" "go go!" "4" "1700000000" + salt());
+    const std::string barrageSignature = RequestSignature::of("120" "42" "go go!" "4" "1700000000", salt());
     struct Case {
         const char* what;
         std::function<void(ServerConnect&)> send;
@@ -144,7 +144,7 @@ TEST_F(ServerConnectRequest, SavePostsEveryValueInOrderSignedBeforeEncoding) {
         const std::size_t tail = 1 + values.size();
         EXPECT_EQ(fields[tail], (std::pair<std::string, std::string>{"localtime", "1700000000"}));
         EXPECT_EQ(fields[tail + 1].first, "chkToken");
-        EXPECT_EQ(fields[tail + 1].second, vg::Md5::hex(signedText + "1700000000" + equip + salt()));
+        EXPECT_EQ(fields[tail + 1].second, RequestSignature::of(signedText + "1700000000" + equip, salt()));
         EXPECT_EQ(fields[tail + 2], (std::pair<std::string, std::string>{"loginVersion", "7"}));
         EXPECT_EQ(fields[tail + 3], (std::pair<std::string, std::string>{"equip", equip}));
         if (shop) {

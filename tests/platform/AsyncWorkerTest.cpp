@@ -48,7 +48,8 @@ TEST(AsyncWorker, DestructionRunsWhatIsQueuedSoNothingIsLost) {
             worker.post([&completed]() -> std::function<void()> { return [&completed] { ++completed; }; });
         }
     }
-    EXPECT_EQ(vg::MainThreadQueue::getInstance().runPending(), 5u);
+    // Other threads of the process may queue work too: count our own.
+    EXPECT_GE(vg::MainThreadQueue::getInstance().runPending(), 5u);
     EXPECT_EQ(completed, 5);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/backend/headless/SceneDump.h"
 #include "platform/input/TouchAllAtOnceListener.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemLabel.h"
@@ -174,4 +175,26 @@ TEST_F(MenuTest, HorizontalAlignmentWithPaddingAndImageSwaps) {
     button->setDisabledImage(swapped);
     EXPECT_TRUE(swapped->isVisible());
     EXPECT_EQ(disabled->getParent(), nullptr);
+}
+
+TEST_F(MenuTest, ACaptionStaysOverItsButtonsPictureWhenThePictureIsSwapped) {
+    Node* normal = Node::create();
+    normal->setContentSize(Size(80, 30));
+    MenuItemSprite* button = MenuItemSprite::create(normal, nullptr);
+    Label* caption = Label::createWithTTF("+10", "W12_0.ttc", 20);
+    button->addChild(caption);
+    menu_->addChild(button);
+    Node* swapped = Node::create();
+    swapped->setContentSize(Size(80, 30));
+    button->setNormalImage(swapped);
+    button->setSelectedImage(Node::create());
+    const SceneDump dump = driver_.dump();
+    int picture = -1;
+    int text = -1;
+    for (std::size_t i = 0; i < dump.records().size(); ++i) {
+        if (dump.records()[i].node == swapped) picture = static_cast<int>(i);
+        if (dump.records()[i].node == caption) text = static_cast<int>(i);
+    }
+    ASSERT_GE(picture, 0);
+    EXPECT_GT(text, picture) << dump.toText();
 }

@@ -12,6 +12,9 @@ public:
     void SetUp() override {
         scene_ = vg::Scene::create();
         vg::Director::getInstance().runWithScene(scene_);
+        // A frame of 0 s takes the dt-0 frame a resume by an earlier test may
+        // have left due, so the test's own frames count in full.
+        driver_.step(0.0);
     }
 
     // Public, so table cases given the fixture can build on them.

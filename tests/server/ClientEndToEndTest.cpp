@@ -8,7 +8,7 @@
 #include "platform/base/AutoreleasePool.h"
 #include "platform/base/Dictionary.h"
 #include "platform/system/HttpClient.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/system/SecureStore.h"
 #include "platform/base/String.h"
 #include "services/net/ServerConnect.h"
@@ -60,7 +60,7 @@ TEST_F(ClientEndToEndTest, RegisterLoginAndDownloadANewGame) {
     const std::string body = loaded.substr(prefix.size(), loaded.find('|') - prefix.size());
     const auto reply = parseJson(body);
     const std::string userId = member(reply, "result");
-    EXPECT_EQ(loaded, prefix + body + "|NoData|0|" + vg::Md5::hex(userId + kSalt) + ")");
+    EXPECT_EQ(loaded, prefix + body + "|NoData|0|" + RequestSignature::of(userId, kSalt) + ")");
     EXPECT_EQ(ConfigData::getInstance()->loginVersion, "1");
 
     // A first save of plain values is signed and versioned as the server expects.

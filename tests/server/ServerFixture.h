@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/base/DeploymentSettings.h"
-#include "platform/system/Md5.h"
+#include "model/base/RequestSignature.h"
 #include "platform/base/RapidJson.h"
 #include "server/GameEndpoints.h"
 #include "server/GameServer.h"
@@ -115,7 +115,7 @@ protected:
         dataDir_.clear();
     }
 
-    static std::string sign(const std::string& text) { return vg::Md5::hex(text + kSalt); }
+    static std::string sign(const std::string& text) { return RequestSignature::of(text, kSalt); }
 
     httplib::Result get(const std::string& endpoint, const std::vector<Field>& fields = {}) {
         std::string target = "/mother_android/" + endpoint;
