@@ -129,8 +129,9 @@ struct SimulatorTotals {
     int ancientsSummoned = 0;
     int ancientLevelsBought = 0;
     int ancientRerolls = 0;
+    // Kept by the model-only run: the runs that ended, and the longest
+    // stretch so far with nothing bought and no ascension.
     std::vector<SimulatorRun> runs;
-    // The longest stretch so far with nothing bought and no ascension.
     long longestQuietSeconds = 0;
 };
 
