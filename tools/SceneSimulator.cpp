@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <random>
 #include <utility>
 
 #include "battle/GamePlay.h"
@@ -146,8 +145,7 @@ SceneSimulator::SceneSimulator(SceneSimulatorOptions options)
     savedServerUrl_ = ConfigData::getInstance()->getServerUrl();
     savedAutoNext_ = vg::UserDefault::getInstance().getBoolForKey("UseAutoNext", false);
     if (options_.play.seed) {
-        vg::Random::setSourceForTesting(
-            [generator = std::mt19937(*options_.play.seed)]() mutable { return static_cast<std::uint32_t>(generator()); });
+        vg::Random::setSourceForTesting(Simulator::seededSource(*options_.play.seed));
     }
     // The game's clock follows simulated time; a resumed run starts at its
     // save, so no time passes away unless asked.
@@ -584,6 +582,7 @@ bool SceneSimulator::ascend() {
     const SimPlayer::Souls spent = player_.spendHeroSouls(engine);
     totals_.ancientsSummoned += spent.ancientsSummoned;
     totals_.ancientLevelsBought += spent.ancientLevelsBought;
+    totals_.ancientRerolls += spent.rerolls;
     play_->updateAncientEffect();
     autoNextSeen_ = play_->useAutoNext;
     player_.restart(play_->unlockedZoneCount);

@@ -3,7 +3,7 @@
 //
 //   swipequest-sim [--minutes N] [--hits-per-second X] [--seed S]
 //                  [--death-seconds D] [--home DIR] [--user-id N] [--resume]
-//                  [--away-seconds N] [--ascend-souls N] [--stall-minutes M]
+//                  [--away-seconds N] [--ascend-souls N] [--stall-minutes M] [--soul-gain G]
 //                  [--server-url URL --user NAME [--password PW]]
 //                  [--trade-item N] [--wait-seconds S] [--quiet]
 //                  [--scene [--frame-seconds F]]
@@ -69,7 +69,7 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: swipequest-sim [--minutes N] [--hits-per-second X] [--seed S] [--death-seconds D]\n"
                  "                      [--home DIR] [--user-id N] [--resume] [--away-seconds N] [--ascend-souls N]\n"
-                 "                      [--stall-minutes M] [--server-url URL --user NAME [--password PW]]\n"
+                 "                      [--stall-minutes M] [--soul-gain G] [--server-url URL --user NAME [--password PW]]\n"
                  "                      [--trade-item N] [--wait-seconds S] [--quiet] [--scene [--frame-seconds F]]\n"
                  "  --minutes N          simulated minutes to play (default 30)\n"
                  "  --hits-per-second X  swipe hits a second (default 5; 0 for none)\n"
@@ -79,8 +79,11 @@ void usage(std::FILE* to) {
                  "  --user-id N          the account the saves belong to (default 1)\n"
                  "  --resume             go on from the local save of that account, at the time it was made\n"
                  "  --away-seconds N     with --resume: seconds away from the game since the save (default 0)\n"
-                 "  --ascend-souls N     ascend with N souls pending once progress stalls (default 10; 0 never)\n"
+                 "  --ascend-souls N     ascend with at least N souls pending once progress stalls and the souls\n"
+                 "                       are worth a run (default 1; 0 never)\n"
                  "  --stall-minutes M    minutes without a new zone that count as stalled (default 10)\n"
+                 "  --soul-gain G        share the pending souls must add to the souls' DPS bonus to be worth a\n"
+                 "                       run, asked after the stall minutes and less as the stall goes on (default 0.25)\n"
                  "  --server-url URL     play against this game server (register, or log in if the account exists)\n"
                  "  --user NAME          the server account\n"
                  "  --password PW        its password (better: $SWIPEQUEST_SIM_PASSWORD)\n"
@@ -116,9 +119,10 @@ std::string abbreviated(clickerNum value) { return SpecialCalc::toAbbrevStdStrin
 
 void printProgress(const SimulatorProgress& now) {
     std::printf("min %4ld | zone %4d | highest %4d | gold %10s | DPS %10s | click %10s | heroes %2d (levels %5d) | "
-                "upgrades %3d\n",
+                "upgrades %3d | souls %d (+%d)\n",
                 now.seconds / 60, now.zone, now.highestZone, abbreviated(now.gold).c_str(), abbreviated(now.dps).c_str(),
-                abbreviated(now.clickDamage).c_str(), now.heroesBought, now.heroLevels, now.upgradesOwned);
+                abbreviated(now.clickDamage).c_str(), now.heroesBought, now.heroLevels, now.upgradesOwned, now.heroSouls,
+                now.pendingSouls);
 }
 
 void printServerReport(const SimulatorServerReport& server) {
@@ -181,10 +185,19 @@ int play(Run& simulator, const SimulatorOptions& options, double minutes, bool q
                 abbreviated(totals.goldGained).c_str(), abbreviated(end.gold).c_str(), totals.heroLevelsBought,
                 totals.upgradesBought);
     std::printf("  DPS %s, click damage %s\n", abbreviated(end.dps).c_str(), abbreviated(end.clickDamage).c_str());
-    std::printf("  %d ascensions, %d hero souls, %d pending; %d ancients summoned, %d ancient levels bought\n",
+    std::printf("  %d ascensions, %d hero souls, %d pending; %d ancients summoned, %d ancient levels bought, %d "
+                "rerolls\n",
                 totals.ascensions, end.heroSouls, end.pendingSouls, totals.ancientsSummoned,
-                totals.ancientLevelsBought);
+                totals.ancientLevelsBought, totals.ancientRerolls);
     if constexpr (std::is_same_v<Run, Simulator>) {
+        for (std::size_t run = 0; run < totals.runs.size(); ++run) {
+            const SimulatorRun& done = totals.runs[run];
+            std::printf("  run %zu: zone %d, ascended at %.1f h with %d souls\n", run + 1, done.highestZone,
+                        done.endSecond / 3600.0, done.souls);
+        }
+        if (!totals.runs.empty()) std::printf("  run %zu (playing): zone %d\n", totals.runs.size() + 1, end.highestZone);
+        std::printf("  longest stretch with nothing bought and no ascension: %.1f min\n",
+                    totals.longestQuietSeconds / 60.0);
         if (SpecialCalc::compareTwoNum(simulator.scene().offlineGold, 0.0) > 0) {
             std::printf("  offline gold %s for %d s away\n", abbreviated(simulator.scene().offlineGold).c_str(),
                         simulator.scene().offlineSeconds);
@@ -245,6 +258,9 @@ int main(int argc, char** argv) {
             double stall = 0.0;
             ok = readNumber(value, 0.0, 1.0e6, stall);
             if (ok) options.stallSeconds = std::lround(stall * 60.0);
+            ++i;
+        } else if (option == "--soul-gain") {
+            ok = readNumber(value, 0.0, 1000.0, options.soulGain);
             ++i;
         } else if (option == "--away-seconds") {
             ok = readNumber(value, 0.0, 1.0e9, awaySeconds);

@@ -40,6 +40,7 @@ void SimPlayer::watchProgress(int frontier) {
 }
 
 void SimPlayer::restart(int frontier) {
+    lastRunZone_ = std::max(lastRunZone_, frontierSeen_);
     goldPerSecond_.clear();
     frontierSeen_ = frontier;
     stalledSeconds_ = 0;
@@ -103,43 +104,71 @@ bool SimPlayer::bossLooksBeatable(Engine& engine, int frontier) const {
     return seconds <= rules_.bossRetryShare * engine.getBossKillTime(frontier);
 }
 
+double SimPlayer::soulGainOf(Engine& engine) {
+    // Each soul is 10 % DPS; the DPS ancient's levels are counted at what
+    // they give.
+    const double now = 100.0 + static_cast<double>(engine.getHistoryBonus());
+    return 10.0 * static_cast<double>(engine.getAscends()) / now;
+}
+
 bool SimPlayer::ascensionWorthwhile(Engine& engine) const {
     // The game confirms an ascension only past zone 100.
     vg::Array* zones = engine.getZoneList();
     if (!zones || zones->count() <= kAscensionZones) return false;
-    return rules_.ascendSouls > 0 && engine.getAscends() >= rules_.ascendSouls &&
-           stalledSeconds_ >= rules_.stallSeconds;
+    if (rules_.ascendSouls <= 0 || engine.getAscends() < rules_.ascendSouls) return false;
+    if (stalledSeconds_ < rules_.stallSeconds) return false;
+    if (frontierSeen_ <= lastRunZone_ && stalledSeconds_ < rules_.recordStallSeconds) return false;
+    const double asked = rules_.soulGain * static_cast<double>(rules_.stallSeconds) /
+                         static_cast<double>(std::max(stalledSeconds_, 1L));
+    return soulGainOf(engine) >= asked;
 }
 
 SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine) const {
     Souls spent;
     engine.makeAncientViewData();
     engine.ReUpdateAncientCellData();
-    // Every ancient offered that the souls pay for, then level by level the
-    // cheapest next level of the owned ones.
-    for (int n = 0; n < 1000; ++n) {
-        const vg::Dictionary* first = dictAt(engine.getAncientCellData(false), 0);
-        if (!first || engine.getHeroSouls() < intOf(first, "unlockCost")) break;
-        if (!engine.setAcceptAncient(intOf(first, "id"))) break;
-        ++spent.ancientsSummoned;
-    }
-    const vg::RefPtr<vg::Array> owned = engine.getAncientInfos();
-    for (long n = 0; n < 100000; ++n) {
-        int bestId = -1;
-        int bestCost = 0;
-        for (std::size_t row = 0; owned && row < owned->count(); ++row) {
-            const vg::Dictionary* ancient = dictAt(owned.get(), row);
-            const Engine::AncientUpLevel up = engine.getAncientUpLevel(ancient, 1);
-            // A level without a price has no end to buy; the data prices every real one.
-            if (up.level <= intOf(ancient, "level") || up.cost <= 0) continue;
-            if (bestId < 0 || up.cost < bestCost) {
-                bestId = intOf(ancient, "id");
-                bestCost = up.cost;
-            }
+    auto owned = [&engine] {
+        const vg::RefPtr<vg::Array> all = engine.getAncientInfos();
+        for (std::size_t row = 0; all && row < all->count(); ++row) {
+            if (intOf(dictAt(all.get(), row), "id") == kDpsAncientId) return true;
         }
-        if (bestId < 0) break;
-        engine.setAncientLevelUp(bestId, 1);
-        ++spent.ancientLevelsBought;
+        return false;
+    };
+    if (!owned()) {
+        const int budget = engine.getHeroSouls() / 2;
+        int paid = 0;
+        for (int n = 0; n < 1000; ++n) {
+            vg::Array* choice = engine.getAncientCellData(false);
+            const vg::Dictionary* first = dictAt(choice, 0);
+            if (!first) break;
+            const int summon = intOf(first, "unlockCost");
+            bool offered = false;
+            for (std::size_t row = 0; choice && row < choice->count(); ++row) {
+                offered = offered || intOf(dictAt(choice, row), "id") == kDpsAncientId;
+            }
+            if (offered) {
+                if (paid + summon <= budget && engine.getHeroSouls() >= summon &&
+                    engine.setAcceptAncient(kDpsAncientId)) {
+                    ++spent.ancientsSummoned;
+                }
+                break;
+            }
+            const int reroll = intOf(first, "rerollCost");
+            if (paid + reroll + summon > budget || !engine.setRerollAncient()) break;
+            paid += reroll;
+            ++spent.rerolls;
+        }
+    }
+    const vg::RefPtr<vg::Array> ancients = engine.getAncientInfos();
+    for (std::size_t row = 0; ancients && row < ancients->count(); ++row) {
+        const vg::Dictionary* ancient = dictAt(ancients.get(), row);
+        if (intOf(ancient, "id") != kDpsAncientId) continue;
+        const int before = intOf(ancient, "level");
+        const Engine::AncientUpLevel up = engine.getAncientUpLevel(ancient, std::max(engine.getHeroSouls(), 0));
+        if (up.level > before && up.cost > 0) {
+            engine.setAncientLevelUp(kDpsAncientId, up.level - before);
+            spent.ancientLevelsBought += up.level - before;
+        }
     }
     engine.updateAncientLevelUp();
     return spent;

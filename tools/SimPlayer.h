@@ -15,18 +15,25 @@ struct SimPlayerRules {
     // After a lost boss fight the player farms the zone before it until the
     // boss should fall within this share of its time limit.
     double bossRetryShare = 0.8;
-    // Ascend once this many souls are pending and no new zone has opened
-    // for stallSeconds; 0 never ascends.
-    int ascendSouls = 10;
+    // Ascend once no new zone has opened for stallSeconds, at least
+    // ascendSouls souls are pending (0 never ascends) and they are worth a
+    // run: they would raise the hero souls' DPS bonus by soulGain of what it
+    // is now. The longer the stall, the less is asked (half after twice the
+    // time, a quarter after four times).
+    int ascendSouls = 1;
     long stallSeconds = 600;
+    double soulGain = 0.25;
+    // A run ends only past the zone the run before reached, unless it has
+    // stalled this long.
+    long recordStallSeconds = 10800;
 };
 
 // The simple player of both simulators, whatever plays its choices (the
 // model directly or taps on the battle scene): each second it buys the best
 // damage per gold it can afford, saving up for an offer that half a minute
 // of income pays; after a lost boss fight it farms until the boss looks
-// beatable; once progress stalls with enough souls pending it ascends and
-// spends the hero souls on ancients.
+// beatable; once progress stalls with souls pending that are worth a run it
+// ascends and spends the hero souls on the ancient that beats keeping them.
 class SimPlayer {
 public:
     // A purchase the player weighs: a hero level or an upgrade.
@@ -43,6 +50,7 @@ public:
     struct Souls {
         int ancientsSummoned = 0;
         int ancientLevelsBought = 0;
+        int rerolls = 0;
     };
 
     explicit SimPlayer(SimPlayerRules rules) : rules_(rules) {}
@@ -55,6 +63,8 @@ public:
     void watchProgress(int frontier);
     // A new run (a new game or an ascension) starts at this frontier.
     void restart(int frontier);
+    // The newest zone the run before reached (0 before the first ascension).
+    int lastRunZone() const { return lastRunZone_; }
 
     // Buys offers one by one, best first, while the gold pays for them; an
     // offer `buy` fails on is left alone for the rest of the round. True
@@ -67,12 +77,20 @@ public:
     // The boss of that frontier zone (any zone that is not one is beatable)
     // should fall in time.
     bool bossLooksBeatable(Engine& engine, int frontier) const;
-    // Time to ascend (the caller waits for a quiet moment).
     // Zones the zone list must pass before the game lets the player ascend.
     static constexpr std::size_t kAscensionZones = 100;
+    // The ancient whose level (one soul, 11 % DPS) beats keeping the soul
+    // (10 % DPS).
+    static constexpr int kDpsAncientId = 14;
+    // What the pending souls would add to the DPS, as a share of the hero
+    // souls' and the DPS ancient's factor now.
+    static double soulGainOf(Engine& engine);
+    // Time to ascend (the caller waits for a quiet moment).
     bool ascensionWorthwhile(Engine& engine) const;
-    // After an ascension: summons every ancient offered that the souls pay
-    // for, then buys the cheapest next levels.
+    // After an ascension: every other soul is worth more kept (10 % DPS
+    // each), so the souls go to the DPS ancient only: rerolled for while the
+    // rerolls and the summon cost at most half the souls, summoned, then
+    // levelled with every soul.
     Souls spendHeroSouls(Engine& engine) const;
 
 private:
@@ -83,4 +101,5 @@ private:
     std::deque<clickerNum> goldPerSecond_;  // the last minute
     int frontierSeen_ = 0;
     long stalledSeconds_ = 0;  // since the frontier last moved
+    int lastRunZone_ = 0;      // the newest zone the run before reached
 };

@@ -89,6 +89,13 @@ std::optional<double> Simulator::localSaveTime(int userId) {
     return std::nullopt;
 }
 
+std::function<std::uint32_t()> Simulator::seededSource(std::uint32_t seed) {
+    // The source may be copied before each call (vg::Random does so), so
+    // the generator's state lives outside it.
+    auto generator = std::make_shared<std::mt19937>(seed);
+    return [generator] { return static_cast<std::uint32_t>((*generator)()); };
+}
+
 Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)), player_(options.playerRules()) {
     vg::FileUtils& files = vg::FileUtils::getInstance();
     savedSearchPaths = files.getSearchPaths();
@@ -102,8 +109,7 @@ Simulator::Simulator(SimulatorOptions chosen) : options(std::move(chosen)), play
     }
     savedUserId = ConfigData::getInstance()->userId;
     if (options.seed) {
-        vg::Random::setSourceForTesting(
-            [generator = std::mt19937(*options.seed)]() mutable { return static_cast<std::uint32_t>(generator()); });
+        vg::Random::setSourceForTesting(seededSource(*options.seed));
     }
     if (options.hitsPerSecond > 0.0) ticksPerHit = kTicksPerSecond / options.hitsPerSecond;
     savedServerUrl = ConfigData::getInstance()->getServerUrl();
@@ -584,8 +590,15 @@ void Simulator::updateMonsterInfos() {
 
 void Simulator::playerTurn() {
     player_.watchProgress(scene_.unlockedZoneCount);
+    const int ascensions = totals_.ascensions;
     if (player_.ascensionWorthwhile(*engine) && !dying) ascend();
+    const int bought = totals_.heroLevelsBought + totals_.upgradesBought;
     buyBest();
+    const long now = ticks / 10;
+    if (totals_.ascensions != ascensions || totals_.heroLevelsBought + totals_.upgradesBought != bought) {
+        lastActionSecond_ = now;
+    }
+    totals_.longestQuietSeconds = std::max(totals_.longestQuietSeconds, now - lastActionSecond_);
     // Back to the boss that won once it looks beatable. A zone change in the
     // middle of a death would cut it short, so then the end of the death
     // takes the player there, as auto-next does; a player who kills every
@@ -617,6 +630,12 @@ bool Simulator::buy(const SimPlayer::Offer& offer) {
 }
 
 void Simulator::ascend() {
+    SimulatorRun run;
+    run.endSecond = ticks / 10;
+    vg::Array* zones = engine->getZoneList();
+    run.highestZone = zones ? static_cast<int>(zones->count()) : scene_.unlockedZoneCount;
+    run.souls = engine->getAscends();
+    totals_.runs.push_back(run);
     engine->setResetGame();
     ++totals_.ascensions;
     // The new run starts at the first zone with nothing in flight.
@@ -629,6 +648,7 @@ void Simulator::ascend() {
     const SimPlayer::Souls spent = player_.spendHeroSouls(*engine);
     totals_.ancientsSummoned += spent.ancientsSummoned;
     totals_.ancientLevelsBought += spent.ancientLevelsBought;
+    totals_.ancientRerolls += spent.rerolls;
     sceneBuild();
     noteGold();
 }

@@ -59,13 +59,19 @@ struct SimulatorOptions {
     // between it and the local one, save to the server as the game does.
     // resume and userId are then the server's business.
     std::optional<SimulatorServerOptions> server;
-    // The player ascends once this many souls are pending and no new zone
-    // has opened for stallSeconds; 0 never ascends.
-    int ascendSouls = 10;
+    // The player ascends once no new zone has opened for stallSeconds, at
+    // least ascendSouls souls are pending (0 never ascends) and they would
+    // raise the hero souls' DPS bonus by soulGain, past the zone the run
+    // before reached unless stalled for recordStallSeconds (SimPlayerRules).
+    int ascendSouls = 1;
     long stallSeconds = 600;
+    double soulGain = 0.25;
+    long recordStallSeconds = 10800;
 
     // What the player goes by.
-    SimPlayerRules playerRules() const { return {hitsPerSecond, bossRetryShare, ascendSouls, stallSeconds}; }
+    SimPlayerRules playerRules() const {
+        return {hitsPerSecond, bossRetryShare, ascendSouls, stallSeconds, soulGain, recordStallSeconds};
+    }
 };
 
 // Where a run stands.
@@ -103,6 +109,13 @@ struct SimulatorServerReport {
     int diamondsNow = 0;
 };
 
+// A run that ended in an ascension.
+struct SimulatorRun {
+    long endSecond = 0;   // when the ascension came
+    int highestZone = 0;  // the newest zone the run reached
+    int souls = 0;        // the pending souls the ascension turned into hero souls
+};
+
 struct SimulatorTotals {
     int kills = 0;
     int bossKills = 0;
@@ -115,6 +128,11 @@ struct SimulatorTotals {
     int ascensions = 0;
     int ancientsSummoned = 0;
     int ancientLevelsBought = 0;
+    int ancientRerolls = 0;
+    // Kept by the model-only run: the runs that ended, and the longest
+    // stretch so far with nothing bought and no ascension.
+    std::vector<SimulatorRun> runs;
+    long longestQuietSeconds = 0;
 };
 
 // Plays the real game model headless: a new game on the given data, driven
@@ -185,6 +203,9 @@ public:
     // When the local save of that account was made (its "offlinetime"),
     // the main file first, else the backup.
     static std::optional<double> localSaveTime(int userId);
+    // The game's random source for a seed: a run with it plays the same way
+    // every time.
+    static std::function<std::uint32_t()> seededSource(std::uint32_t seed);
     // Where a run of that model stands.
     static SimulatorProgress progressOf(Engine& engine, int zone, int frontier, long seconds);
     const SimulatorTotals& totals() const { return totals_; }
@@ -261,4 +282,5 @@ private:
 
     SimPlayer player_;
     SimulatorTotals totals_;
+    long lastActionSecond_ = 0;  // the last purchase or ascension
 };

@@ -2,6 +2,7 @@
 """Sanity checks and a rough play simulation for the shipped game data.
 
     python3 tools/balance-check.py [--minutes N] [--data path/to/data.json]
+                                   [--long [--sim build/swipequest-sim]]
 
 Part one checks the invariants the game code relies on (record counts, ids,
 text formats, ancient caps). Part two plays a run with a simple player: about
@@ -13,13 +14,21 @@ clicking hero only, to show that both are needed to get far.
 The simulation leaves out skills, idle and offline gold, gilds, relic items
 and the random boxes, so a real player moves somewhat faster. Upgrade prices
 are 10 x the owning hero's price for its required level.
+
+With --long the built simulator (swipequest-sim, the real model) plays the
+long game for 24 and 72 hours at 5 hits a second and the figures are checked
+against the goal: at least five ascensions in 72 hours, each run reaching
+further than the one before, and never an hour with nothing bought and no
+ascension.
 """
 import argparse
 import json
 import math
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_DATA = os.path.join(HERE, "..", "data", "data.json")
@@ -371,11 +380,51 @@ def report(label, t, minutes, **kw):
     return highest, cleared
 
 
+LONG_GOAL_ASCENSIONS = 5
+
+
+def long_game(sim, data_path, hours, seed=1):
+    """Plays the simulator for that many hours; its runs, ascensions and longest quiet stretch."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(data_path)))
+    with tempfile.TemporaryDirectory(prefix="swipequest-long-") as home:
+        env = dict(os.environ, SWIPEQUEST_RESOURCES=root)
+        out = subprocess.run([sim, "--minutes", str(hours * 60), "--seed", str(seed), "--home", home + "/", "--quiet"],
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
+    runs = [(int(z), float(h), int(s)) for z, h, s in
+            re.findall(r"run \d+: zone (\d+), ascended at ([\d.]+) h with (\d+) souls", out)]
+    playing = re.search(r"\(playing\): zone (\d+)", out)
+    reached = re.search(r"zone reached (\d+)", out)
+    ascensions = int(re.search(r"(\d+) ascensions, (\d+) hero souls, (\d+) pending", out).group(1))
+    souls = re.search(r"(\d+) ascensions, (\d+) hero souls, (\d+) pending; \d+ ancients summoned, (\d+) ancient levels",
+                      out)
+    quiet = float(re.search(r"no ascension: ([\d.]+) min", out).group(1))
+    current = int((playing or reached).group(1))
+    return runs, current, ascensions, int(souls.group(4)) + 1 if ascensions else int(souls.group(2)), quiet
+
+
+def report_long(sim, data_path):
+    ok = True
+    for hours in (24, 72):
+        runs, current, ascensions, tharn, quiet = long_game(sim, data_path, hours)
+        zones = " ".join("%d" % z for z, _, _ in runs)
+        print("%2d h: %d ascensions (at %s h), zone per run %s, playing %d; souls per ascension %s; DPS ancient level %d;"
+              " longest quiet %.1f min" % (hours, ascensions, " ".join("%.1f" % h for _, h, _ in runs) or "-", zones or "-",
+                                           current, " ".join("%d" % s for _, _, s in runs) or "-", tharn, quiet))
+        further = all(b[0] > a[0] for a, b in zip(runs, runs[1:]))
+        ok = ok and further and quiet < 60.0
+        if hours == 72:
+            ok = ok and ascensions >= LONG_GOAL_ASCENSIONS
+    print("long game: %s" % ("ok" if ok else "misses the goal"))
+    return ok
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--data", default=DEFAULT_DATA)
     ap.add_argument("--minutes", type=float, default=30.0)
     ap.add_argument("--no-sim", action="store_true")
+    ap.add_argument("--long", action="store_true", help="play the long game with the built simulator")
+    ap.add_argument("--sim", default=os.path.join(HERE, "..", "build", "swipequest-sim"))
     args = ap.parse_args()
     with open(args.data, encoding="utf-8") as f:
         data = json.load(f)
@@ -394,6 +443,8 @@ def main():
     report("clicking hero only", t, args.minutes, use_heroes=False)
     ok = 5 in cleared and 10 in cleared and cleared[10] < 15 * 60 and (args.minutes < 30 or highest > 10)
     print("pace: %s" % ("ok" if ok else "too slow"))
+    if args.long:
+        ok = report_long(args.sim, args.data) and ok
     return 1 if problems or not ok else 0
 
 

@@ -132,7 +132,7 @@ TEST_F(SceneSimulatorTest, TheRunGoesOnPastZoneFortyAndTheZoneFiftyGrant) {
     simulator.runSeconds(3600);
     ASSERT_TRUE(simulator.error().empty()) << simulator.error();
     EXPECT_GE(simulator.progress().highestZone, 40);
-    simulator.runSeconds(400);
+    simulator.runSeconds(700);
     ASSERT_GE(simulator.progress().highestZone, 52);
     // The heroes alone would still climb a little; the player still buys.
     const int bought = simulator.totals().heroLevelsBought;

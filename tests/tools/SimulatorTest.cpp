@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,42 @@
 #include "tools/Simulator.h"
 
 namespace {
+
+// Hours of the long game the test plays: $SWIPEQUEST_LONG_GAME_HOURS, else
+// eight (two ascensions), or five and a half in the sanitized build (many
+// times slower; one). The goal is stated for 72 h (tools/balance-check.py
+// --long plays it).
+double longGameHours() {
+    if (const char* hours = std::getenv("SWIPEQUEST_LONG_GAME_HOURS"); hours && std::atof(hours) > 0.0) {
+        return std::atof(hours);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    return 5.5;
+#else
+    return 8.0;
+#endif
+}
+
+// A folder in memory when the machine has one (the long game saves some ten
+// thousand times, each flushed to disk), else none; removed at the end.
+class MemoryHome {
+public:
+    MemoryHome() {
+        char pattern[] = "/dev/shm/swipequest-test-XXXXXX";
+        if (const char* made = ::mkdtemp(pattern)) path_ = std::string(made) + "/";
+    }
+    ~MemoryHome() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    MemoryHome(const MemoryHome&) = delete;
+    MemoryHome& operator=(const MemoryHome&) = delete;
+    // Empty when there is no memory folder.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 bool negative(clickerNum value) { return SpecialCalc::compareTwoNum(value, 0.0) < 0; }
 
@@ -75,6 +114,18 @@ protected:
         options.dataDir = writable.path();
         options.seed = seed;
         return options;
+    }
+
+    // A small-data run where nothing dies, so it is stalled from the start.
+    SimulatorOptions stalled(std::uint32_t seed) {
+        SimulatorOptions options = small(seed);
+        options.hitsPerSecond = 0.0;
+        options.stallSeconds = 3;
+        return options;
+    }
+    // The game confirms an ascension only past zone 100.
+    static void openZonesToAscend(Engine& engine) {
+        for (int zone = static_cast<int>(engine.getZoneList()->count()); zone <= 100; ++zone) engine.addZoneList(zone);
     }
 
     TempWritableDir writable;
@@ -327,15 +378,12 @@ TEST_F(SimulatorTest, ResumingWithoutASaveIsAnError) {
 // Stalled with souls pending: the player ascends, the souls go to ancients
 // and the run starts over at the first zone.
 TEST_F(SimulatorTest, AStalledRunWithPendingSoulsAscendsAndSpendsTheSouls) {
-    SimulatorOptions options = small(4);
-    options.hitsPerSecond = 0.0;  // nothing dies: stalled from the start
+    SimulatorOptions options = stalled(4);
     options.ascendSouls = 5;
-    options.stallSeconds = 3;
     Simulator simulator(options);
     ASSERT_TRUE(simulator.start()) << simulator.error();
     Engine& engine = simulator.model();
-    // The game confirms an ascension only past zone 100.
-    for (int zone = static_cast<int>(engine.getZoneList()->count()); zone <= 100; ++zone) engine.addZoneList(zone);
+    openZonesToAscend(engine);
     engine.addAscend(4);
     simulator.runSeconds(6);
     EXPECT_EQ(simulator.totals().ascensions, 0);  // below the threshold
@@ -352,6 +400,72 @@ TEST_F(SimulatorTest, AStalledRunWithPendingSoulsAscendsAndSpendsTheSouls) {
     engine.addAscend(30);
     simulator.runSeconds(6);
     EXPECT_EQ(simulator.totals().ascensions, 1);
+}
+
+// Souls worth less than the rule's gain wait; the longer the stall, the less
+// the player asks, so they go in the end. The souls then go to the DPS
+// ancient, levelled with every soul.
+TEST_F(SimulatorTest, SoulsWorthLittleWaitForALongerStallAndThenGoToTheDpsAncient) {
+    SimulatorOptions options = stalled(4);
+    options.soulGain = 0.25;
+    Simulator simulator(options);
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    Engine& engine = simulator.model();
+    openZonesToAscend(engine);
+    engine.addHerosoul(100);  // +1000 % DPS held
+    engine.addAscend(10);     // +100 %: a gain of 9 %, asked 25 % after 3 s, 9.4 % after 8 s
+    simulator.runSeconds(8);
+    EXPECT_EQ(simulator.totals().ascensions, 0);
+    simulator.runSeconds(4);
+    ASSERT_EQ(simulator.totals().ascensions, 1);
+    ASSERT_EQ(simulator.totals().runs.size(), 1u);
+    EXPECT_EQ(simulator.totals().runs[0].souls, 10);
+    EXPECT_EQ(simulator.totals().runs[0].highestZone, 101);
+    EXPECT_GE(simulator.totals().runs[0].endSecond, 9);
+    EXPECT_LE(simulator.totals().runs[0].endSecond, 11);
+    EXPECT_EQ(simulator.totals().ancientsSummoned, 1);
+    const int tharn = engine.ancientLevel(SimPlayer::kDpsAncientId - 1);
+    EXPECT_GT(tharn, 50);
+    EXPECT_EQ(simulator.totals().ancientLevelsBought, tharn - 1);
+    EXPECT_EQ(simulator.progress().heroSouls, 0);
+    // Nothing else was summoned.
+    EXPECT_EQ(engine.getAncientInfos()->count(), 1u);
+}
+
+// The long game on the shipped data at 5 hits a second: the player ascends as
+// progress stalls, each run reaches further than the one before, and no hour
+// passes with nothing bought and no ascension. The goal, five ascensions in
+// 72 h, is asked at its rate for the hours played, at least one.
+TEST_F(SimulatorTest, TheLongGameAscendsAndEachRunGoesFurther) {
+    if (!haveShippedData()) GTEST_SKIP() << "no shipped data yet";
+    const double hours = longGameHours();
+    SimulatorOptions options = shipped(1);
+    const MemoryHome memory;
+    options.homeDir = memory.path().empty() ? writable.path() : memory.path();
+    Simulator simulator(options);
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    simulator.runSeconds(std::lround(hours * 3600.0));
+    ASSERT_TRUE(simulator.error().empty()) << simulator.error();
+
+    const SimulatorTotals& totals = simulator.totals();
+    std::string runs;
+    for (const SimulatorRun& run : totals.runs) {
+        runs += " " + std::to_string(run.highestZone) + " (" + std::to_string(run.souls) + " souls)";
+    }
+    SCOPED_TRACE(std::to_string(hours) + " h, runs:" + runs);
+    const int asked = std::max(1, static_cast<int>(std::ceil(hours * 5.0 / 72.0 - 1e-9)));
+    EXPECT_GE(totals.ascensions, asked);
+    ASSERT_EQ(totals.runs.size(), static_cast<std::size_t>(totals.ascensions));
+    for (std::size_t run = 1; run < totals.runs.size(); ++run) {
+        EXPECT_GT(totals.runs[run].highestZone, totals.runs[run - 1].highestZone) << "run " << run + 1;
+    }
+    for (const SimulatorRun& run : totals.runs) {
+        EXPECT_GT(run.highestZone, 100);
+        EXPECT_GT(run.souls, 0);
+    }
+    EXPECT_LT(totals.longestQuietSeconds, 3600);
+    // The souls went to the DPS ancient.
+    EXPECT_GT(simulator.model().ancientLevel(SimPlayer::kDpsAncientId - 1), 0);
 }
 
 }  // namespace
