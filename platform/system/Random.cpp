@@ -1,5 +1,6 @@
 #include "platform/system/Random.h"
 
+#include <memory>
 #include <mutex>
 #include <random>
 
@@ -10,7 +11,9 @@ namespace {
 struct RandomState {
     std::mutex mutex;
     std::mt19937 engine{std::random_device{}()};
-    std::function<std::uint32_t()> source;
+    // Shared, not copied per call: a source that keeps its state inside
+    // itself (a seeded generator) moves on from one draw to the next.
+    std::shared_ptr<std::function<std::uint32_t()>> source;
 };
 
 RandomState& state() {
@@ -25,9 +28,9 @@ std::uint32_t Random::next32() {
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.source) {
         // Called unlocked, so a test source may itself use Random.
-        auto source = s.source;
+        const std::shared_ptr<std::function<std::uint32_t()>> source = s.source;
         lock.unlock();
-        return source();
+        return (*source)();
     }
     return static_cast<std::uint32_t>(s.engine());
 }
@@ -37,7 +40,7 @@ std::uint32_t Random::below(std::uint32_t n) { return next32() % (n == 0 ? 1u : 
 void Random::setSourceForTesting(std::function<std::uint32_t()> source) {
     RandomState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.source = std::move(source);
+    s.source = source ? std::make_shared<std::function<std::uint32_t()>>(std::move(source)) : nullptr;
 }
 
 }  // namespace vg

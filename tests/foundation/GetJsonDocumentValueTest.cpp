@@ -35,6 +35,12 @@ protected:
 
 }  // namespace
 
+// The shared reader needs no set-up: the first caller gets working reads.
+TEST_F(GetJsonDocumentValueTest, TheSharedReaderReadsWithoutSetUp) {
+    ASSERT_NE(GetJsonDocumentValue::getInstance(), nullptr);
+    EXPECT_EQ(GetJsonDocumentValue::getInstance()->getJsonDocumentIntValue(reply, "i", -1), 42);
+}
+
 TEST_F(GetJsonDocumentValueTest, IntValue) {
     const struct {
         const char* member;

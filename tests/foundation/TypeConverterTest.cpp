@@ -48,6 +48,14 @@ protected:
 
 }  // namespace
 
+// The shared converter needs no set-up: the first caller gets working reads.
+TEST_F(TypeConverterTest, TheSharedConverterReadsWithoutSetUp) {
+    TypeConverter* converter = TypeConverter::getInstance();
+    ASSERT_NE(converter, nullptr);
+    EXPECT_EQ(converter->getIntValue(Integer::create(7)), 7);
+    EXPECT_EQ(converter->getIntValue(nullptr), 0);
+}
+
 TEST_F(TypeConverterTest, DetermineTypeFromClassName) {
     const struct {
         const char* name;

@@ -44,6 +44,14 @@ private:
 
 }  // namespace
 
+// One table for the whole game: a price the pay configuration set is the
+// one every later caller reads.
+TEST_F(StoreItemHandleTest, EveryCallerReadsTheOneTable) {
+    StoreItemHandle::getInstance()->addStoreItem(977, 50, 40.0f);
+    EXPECT_FLOAT_EQ(StoreItemHandle::getInstance()->getStoreItemPrice(977), 40.0f);
+    EXPECT_FLOAT_EQ(StoreItemHandle::getInstance()->getStoreCurPrice(977), 20.0f);
+}
+
 TEST_F(StoreItemHandleTest, BuiltInListBeforeThePayConfiguration) {
     const struct {
         int id;

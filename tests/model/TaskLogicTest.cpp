@@ -91,6 +91,15 @@ protected:
 
 }  // namespace
 
+// One task model for the whole game: a mercenary hired through one caller
+// is counted by every later one.
+TEST_F(TaskLogicTest, EveryCallerSeesTheOneMercenaryList) {
+    const int before = taskLogic::getInstance()->getMercenaryCount();
+    script = {3, 1, 0};
+    ASSERT_NE(taskLogic::getInstance()->addOneMercenary(), nullptr);
+    EXPECT_EQ(taskLogic::getInstance()->getMercenaryCount(), before + 1);
+}
+
 TEST_F(TaskLogicTest, EmptyGameWritesOnlyTheDismissedCount) {
     EXPECT_EQ(tasks().getTaskJsonString(), R"({"taskKey":[{"deleteNum":0}]})");
     EXPECT_EQ(tasks().getMercenaryCount(), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <set>
 
 #include "platform/system/Random.h"
@@ -38,4 +39,12 @@ TEST_F(RandomTest, AnEmptySourceRestoresTheRealGenerator) {
     for (int i = 0; i < 64; ++i) seen.insert(Random::next32());
     EXPECT_GT(seen.size(), 60u);
     for (int i = 0; i < 1000; ++i) EXPECT_LT(Random::below(6), 6u);
+}
+
+// A seeded generator kept inside the source moves on from draw to draw.
+TEST_F(RandomTest, ASourceKeepingItsOwnStateMovesOn) {
+    Random::setSourceForTesting([engine = std::mt19937(1)]() mutable { return static_cast<std::uint32_t>(engine()); });
+    std::set<std::uint32_t> seen;
+    for (int i = 0; i < 16; ++i) seen.insert(Random::next32());
+    EXPECT_EQ(seen.size(), 16u);
 }
