@@ -33,8 +33,9 @@ using Clock = std::chrono::steady_clock;
 const char kControlPrefix[] = "/__control/";
 const char kDatabaseName[] = "swipequest.sqlite";
 const char kJson[] = "application/json";
-// Room for a request's head (the login query is the longest).
-constexpr std::size_t kConnectionMemory = 64 * 1024;
+// Room for a request's head (the longest the game sends, a login query or an
+// SDK login, is a few KiB): what a flood of long heads costs to read is bounded.
+constexpr std::size_t kConnectionMemory = 16 * 1024;
 // Requests waiting for a worker beyond this are answered 503 at once.
 constexpr std::size_t kMaxQueued = 4096;
 constexpr auto kWatchPeriod = std::chrono::milliseconds(200);
