@@ -46,6 +46,7 @@
 
 #include <unistd.h>
 
+#include "bench/AddressAttacks.h"
 #include "bench/LateGame.h"
 #include "model/RelicItemHandle.h"
 #include "model/base/ConfigData.h"
@@ -298,6 +299,8 @@ struct LoadServer {
         options.dataDir = dataDir;
         options.logRequests = false;
         options.maxConnectionsPerPeer = connectionsPerPeer;
+        // Every player registers from one address as the run begins.
+        options.registerBurst = 1000;
         server = std::make_unique<GameServer>(options, DeploymentSettings::load());
         port = server->start();
     }
@@ -538,8 +541,11 @@ void BM_serverUnderAttack(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    const auto kind = static_cast<benchattack::Kind>(state.range(4));
     LoadServer server(ServerOptions().maxConnectionsPerPeer);
     if (!server.started(state)) return;
+    // The peak memory of this attack alone.
+    std::ofstream("/proc/self/clear_refs") << "5";
     {
         const int port = server.port;
         std::vector<Player> players = playersOf(port, clients);
@@ -552,6 +558,7 @@ void BM_serverUnderAttack(benchmark::State& state) {
         for (auto _ : state) {
             Attackers attackers(port, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
                                 static_cast<int>(state.range(3)), "victim");
+            benchattack::AddressAttack attack(port, kind, clients);
             // Let the attack build up: every idle connection and slow sender open.
             std::this_thread::sleep_for(std::chrono::seconds(2));
             const auto start = Clock::now();
@@ -570,6 +577,7 @@ void BM_serverUnderAttack(benchmark::State& state) {
             state.counters["rss_growth_mb"] = memoryMiB("VmRSS") - rssBefore;
             state.counters["attacker_connections"] = static_cast<double>(attackers.opened());
             state.counters["guesses"] = static_cast<double>(attackers.guesses());
+            state.counters["attack_requests"] = static_cast<double>(attack.requests());
         }
         onEveryPlayer(players, [&saves](Player& player, int) {
             player.connect();
@@ -581,6 +589,7 @@ void BM_serverUnderAttack(benchmark::State& state) {
         state.counters["save_p99_ms"] = percentile(allOf(players, &Player::saveMs), 0.99);
         state.counters["save_p50_ms"] = percentile(allOf(players, &Player::saveMs), 0.50);
         state.counters["rss_peak_mb"] = memoryMiB("VmHWM");
+        state.SetLabel(benchattack::nameOf(kind));
     }
 }
 // ---- the password hash ----
@@ -606,11 +615,20 @@ void BM_passwordHash(benchmark::State& state) {
 }
 BENCHMARK(BM_passwordHash)->Arg(0)->Arg(1)->ArgName("ours")->Unit(benchmark::kMillisecond);
 
-// 1,000 idle connections and 200 slow senders; then 128 password guessers.
+// 1,000 idle connections and 200 slow senders; then 128 password guessers;
+// then each attack on what players share (bench/AddressAttacks.h).
 BENCHMARK(BM_serverUnderAttack)
-    ->Args({16, 1000, 200, 0})
-    ->Args({16, 0, 0, 128})
-    ->ArgNames({"clients", "idle", "slow", "guessers"})
+    ->Args({16, 1000, 200, 0, 0})
+    ->Args({16, 0, 0, 128, 0})
+    ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::SharedIdle)})
+    ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::SharedMadeUpNames)})
+    ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::PlayerGuessers)})
+    ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::FullTable)})
+    ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::Registrations)})
+    ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::HeadFlood)})
+    ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::Pipelined)})
+    ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::Spray)})
+    ->ArgNames({"clients", "idle", "slow", "guessers", "attack"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

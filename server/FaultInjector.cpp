@@ -119,6 +119,11 @@ std::optional<FaultInjector::Rule> FaultInjector::parseJsonRule(const std::strin
     return rule;
 }
 
+bool FaultInjector::any() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !rules_.empty();
+}
+
 bool FaultInjector::applies(const Rule& rule, const std::string& endpoint) {
     if (!rule.path.empty() && rule.path != endpoint) return false;
     switch (rule.kind) {

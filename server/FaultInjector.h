@@ -55,6 +55,9 @@ public:
     // rule that applies to it.
     Plan take(const std::string& endpoint);
 
+    // Whether any rule is set.
+    bool any();
+
     // Waits `ms`, or less when stop() is called meanwhile.
     void sleep(int ms);
     void stop();

@@ -37,6 +37,7 @@ const char kTextNoDiamonds[] = "Not enough diamonds";
 const char kTextNoNickname[] = "Please set a nickname first";
 const char kTextServerError[] = "Server error";
 const char kTextTooManyLogins[] = "Too many failed logins: please try again later";
+const char kTextTooManyRequests[] = "Too many requests from your network: please try again later";
 
 // Longer than any name an account can have (registration allows 64 bytes).
 constexpr std::size_t kMaxUsernameBytes = 64;
@@ -150,12 +151,34 @@ GameEndpoints::GameEndpoints(ServerStore& store, const ServerOptions& options, S
       hasher_(hasher),
       decoyHash_(hasher.hash("decoy")),
       throttle_({options.loginFreeFailures, options.loginLockFailures, options.loginLockSeconds},
-                {options.peerFreeFailures, options.peerLockFailures, options.loginLockSeconds}) {}
+                {options.accountFreeFailures, options.accountLockFailures, options.loginLockSeconds}) {}
 
 bool GameEndpoints::knows(const std::string& method, const std::string& endpoint) {
     for (const auto& route : kRoutes)
         if (endpoint == route.endpoint && method == route.method) return true;
     return false;
+}
+
+bool GameEndpoints::carriesSession(const std::string& endpoint) {
+    for (const char* name : {"getData.php", "getReward.php", "saveData.php", "buyDiamond.php", "setNick.php",
+                             "getRank.php", "sendMessage.php", "getBarrage.php", "savePurchase.php", "getStatus.php",
+                             "activity.php"})
+        if (endpoint == name) return true;
+    return false;
+}
+
+Reply GameEndpoints::tooOften(const std::string& method, const std::string& endpoint) {
+    if (knows(method, endpoint) && (endpoint == "login.php" || endpoint == "register.php" || endpoint == "3rd_login.php"))
+        return loginFailure("1", "Too Many", kTextTooManyRequests);
+    Reply reply;
+    reply.status = 503;
+    reply.body = "{}";
+    return reply;
+}
+
+bool GameEndpoints::loginGoesFirst(const FormFields& fields, const std::string& peer) {
+    const auto username = fields.value("username");
+    return username && throttle_.known(username->substr(0, kMaxUsernameBytes), peer);
 }
 
 Reply GameEndpoints::handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan,
@@ -244,8 +267,9 @@ Reply GameEndpoints::login(const Call& call) {
     // Names longer than any account's are counted by their start, so the
     // counts stay small whatever is sent.
     const std::string name = username->substr(0, kMaxUsernameBytes);
-    const auto started = LoginThrottle::Clock::now();
-    if (const auto wait = throttle_.wait(name, call.peer, started); wait > LoginThrottle::Clock::duration::zero()) {
+    // Counted before the hash, so tries sent side by side get none extra.
+    if (const auto wait = throttle_.attempt(name, call.peer, LoginThrottle::Clock::now());
+        wait > LoginThrottle::Clock::duration::zero()) {
         // Answered late, holding no thread, so a guesser cannot even learn
         // of the lock at full speed.
         Reply refused = loginFailure("1", "Locked", kTextTooManyLogins);
@@ -258,11 +282,10 @@ Reply GameEndpoints::login(const Call& call) {
     // taken does not tell which names exist.
     const bool verified = hasher_.verify(*password, account ? account->passwordHash : decoyHash_);
     if (!account || !verified) {
-        throttle_.failed(name, call.peer, started);
         return account ? loginFailure("1", "Password Fail", "Wrong password")
                        : loginFailure("1", "No Exist", "No such account");
     }
-    throttle_.succeeded(name);
+    throttle_.succeeded(name, call.peer);
     return loginSuccess(account->accountId);
 }
 
@@ -278,6 +301,8 @@ Reply GameEndpoints::registerAccount(const Call& call) {
     if (hash.empty()) return loginFailure("3", "Error", kTextServerError);
     const auto accountId = store_.createAccount(*username, hash, options_.initialDiamonds, now());
     if (!accountId) return loginFailure("1", "Exist", "The account already exists");
+    // Its first address: a correct login from there is never held back.
+    throttle_.succeeded(username->substr(0, kMaxUsernameBytes), call.peer);
     return loginSuccess(*accountId);
 }
 

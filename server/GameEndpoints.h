@@ -39,6 +39,14 @@ public:
 
     // Whether `method` ("GET" or "POST") and `endpoint` name a game request.
     static bool knows(const std::string& method, const std::string& endpoint);
+    // Whether requests to `endpoint` carry a session token (the others are
+    // rate-limited per address before they run).
+    static bool carriesSession(const std::string& endpoint);
+    // The answer to a request its address sent too often.
+    static Reply tooOften(const std::string& method, const std::string& endpoint);
+    // Whether a login's account logged in from `peer` before: such logins
+    // are hashed ahead of the others.
+    bool loginGoesFirst(const FormFields& fields, const std::string& peer);
     // Answers one request; `plan` carries the faults that change a reply,
     // `peer` the sender's address (failed logins are counted by it).
     Reply handle(const std::string& endpoint, const FormFields& fields, const FaultInjector::Plan& plan,

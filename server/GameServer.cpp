@@ -3,8 +3,11 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include "server/GameEndpoints.h"
 #include "server/PasswordHasher.h"
 #include "server/PayConfig.h"
+#include "server/RequestGate.h"
 #include "server/ServerStore.h"
 #include "server/TextCheck.h"
 #include "server/WordFilter.h"
@@ -29,10 +33,9 @@ using Clock = std::chrono::steady_clock;
 const char kControlPrefix[] = "/__control/";
 const char kDatabaseName[] = "swipequest.sqlite";
 const char kJson[] = "application/json";
-// Threads that only move bytes: the work is done by the pools.
-constexpr unsigned kIoThreads = 2;
-// Room for a request's head (the login query is the longest).
-constexpr std::size_t kConnectionMemory = 64 * 1024;
+// Room for a request's head (the longest the game sends, a login query or an
+// SDK login, is a few KiB): what a flood of long heads costs to read is bounded.
+constexpr std::size_t kConnectionMemory = 16 * 1024;
 // Requests waiting for a worker beyond this are answered 503 at once.
 constexpr std::size_t kMaxQueued = 4096;
 constexpr auto kWatchPeriod = std::chrono::milliseconds(200);
@@ -51,13 +54,28 @@ std::string addressText(const sockaddr* address) {
 
 bool isLoginEndpoint(const std::string& endpoint) { return endpoint == "login.php" || endpoint == "register.php"; }
 
+// Requests that touch no store: answered on the network thread itself.
+bool answeredInPlace(const std::string& method, const std::string& endpoint) {
+    return method == "GET" && (endpoint == "getTime.php" || endpoint == "purchase_check/pay_config.json");
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
 
 // One open connection, for its request deadline (0: none, a request of its
 // own is being answered).
 struct GameServer::Connection {
     int fd = -1;
+    std::string peer;
     std::atomic<std::int64_t> deadline{0};
+    // Since when it waits for a request (its opening or its last answer's
+    // end); 0 while a request is under way.
+    std::atomic<std::int64_t> idleSince{0};
+    bool closing = false;  // under connectionsMutex_: closed to make room
 };
 
 // One request from its first line to its answer.
@@ -69,6 +87,7 @@ struct GameServer::Exchange {
     std::string path;  // as sent, no query
     std::string peer;
     std::string contentType;
+    std::string host;
     std::string body;
     std::size_t buffered = 0;  // body bytes counted against the shared budget
     bool headersSeen = false;
@@ -91,6 +110,7 @@ struct GameServer::Callbacks {
         const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         if (info && info->socket_context) {
             exchange->connection = static_cast<Connection*>(info->socket_context);
+            exchange->connection->idleSince = 0;
             exchange->connection->deadline = ticks(Clock::now() + std::chrono::seconds(server->options_.requestSeconds));
         }
         return exchange;
@@ -104,14 +124,32 @@ struct GameServer::Callbacks {
             auto open = std::make_unique<Connection>();
             const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             open->fd = info ? info->connect_fd : -1;
+            const auto* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            open->peer = addressText(address ? address->client_addr : nullptr);
+            const auto now = Clock::now();
+            open->idleSince = ticks(now);
             // The first request's head must come as promptly as any other's.
-            open->deadline = ticks(Clock::now() + std::chrono::seconds(server->options_.requestSeconds));
+            open->deadline = ticks(now + std::chrono::seconds(server->options_.requestSeconds));
             *socketContext = open.get();
+            const std::string peer = open->peer;
             server->connections_.emplace(open.get(), std::move(open));
+            ++server->liveConnections_;
+            // A full address or table makes room by closing the connection
+            // idle the longest (players who share an address keep theirs
+            // busy); when none is idle, the newest one itself.
+            if (++server->livePerPeer_[peer] > server->options_.maxConnectionsPerPeer) server->closeOldestIdle(&peer);
+            if (server->liveConnections_ > server->connectionTable_) server->closeOldestIdle(nullptr);
         } else {
             // Called before the socket is closed, so the watcher, which
             // holds this lock, only ever cuts a socket that is still ours.
-            server->connections_.erase(static_cast<Connection*>(*socketContext));
+            auto* open = static_cast<Connection*>(*socketContext);
+            if (open && !open->closing) {
+                --server->liveConnections_;
+                if (const auto found = server->livePerPeer_.find(open->peer);
+                    found != server->livePerPeer_.end() && --found->second <= 0)
+                    server->livePerPeer_.erase(found);
+            }
+            server->connections_.erase(open);
             *socketContext = nullptr;
         }
     }
@@ -124,9 +162,12 @@ struct GameServer::Callbacks {
         server->bufferedBodies_ -= exchange->buffered;
         // The next request on a kept-alive connection: after an idle wait
         // (ended by the library) and its own deadline.
-        if (exchange->connection)
-            exchange->connection->deadline = ticks(
-                Clock::now() + std::chrono::seconds(server->options_.idleSeconds + server->options_.requestSeconds));
+        if (exchange->connection) {
+            const auto now = Clock::now();
+            exchange->connection->deadline =
+                ticks(now + std::chrono::seconds(server->options_.idleSeconds + server->options_.requestSeconds));
+            exchange->connection->idleSince = ticks(now);
+        }
         // The path only: queries and bodies carry passwords and tokens.
         if (server->options_.logRequests && exchange->headersSeen) {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - exchange->started);
@@ -179,6 +220,8 @@ struct GameServer::Callbacks {
             exchange.peer = addressText(info ? info->client_addr : nullptr);
             const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
             exchange.contentType = type ? type : "";
+            const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
+            exchange.host = host ? host : "";
             // Refused before any of the body is read.
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -221,20 +264,29 @@ struct GameServer::Callbacks {
             const std::string endpoint = exchange.path.rfind(server->basePath_, 0) == 0
                                              ? exchange.path.substr(server->basePath_.size())
                                              : std::string();
-            WorkerPool& pool = isLoginEndpoint(endpoint) ? *server->hashers_ : *server->workers_;
-            MHD_suspend_connection(connection);
-            Exchange* lent = &exchange;
-            const bool posted = pool.post([server, lent, connection] {
-                server->serve(*lent);
-                server->giveBack(connection, lent->started + std::chrono::milliseconds(lent->delayMs));
-            });
-            if (!posted) {
-                exchange.status = 503;
-                exchange.reply = "{}";
-                exchange.closeAfter = true;
-                MHD_resume_connection(connection);
+            if (answeredInPlace(exchange.method, endpoint) && !server->faults_.any()) {
                 --server->inFlight_;
+                const auto reply = server->endpoints_->handle(endpoint, FormFields(), FaultInjector::Plan(), exchange.peer);
+                return answer(connection, exchange, reply.status, reply.body, reply.contentType, false);
             }
+            const auto now = Clock::now();
+            const RequestGate::Turn turn = server->gate_->admit(endpoint, exchange.peer, now);
+            if (turn.refused) {
+                --server->inFlight_;
+                const auto reply = GameEndpoints::tooOften(exchange.method, endpoint);
+                return answer(connection, exchange, reply.status, reply.body, reply.contentType, true);
+            }
+            MHD_suspend_connection(connection);
+            if (turn.wait > Clock::duration::zero()) {
+                // Its turn comes later; meanwhile it holds no thread.
+                std::lock_guard<std::mutex> lock(server->watchMutex_);
+                const auto at = now + turn.wait;
+                const bool first = server->waiting_.empty() || at < server->waiting_.begin()->first;
+                server->waiting_.emplace(at, std::make_pair(connection, &exchange));
+                if (first) server->watchWake_.notify_all();
+                return MHD_YES;
+            }
+            server->dispatch(connection, exchange);
             return MHD_YES;
         }
 
@@ -292,9 +344,106 @@ GameServer::GameServer(ServerOptions options, const DeploymentSettings& settings
     control_ = std::make_unique<ControlEndpoint>(*store_, faults_);
     workers_ = std::make_unique<WorkerPool>(static_cast<std::size_t>(options_.workerThreads), kMaxQueued);
     hashers_ = std::make_unique<WorkerPool>(static_cast<std::size_t>(options_.hashThreads), kMaxQueued);
+    gate_ = std::make_unique<RequestGate>(options_);
 }
 
 GameServer::~GameServer() { stop(); }
+
+long GameServer::raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? 1L << 20 : static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1L << 30));
+}
+
+int GameServer::connectionTableSize(int asked, long openFileLimit) {
+    const long room = openFileLimit - kFileReserve - static_cast<long>(kClosingSlack);
+    return static_cast<int>(std::max(1L, std::min(static_cast<long>(asked), room)));
+}
+
+unsigned GameServer::networkThreads(int asked) {
+    if (asked > 0) return static_cast<unsigned>(asked);
+    return std::max(2u, std::thread::hardware_concurrency());
+}
+
+bool GameServer::isOwnHost(const std::string& host, const std::string& listenHost) {
+    std::string name = lowered(host);
+    // "[::1]:8765", "localhost:8765", "127.0.0.1"
+    if (!name.empty() && name.front() == '[') {
+        const auto close = name.find(']');
+        if (close == std::string::npos) return false;
+        const std::string rest = name.substr(close + 1);
+        if (!rest.empty() && (rest[0] != ':' || rest.find_first_not_of("0123456789", 1) != std::string::npos))
+            return false;
+        name = name.substr(1, close - 1);
+    } else if (const auto colon = name.find(':'); colon != std::string::npos) {
+        if (name.find_first_not_of("0123456789", colon + 1) != std::string::npos) return false;
+        name.erase(colon);
+    }
+    if (name.empty()) return false;
+    if (name == "localhost" || name == lowered(listenHost)) return true;
+    // A loopback address written as one, not a name that merely starts so.
+    in6_addr v6{};
+    in_addr v4{};
+    if (::inet_pton(AF_INET, name.c_str(), &v4) == 1) return isLoopback(name);
+    if (::inet_pton(AF_INET6, name.c_str(), &v6) == 1) return isLoopback(name);
+    return false;
+}
+
+bool GameServer::closeOldestIdle(const std::string* peer) {
+    Connection* oldest = nullptr;
+    std::int64_t oldestSince = 0;
+    for (const auto& entry : connections_) {
+        Connection& open = *entry.second;
+        const std::int64_t since = open.idleSince;
+        if (open.closing || since == 0 || (peer && open.peer != *peer)) continue;
+        if (!oldest || since < oldestSince) {
+            oldest = &open;
+            oldestSince = since;
+        }
+    }
+    if (!oldest) return false;
+    oldest->closing = true;
+    --liveConnections_;
+    if (const auto found = livePerPeer_.find(oldest->peer); found != livePerPeer_.end() && --found->second <= 0)
+        livePerPeer_.erase(found);
+    // The library sees the end of the stream and closes it.
+    if (oldest->fd >= 0) ::shutdown(oldest->fd, SHUT_RDWR);
+    return true;
+}
+
+void GameServer::dispatch(MHD_Connection* connection, Exchange& exchange) {
+    const std::string endpoint =
+        exchange.path.rfind(basePath_, 0) == 0 ? exchange.path.substr(basePath_.size()) : std::string();
+    const bool login = isLoginEndpoint(endpoint);
+    WorkerPool& pool = login ? *hashers_ : *workers_;
+    // Accounts logging in from where they logged in before are hashed
+    // first, so a spray of guesses from fresh addresses does not hold them.
+    bool first = false;
+    if (endpoint == "login.php") {
+        const auto query = exchange.target.find('?');
+        first = query != std::string::npos &&
+                endpoints_->loginGoesFirst(FormFields::parse(exchange.target.substr(query + 1)), exchange.peer);
+    }
+    Exchange* lent = &exchange;
+    const bool posted = pool.post(
+        [this, lent, connection] {
+            serve(*lent);
+            giveBack(connection, lent->started + std::chrono::milliseconds(lent->delayMs));
+        },
+        first);
+    if (!posted) {
+        exchange.status = 503;
+        exchange.reply = "{}";
+        exchange.closeAfter = true;
+        MHD_resume_connection(connection);
+        --inFlight_;
+    }
+}
 
 int GameServer::start() {
     if (daemon_) return port_;
@@ -311,14 +460,18 @@ int GameServer::start() {
     const bool ipv6 = found->ai_family == AF_INET6;
     freeaddrinfo(found);
 
+    // The limit the system allows, less a reserve for everything else.
+    connectionTable_ = connectionTableSize(options_.maxConnections, raiseOpenFileLimit());
     unsigned int flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     if (ipv6) flags |= MHD_USE_IPv6;
     daemon_ = MHD_start_daemon(
         flags, static_cast<std::uint16_t>(options_.port), nullptr, nullptr, &Callbacks::request, this,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
-        MHD_OPTION_THREAD_POOL_SIZE, kIoThreads,
-        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(options_.maxConnections),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options_.maxConnectionsPerPeer),
+        MHD_OPTION_THREAD_POOL_SIZE, networkThreads(options_.networkThreads),
+        // The caps per address and in all are kept by closing idle
+        // connections (connectionChanged); the library refuses only past
+        // the room for those still closing.
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(connectionTable_ + kClosingSlack),
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options_.idleSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         // A burst of new connections is queued, not dropped.
@@ -380,6 +533,19 @@ void GameServer::watchDeadlines() {
             delayed_.erase(delayed_.begin());
             --inFlight_;
         }
+        while (!waiting_.empty() && (waiting_.begin()->first <= now || stopping_)) {
+            const auto [connection, exchange] = waiting_.begin()->second;
+            waiting_.erase(waiting_.begin());
+            if (stopping_) {
+                exchange->status = 503;
+                exchange->reply = "{}";
+                exchange->closeAfter = true;
+                MHD_resume_connection(connection);
+                --inFlight_;
+            } else {
+                dispatch(connection, *exchange);
+            }
+        }
         if (now >= nextSweep) {
             nextSweep = now + kWatchPeriod;
             const std::int64_t nowTicks = ticks(now);
@@ -395,6 +561,7 @@ void GameServer::watchDeadlines() {
         }
         auto wakeAt = nextSweep;
         if (!delayed_.empty() && delayed_.begin()->first < wakeAt) wakeAt = delayed_.begin()->first;
+        if (!waiting_.empty() && waiting_.begin()->first < wakeAt) wakeAt = waiting_.begin()->first;
         watchWake_.wait_until(wait, wakeAt);
     }
 }
@@ -425,9 +592,13 @@ void GameServer::serve(Exchange& exchange) {
 
 void GameServer::serveControl(Exchange& exchange) {
     // Loopback peers only, and JSON only: a web page cannot send that type
-    // across origins without a preflight this server never answers.
+    // across origins without a preflight this server never answers. Its own
+    // host names only: a page that points another name at 127.0.0.1 sends
+    // that name.
+    const std::string mediaType = lowered(exchange.contentType.substr(0, exchange.contentType.find(';')));
     if (!options_.enableControl || !isLoopback(exchange.peer) || exchange.method != "POST" ||
-        exchange.contentType.rfind("application/json", 0) != 0) {
+        mediaType.substr(0, mediaType.find_last_not_of(" \t") + 1) != "application/json" ||
+        !isOwnHost(exchange.host, options_.host)) {
         exchange.status = 403;
         exchange.reply = R"({"ok":false,"error":"control is not available"})";
         return;

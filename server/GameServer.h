@@ -21,6 +21,7 @@ class ControlEndpoint;
 class GameEndpoints;
 class PasswordHasher;
 class PayConfig;
+class RequestGate;
 class ServerStore;
 class WordFilter;
 class WorkerPool;
@@ -58,6 +59,25 @@ public:
 
     // Bodies beyond this are refused, whether sent with a length or chunked.
     static constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+    // Open files kept for everything but connections (the database and its
+    // log, the listening socket, the network threads' own).
+    static constexpr int kFileReserve = 256;
+    // Connections the library may hold beyond the table while the ones
+    // closed to make room are still going.
+    static constexpr int kClosingSlack = 256;
+
+    // Raises this process's open-file limit to its hard limit; returns the
+    // limit now in force.
+    static long raiseOpenFileLimit();
+    // Connections the server keeps open at most: the asked-for number, less
+    // what the open-file limit cannot hold beside its reserve.
+    static int connectionTableSize(int asked, long openFileLimit);
+    // Threads that read and write the connections: the asked-for number, or
+    // one per processor when 0.
+    static unsigned networkThreads(int asked);
+    // Whether a request's Host header names this server: its own listening
+    // name, "localhost" or a loopback address, with or without a port.
+    static bool isOwnHost(const std::string& host, const std::string& listenHost);
 
 private:
     struct Exchange;
@@ -73,6 +93,12 @@ private:
     void watchDeadlines();
     // Gives the answer of a request back to its connection, now or at `at`.
     void giveBack(MHD_Connection* connection, std::chrono::steady_clock::time_point at);
+    // Hands a suspended request to its pool (at once, or from the watcher
+    // when its turn comes).
+    void dispatch(MHD_Connection* connection, Exchange& exchange);
+    // Closes the open connection idle the longest (of `peer` only, when
+    // given); under connectionsMutex_. False when every one is busy.
+    bool closeOldestIdle(const std::string* peer);
 
     ServerOptions options_;
     std::string basePath_;
@@ -85,6 +111,7 @@ private:
     std::unique_ptr<ControlEndpoint> control_;
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<WorkerPool> hashers_;
+    std::unique_ptr<RequestGate> gate_;
     MHD_Daemon* daemon_ = nullptr;
     int port_ = 0;
 
@@ -96,10 +123,16 @@ private:
 
     std::mutex connectionsMutex_;
     std::unordered_map<Connection*, std::unique_ptr<Connection>> connections_;
+    // Open connections not being closed, in all and per address.
+    int liveConnections_ = 0;
+    std::unordered_map<std::string, int> livePerPeer_;
+    int connectionTable_ = 0;
     std::mutex watchMutex_;
     std::condition_variable watchWake_;
     bool watchStop_ = false;
     // Answers held back until their time, by connection.
     std::multimap<std::chrono::steady_clock::time_point, MHD_Connection*> delayed_;
+    // Requests waiting for their turn before they run.
+    std::multimap<std::chrono::steady_clock::time_point, std::pair<MHD_Connection*, Exchange*>> waiting_;
     std::thread watcher_;
 };

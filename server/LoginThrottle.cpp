@@ -2,30 +2,20 @@
 
 #include <algorithm>
 
-namespace {
+LoginThrottle::LoginThrottle(Policy pair, Policy account)
+    : pairPolicy_(pair), accountPolicy_(account), pairs_(kMaxEntries), accounts_(kMaxEntries), known_(kMaxEntries) {}
 
-// Past this many names or addresses, old counts are dropped first.
-constexpr std::size_t kMaxEntries = 100000;
-
-}  // namespace
-
-LoginThrottle::LoginThrottle(Policy account, Policy peer) : accountPolicy_(account), peerPolicy_(peer) {}
-
-LoginThrottle::Clock::duration LoginThrottle::remaining(const Table& table, const std::string& key,
-                                                        Clock::time_point now) {
-    const auto found = table.find(key);
-    if (found == table.end() || found->second.blockedUntil <= now) return Clock::duration::zero();
-    return found->second.blockedUntil - now;
+std::string LoginThrottle::pairKey(const std::string& account, const std::string& peer) {
+    // An address holds no line feed, so the key names one pair.
+    return peer + '\n' + account;
 }
 
-LoginThrottle::Clock::duration LoginThrottle::wait(const std::string& account, const std::string& peer,
-                                                   Clock::time_point now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::max(remaining(accounts_, account, now), remaining(peers_, peer, now));
+LoginThrottle::Clock::duration LoginThrottle::remaining(const Entry* entry, Clock::time_point now) {
+    if (!entry || entry->blockedUntil <= now) return Clock::duration::zero();
+    return entry->blockedUntil - now;
 }
 
-void LoginThrottle::count(Table& table, const std::string& key, const Policy& policy, Clock::time_point now) {
-    Entry& entry = table[key];
+void LoginThrottle::count(Entry& entry, const Policy& policy, Clock::time_point now) {
     const auto lock = std::chrono::seconds(policy.lockSeconds);
     // A count that has rested as long as a lock since its last failure or
     // the end of its wait starts again.
@@ -41,29 +31,41 @@ void LoginThrottle::count(Table& table, const std::string& key, const Policy& po
     }
 }
 
-void LoginThrottle::failed(const std::string& account, const std::string& peer, Clock::time_point now) {
+LoginThrottle::Clock::duration LoginThrottle::attempt(const std::string& account, const std::string& peer,
+                                                      Clock::time_point now) {
     std::lock_guard<std::mutex> lock(mutex_);
-    prune(accounts_, accountPolicy_, now);
-    prune(peers_, peerPolicy_, now);
-    count(accounts_, account, accountPolicy_, now);
-    count(peers_, peer, peerPolicy_, now);
+    const std::string key = pairKey(account, peer);
+    if (const auto left = waitOf(key, account, now); left > Clock::duration::zero()) return left;
+    const bool fromKnown = known_.find(key) != nullptr;
+    count(pairs_.touch(key), pairPolicy_, now);
+    if (!fromKnown) count(accounts_.touch(account), accountPolicy_, now);
+    return Clock::duration::zero();
 }
 
-void LoginThrottle::succeeded(const std::string& account) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    accounts_.erase(account);
+LoginThrottle::Clock::duration LoginThrottle::waitOf(const std::string& key, const std::string& account,
+                                                     Clock::time_point now) {
+    const bool fromKnown = known_.find(key) != nullptr;
+    return std::max(remaining(pairs_.find(key), now),
+                    fromKnown ? Clock::duration::zero() : remaining(accounts_.find(account), now));
 }
 
-void LoginThrottle::prune(Table& table, const Policy& policy, Clock::time_point now) {
-    if (table.size() < kMaxEntries) return;
-    const auto lock = std::chrono::seconds(policy.lockSeconds);
-    for (auto it = table.begin(); it != table.end();) {
-        if (now - std::max(it->second.last, it->second.blockedUntil) >= lock)
-            it = table.erase(it);
-        else
-            ++it;
-    }
-    // Still full: an attack from very many names; forget them all rather
-    // than grow without bound.
-    if (table.size() >= kMaxEntries) table.clear();
+LoginThrottle::Clock::duration LoginThrottle::wait(const std::string& account, const std::string& peer,
+                                                   Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waitOf(pairKey(account, peer), account, now);
+}
+
+void LoginThrottle::succeeded(const std::string& account, const std::string& peer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string key = pairKey(account, peer);
+    pairs_.erase(key);
+    // The try was counted against the name as from an unknown address.
+    if (!known_.find(key))
+        if (Entry* entry = accounts_.find(account); entry && entry->failures > 0) --entry->failures;
+    known_.touch(key) = true;
+}
+
+bool LoginThrottle::known(const std::string& account, const std::string& peer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return known_.find(pairKey(account, peer)) != nullptr;
 }

@@ -29,13 +29,17 @@ std::string ServerOptions::usage() {
            "  --max-connections-per-peer N  from one address (default 64)\n"
            "  --idle-seconds N        close a kept-alive connection idle this long (default 5)\n"
            "  --request-seconds N     a request's head and body must arrive within N s (default 10)\n"
+           "  --network-threads N     threads reading the connections (default: one per processor)\n"
+           "  --register-burst N      registrations from one address at once (default 10)\n"
+           "  --register-seconds N    then one per N s from that address (default 6)\n"
+           "  --peer-requests-per-second N  requests without a session from one address (default 100)\n"
            "  --max-buffered-mib N    request bodies held at once, in MiB (default 256)\n"
            "  --worker-threads N      threads running requests (default 16)\n"
            "  --hash-threads N        threads hashing passwords (default 4)\n"
-           "  --login-free-failures N failed logins per account before waits (default 5)\n"
-           "  --login-lock-failures N failed logins per account that lock it (default 10)\n"
-           "  --peer-free-failures N  the same per peer address (default 20)\n"
-           "  --peer-lock-failures N  (default 100)\n"
+           "  --login-free-failures N failed logins per account and address before waits (default 5)\n"
+           "  --login-lock-failures N failed logins per account and address that lock them (default 10)\n"
+           "  --account-free-failures N  the same per account from unknown addresses (default 20)\n"
+           "  --account-lock-failures N  (default 100)\n"
            "  --login-lock-seconds N  how long a lock lasts (default 900)\n";
 }
 
@@ -65,13 +69,17 @@ std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const ar
         {"--max-connections-per-peer", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.maxConnectionsPerPeer); }},
         {"--idle-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 3600, options.idleSeconds); }},
         {"--request-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 3600, options.requestSeconds); }},
+        {"--network-threads", [&](const std::string& v) { return TextCheck::toInt(v, 0, 256, options.networkThreads); }},
+        {"--register-burst", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.registerBurst); }},
+        {"--register-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 0, 86400, options.registerSeconds); }},
+        {"--peer-requests-per-second", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.peerRequestsPerSecond); }},
         {"--max-buffered-mib", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxBufferedMiB); }},
         {"--worker-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.workerThreads); }},
         {"--hash-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.hashThreads); }},
         {"--login-free-failures", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.loginFreeFailures); }},
         {"--login-lock-failures", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.loginLockFailures); }},
-        {"--peer-free-failures", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.peerFreeFailures); }},
-        {"--peer-lock-failures", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.peerLockFailures); }},
+        {"--account-free-failures", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.accountFreeFailures); }},
+        {"--account-lock-failures", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.accountLockFailures); }},
         {"--login-lock-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 86400 * 7, options.loginLockSeconds); }},
     };
     const std::map<std::string, std::function<void()>> flags = {

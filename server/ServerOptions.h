@@ -48,19 +48,28 @@ public:
     int maxConnectionsPerPeer = 64;
     int idleSeconds = 5;
     int requestSeconds = 10;
+    // Threads reading and writing the connections; 0: one per processor.
+    int networkThreads = 0;
+    // Per address: registrations, registerBurst at once and then one every
+    // registerSeconds (a few more are delayed, the rest refused); requests
+    // that carry no session, peerRequestsPerSecond a second.
+    int registerBurst = 10;
+    int registerSeconds = 6;
+    int peerRequestsPerSecond = 100;
     // Body bytes all requests together may hold while they arrive and run.
     int maxBufferedMiB = 256;
     // Threads that run requests, and those that hash passwords (logins
     // and registrations wait for these and hold nothing else).
     int workerThreads = 16;
     int hashThreads = 4;
-    // Failed logins: per account name, free tries, then waits doubling
-    // from 1 s, and a lock of loginLockSeconds at loginLockFailures; the
-    // same per peer address with its own counts.
+    // Failed logins: per account name and address, free tries, then waits
+    // doubling from 1 s, and the longest wait (loginLockSeconds) at
+    // loginLockFailures; the same per account name with its own counts for
+    // tries from addresses the account never logged in from.
     int loginFreeFailures = 5;
     int loginLockFailures = 10;
-    int peerFreeFailures = 20;
-    int peerLockFailures = 100;
+    int accountFreeFailures = 20;
+    int accountLockFailures = 100;
     int loginLockSeconds = 900;
     // Fault rules in the text form of FaultInjector::parseRule.
     std::vector<std::string> faults;

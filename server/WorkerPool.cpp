@@ -14,11 +14,11 @@ WorkerPool::~WorkerPool() {
     for (auto& thread : threads_) thread.join();
 }
 
-bool WorkerPool::post(std::function<void()> job) {
+bool WorkerPool::post(std::function<void()> job, bool first) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_ || jobs_.size() >= maxQueued_) return false;
-        jobs_.push_back(std::move(job));
+        if (stopping_ || jobs_.size() + firstJobs_.size() >= maxQueued_) return false;
+        (first ? firstJobs_ : jobs_).push_back(std::move(job));
     }
     wake_.notify_one();
     return true;
@@ -29,10 +29,11 @@ void WorkerPool::run() {
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty() || !firstJobs_.empty(); });
+            auto& from = firstJobs_.empty() ? jobs_ : firstJobs_;
+            if (from.empty()) return;
+            job = std::move(from.front());
+            from.pop_front();
         }
         job();
     }

@@ -20,14 +20,16 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // False (and the job is dropped) when the queue is full.
-    bool post(std::function<void()> job);
+    // False (and the job is dropped) when the queue is full. A job posted
+    // `first` runs before every job posted without it.
+    bool post(std::function<void()> job, bool first = false);
 
 private:
     void run();
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::deque<std::function<void()>> firstJobs_;
     std::deque<std::function<void()>> jobs_;
     std::size_t maxQueued_;
     bool stopping_ = false;

@@ -218,14 +218,18 @@ TEST_F(AbuseTest, RepeatedFailedLoginsWaitThenLockUntilTheLockEnds) {
     EXPECT_EQ(member(loginUser("olga", "secret"), "errorcode"), "0");
 }
 
-TEST_F(AbuseTest, OnePeerGuessingManyNamesIsLocked) {
+// Guesses from one address hold back that address's tries of the guessed
+// names, never another account's correct login from it.
+TEST_F(AbuseTest, OnePeerGuessingManyNamesLocksOnlyThoseNames) {
     restart([](ServerOptions& options) {
-        options.peerFreeFailures = 3;
-        options.peerLockFailures = 4;
+        options.loginFreeFailures = 1;
+        options.loginLockFailures = 2;
     });
     registerUser("olga", "secret");
-    for (int i = 0; i < 4; ++i) loginUser("guess" + std::to_string(i), "wrong");
-    EXPECT_EQ(member(loginUser("olga", "secret"), "errorstr"), "Locked");
+    for (int i = 0; i < 4; ++i)
+        for (int n = 0; n < 2; ++n) loginUser("guess" + std::to_string(i), "wrong");
+    EXPECT_EQ(member(loginUser("guess0", "wrong"), "errorstr"), "Locked");
+    EXPECT_EQ(member(loginUser("olga", "secret"), "errorcode"), "0");
 }
 
 // The time a login takes does not tell whether the name exists.
@@ -252,8 +256,8 @@ TEST_F(AbuseTest, ParallelGuessersLeaveSavesAlone) {
         options.passwordIterations = 20000;
         options.hashThreads = 2;
         options.maxConnectionsPerPeer = 1000;
-        options.peerFreeFailures = 1000000;
-        options.peerLockFailures = 1000000;
+        options.accountFreeFailures = 1000000;
+        options.accountLockFailures = 1000000;
         options.loginFreeFailures = 1000000;
         options.loginLockFailures = 1000000;
     });

@@ -84,6 +84,10 @@ protected:
         options.passwordIterations = 1000;
         options.enableControl = true;
         options.logRequests = false;
+        // Tests send many registrations and requests from 127.0.0.1 in a
+        // moment; the tests of these rates set their own.
+        options.registerBurst = 100000;
+        options.peerRequestsPerSecond = 100000;
         return options;
     }
 

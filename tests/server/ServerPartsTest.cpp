@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "platform/base/RapidJson.h"
 #include "server/FormFields.h"
 #include "server/GameServer.h"
@@ -9,6 +14,7 @@
 #include "server/ServerOptions.h"
 #include "server/TextCheck.h"
 #include "server/WordFilter.h"
+#include "server/WorkerPool.h"
 
 namespace {
 
@@ -78,45 +84,79 @@ TEST(TextCheckTest, PrintableEscapesWhatATerminalWouldObey) {
     for (const auto& c : cases) EXPECT_EQ(TextCheck::printable(c.text), c.logged);
 }
 
-TEST(LoginThrottleTest, FailuresWaitLongerThenLockAndPeersCountApart) {
+TEST(LoginThrottleTest, FailuresWaitLongerPerAddressAndNeverHoldBackKnownAddresses) {
     using Clock = LoginThrottle::Clock;
     using std::chrono::seconds;
     LoginThrottle throttle({3, 6, 30}, {5, 8, 60});
     auto waitOf = [&](const std::string& account, const std::string& peer, Clock::time_point at) {
         return std::chrono::duration_cast<seconds>(throttle.wait(account, peer, at)).count();
     };
-    // Failure n of one account from one peer, 3 s apart, and the wait it leaves.
+    Clock::time_point now{};
+    throttle.succeeded("olga", "home");
+    // Try n of one account from one address, 3 s apart: each is counted as
+    // it starts, and the wait it leaves for the next.
     const struct {
         int failure;
         long long wait;
     } steps[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 30}};
-    Clock::time_point now{};
     for (const auto& step : steps) {
         now += seconds(3);
-        ASSERT_EQ(waitOf("olga", "p1", now), 0) << step.failure;
-        throttle.failed("olga", "p1", now);
+        ASSERT_EQ(throttle.attempt("olga", "p1", now), Clock::duration::zero()) << step.failure;
         EXPECT_EQ(waitOf("olga", "p1", now), step.wait) << step.failure;
-        EXPECT_EQ(waitOf("olga", "p2", now), step.wait) << "another peer, the same account";
     }
-    EXPECT_EQ(waitOf("olga", "p1", now + seconds(29)), 1);
-    now += seconds(30);
-    EXPECT_EQ(waitOf("olga", "p1", now), 0);
-    // A correct login clears the account; the peer keeps its own count:
-    // its seventh failure waits 2 s, its eighth locks it for any name.
-    throttle.succeeded("olga");
-    throttle.failed("olga", "p1", now);
-    EXPECT_EQ(waitOf("olga", "p2", now), 0);
-    EXPECT_EQ(waitOf("olga", "p1", now), 2);
-    now += seconds(3);
-    throttle.failed("someone", "p1", now);
-    EXPECT_EQ(waitOf("anyone", "p1", now), 60);
-    EXPECT_EQ(waitOf("anyone", "p3", now), 0);
-    // A count that rests as long as a lock starts again.
-    throttle.failed("rested", "p4", now);
-    throttle.failed("rested", "p4", now);
-    throttle.failed("rested", "p4", now);
-    throttle.failed("rested", "p4", now + seconds(31));
-    EXPECT_EQ(waitOf("rested", "p5", now + seconds(31)), 0);
+    // The account's own count from unknown addresses (6 so far) waits past
+    // its 5 free ones; its home address is never held back.
+    EXPECT_EQ(waitOf("olga", "p2", now), 1);
+    EXPECT_EQ(waitOf("olga", "home", now), 0);
+    throttle.succeeded("olga", "home");
+    // Another account from the guessing address is not held back either.
+    EXPECT_EQ(waitOf("someone", "p1", now), 0);
+    // A correct login from a new address takes its count back and makes it known.
+    now += seconds(31);
+    EXPECT_EQ(throttle.attempt("olga", "p1", now), Clock::duration::zero());
+    throttle.succeeded("olga", "p1");
+    EXPECT_TRUE(throttle.known("olga", "p1"));
+    EXPECT_FALSE(throttle.known("olga", "p2"));
+    // A count that rests as long as its longest wait starts again.
+    for (int i = 0; i < 4; ++i) throttle.attempt("rested", "p4", now);
+    EXPECT_EQ(waitOf("rested", "p4", now), 1);
+    for (int i = 0; i < 3; ++i) throttle.attempt("rested", "p4", now + seconds(61));
+    EXPECT_EQ(waitOf("rested", "p4", now + seconds(61)), 0);
+}
+
+// A flood of made-up names pushes out the oldest counts one by one and
+// never wipes the table, so a fresh lock survives it.
+TEST(LoginThrottleTest, AFloodOfNamesEvictsOnlyTheOldestCounts) {
+    using Clock = LoginThrottle::Clock;
+    LoginThrottle throttle({0, 1, 900}, {1000000, 1000000, 900});
+    const Clock::time_point now{};
+    throttle.attempt("first", "p1", now);
+    for (std::size_t i = 0; i + 10 < LoginThrottle::kMaxEntries; ++i) throttle.attempt("x" + std::to_string(i), "p2", now);
+    throttle.attempt("olga", "p1", now);
+    for (int i = 0; i < 20; ++i) throttle.attempt("y" + std::to_string(i), "p2", now);
+    EXPECT_GT(throttle.attempt("olga", "p1", now), Clock::duration::zero());
+    EXPECT_EQ(throttle.attempt("first", "p1", now), Clock::duration::zero());
+}
+
+TEST(WorkerPoolTest, JobsPostedFirstRunBeforeTheOthers) {
+    WorkerPool pool(1, 16);
+    std::mutex gate;
+    std::unique_lock<std::mutex> hold(gate);
+    std::vector<std::string> order;
+    std::mutex orderMutex;
+    auto record = [&](const std::string& name) {
+        std::lock_guard<std::mutex> lock(orderMutex);
+        order.push_back(name);
+    };
+    ASSERT_TRUE(pool.post([&] { std::lock_guard<std::mutex> wait(gate); }));
+    ASSERT_TRUE(pool.post([&] { record("later"); }));
+    ASSERT_TRUE(pool.post([&] { record("first"); }, true));
+    ASSERT_TRUE(pool.post([&] { record("first too"); }, true));
+    hold.unlock();
+    std::atomic<bool> done{false};
+    ASSERT_TRUE(pool.post([&] { done = true; }));
+    while (!done) std::this_thread::yield();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "first too", "later"}));
 }
 
 TEST(FormFieldsTest, DecodesEveryValue) {
