@@ -31,11 +31,7 @@ void setText(cJSON* object, const char* key, const std::string& value) {
 GameSession::GameSession(Options options) : options_(std::move(options)) {}
 
 GameSession::~GameSession() {
-    vg::Director& director = vg::Director::getInstance();
-    director.clearScenes();
-    director.setApplication(nullptr);
-    vg::MainThreadQueue::getInstance().runPending();
-    CrashReport::uninstall();
+    GameApplication::stopGame();
     vg::SdkChannel::install(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "platform/scene/Director.h"
+#include "platform/system/MainThreadQueue.h"
 #include "platform/system/FileUtils.h"
 #include "platform/base/Integer.h"
 #include "platform/base/Log.h"
@@ -228,4 +229,12 @@ void GameApplication::offlineCallBack() {
         tip->removeFromParentAndCleanup(true);
     }
     requestServerTime();
+}
+
+void GameApplication::stopGame() {
+    vg::Director& director = vg::Director::getInstance();
+    director.clearScenes();
+    director.setApplication(nullptr);
+    vg::MainThreadQueue::getInstance().runPending();
+    CrashReport::uninstall();
 }

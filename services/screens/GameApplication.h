@@ -31,6 +31,9 @@ public:
 
     // The 144 resource folders, in the order they are searched.
     static std::vector<std::string> searchPathsFor(const std::string& resourceRoot);
+    // Takes the running game off the engine: its scenes, the application,
+    // the queued main-thread work and the crash hook.
+    static void stopGame();
 
     void UpdateServerTime(long t) override;
     void showTip(const std::string& text);

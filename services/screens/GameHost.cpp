@@ -86,11 +86,7 @@ bool GameHost::launch(const Options& options, std::string& error) {
 }
 
 GameHost::~GameHost() {
-    vg::Director& director = vg::Director::getInstance();
-    director.clearScenes();
-    director.setApplication(nullptr);
-    vg::MainThreadQueue::getInstance().runPending();
-    CrashReport::uninstall();
+    GameApplication::stopGame();
     application_.reset();
     if (sdk_) vg::SdkChannel::install(nullptr);
     driver_.reset();
