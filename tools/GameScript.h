@@ -21,8 +21,11 @@
 //   screenshot out.png    the last frame as a PNG (needs a drawing backend)
 //   dump                  the scene's nodes to standard output
 //   show MOMENT           brings on a battle moment: card-drop, red-bag, barrage, intro,
-//                         ascension, respec, treasure-box, alert, confirm, new-hero or
-//                         diamond-wait (the new-hero popup's buy pressed, waiting)
+//                         ascension, respec, treasure-box, alert, confirm, new-hero,
+//                         diamond-wait (the new-hero popup's buy pressed, waiting),
+//                         settings, exchange, review, notice, offline (the gold and
+//                         diamonds earned away, together), reminder, rewards, or
+//                         close-popups (every popup over the scene closed)
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {

@@ -11,6 +11,8 @@
 #include "battle/BarrageShow.h"
 #include "battle/DiamondSpend.h"
 #include "battle/IntroScript.h"
+#include "platform/device/ScriptedWebOpener.h"
+#include "platform/device/WebPageHost.h"
 #include "support/PopupProbe.h"
 #include "flows/FlowFixture.h"
 #include "model/base/BigNumbers.h"
@@ -31,6 +33,8 @@ class FurnitureFlowTest : public flowtest::FlowFixture {
 protected:
     void TearDown() override {
         vg::Random::setSourceForTesting(nullptr);
+        vg::WebPageHost::getInstance().setOpener(nullptr);
+        vg::WebPageHost::getInstance().setAllowedHosts({});
         FlowFixture::TearDown();
     }
     // A new player in the battle scene, its saved game arrived.
@@ -117,12 +121,12 @@ TEST_F(FurnitureFlowTest, OfflineGoldThenTheReviewPromptAndTheReviewRewardFromTh
     play->engine->currentDps = bigNumbers::big(100);
     const double gold = SpecialCalc::toDouble(play->engine->getCurrentGold());
     vg::NotificationCenter::getInstance().postNotification("loginState", vg::Double::create(3700));
-    vg::RefPtr<StandInPopup> offline(standInOf(play, "OfflineGoldLayer"));
+    vg::RefPtr<PopupFrame> offline(popupOf(play, "OfflineGoldLayer"));
     ASSERT_NE(offline, nullptr);
     EXPECT_GT(SpecialCalc::toDouble(play->engine->getCurrentGold()), gold);
-    EXPECT_EQ(standInOf(play, "ReviewLayer"), nullptr);
+    EXPECT_EQ(popupOf(play, "ReviewLayer"), nullptr);
     offline->close();
-    vg::RefPtr<StandInPopup> review(standInOf(play, "ReviewLayer"));
+    vg::RefPtr<PopupFrame> review(popupOf(play, "ReviewLayer"));
     ASSERT_NE(review, nullptr);
 
     // The player reviews: a minute later the reward is a trade the server grants.
@@ -146,7 +150,7 @@ TEST_F(FurnitureFlowTest, OfflineGoldThenTheReviewPromptAndTheReviewRewardFromTh
     EXPECT_EQ(play->engine->getTotalDiamond(), before + 50);
     // Prompted once in the run.
     play->CheckPopUpReviewLayer();
-    EXPECT_EQ(standInOf(play, "ReviewLayer"), nullptr);
+    EXPECT_EQ(popupOf(play, "ReviewLayer"), nullptr);
 }
 
 TEST_F(FurnitureFlowTest, TheBarrageListOfAZoneArrivesFromTheServerAndFlies) {
@@ -176,14 +180,18 @@ protected:
 TEST_P(ServerNoticeFlowTest, TheLoginNoticeOpensOnceAndNeverCarriesTheToken) {
     GamePlay* play = enterBattle("noticed");
     ASSERT_NE(play, nullptr);
+    // Pages load, so a page notice stays open.
+    auto pages = std::make_shared<vg::ScriptedWebOpener>();
+    pages->setDefaultOutcome(true);
+    vg::WebPageHost::getInstance().setOpener(pages);
     // A new account has no time away at login; the return from the
     // background measures it with the server's clock, then the notice shows.
     session_->application().applicationDidEnterBackground();
     ASSERT_TRUE(pumpUntil([&] { return session_->application().getTimeState() == 2; }, 10));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     session_->application().applicationWillEnterForeground();
-    ASSERT_TRUE(pumpUntil([&] { return standInOf(play, "NoticeLayer") != nullptr; }));
-    StandInPopup* notice = standInOf(play, "NoticeLayer");
+    ASSERT_TRUE(pumpUntil([&] { return popupOf(play, "NoticeLayer") != nullptr; }));
+    PopupFrame* notice = popupOf(play, "NoticeLayer");
     const std::string value = GetParam();
     // Only an https address on the game server's own host opens as a page.
     const bool page = value.rfind("https://127.0.0.1/", 0) == 0;
@@ -191,6 +199,7 @@ TEST_P(ServerNoticeFlowTest, TheLoginNoticeOpensOnceAndNeverCarriesTheToken) {
     EXPECT_EQ(notice->values()->page, page);
     EXPECT_EQ(notice->values()->text, value);
     EXPECT_EQ(notice->values()->text.find("token"), std::string::npos);
+    EXPECT_EQ(pages->openedUrls(), page ? std::vector<std::string>{value} : std::vector<std::string>{});
     EXPECT_EQ(CurrentLanguage::getInstance()->getServerNoticeStr(), "");
     EXPECT_EQ(play->PopUpServerNotice(), 0);
 }
