@@ -67,7 +67,9 @@ void ExChangeLayer::build() {
         link_ = LinkLabel::create(text("ExChangeLayer_cpp_3"), 26, [scene] {
             scene->popups().open(PopupRequest::of(PopupKind::Wechat));
         });
-        link_->setPosition(at(0.8f, 0.265f));
+        // Under the redeem button: beside it, its underline would run into the button.
+        link_->setPosition(at(0.5f, 0.11f));
+        gamestyle::fitLabel(link_, 0.5f * getBackgroundSize().width);
         getBackground()->addChild(link_, 3);
     }
 }

@@ -6,6 +6,7 @@
 #include "battle/GameStyle.h"
 #include "model/base/SpecialCalc.h"
 #include "platform/base/TextFormat.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
 
 using gamestyle::text;
@@ -23,8 +24,11 @@ OfflineGoldLayer* OfflineGoldLayer::open(GamePlay* scene, const PopupRequest& re
     popup->timeLabel_ = popup->addLabel(text("OfflineGoldLayer_cpp_2"), 32, brown, vg::Vec2(0.5f, 0.57f));
     popup->goldLabel_ =
         popup->addBoxedLabel(text("OfflineGoldLayer_cpp_3"), 32, vg::Size(0.9f, 0.3f), brown, vg::Vec2(0.5f, 0.38f));
-    popup->addButton("setting_confirm_button.png", "setting_confirm_button_click.png", kConfirmTag,
-                     vg::Vec2(0.5f, 0.16f));
+    vg::MenuItemImage* confirm = popup->addButton("setting_confirm_button.png", "setting_confirm_button_click.png",
+                                                  kConfirmTag, vg::Vec2(0.5f, 0.16f));
+    vg::Label* caption = gamestyle::label(text("OfflineGoldLayer_cpp_9"), 28, gamestyle::white());
+    caption->setPosition(0.5f * confirm->getContentSize().width, 0.5f * confirm->getContentSize().height);
+    confirm->addChild(caption, 1, "caption");
     popup->request_ = request;
     popup->whenClosed(request.closed);
     popup->SetAlertMessage(request.gold, request.seconds);

@@ -2,6 +2,7 @@
 
 #include "battle/GameStyle.h"
 #include "platform/base/TextFormat.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 
@@ -20,8 +21,11 @@ OfflineRewardLayer* OfflineRewardLayer::open(GamePlay* scene, int diamonds) {
     vg::Label* body = popup->addBoxedLabel(text("OfflineRewardLayer_cpp_1"), 28, vg::Size(0.85f, 0.2f), brown,
                                            vg::Vec2(0.5f, 0.6f));
     body->setVerticalAlignment(vg::TextVAlign::Top);
-    popup->addButton("setting_confirm_button.png", "setting_confirm_button_click.png", kConfirmTag,
-                     vg::Vec2(0.5f, 0.16f));
+    vg::MenuItemImage* confirm = popup->addButton("setting_confirm_button.png", "setting_confirm_button_click.png",
+                                                  kConfirmTag, vg::Vec2(0.5f, 0.16f));
+    vg::Label* caption = gamestyle::label(text("OfflineGoldLayer_cpp_9"), 28, gamestyle::white());
+    caption->setPosition(0.5f * confirm->getContentSize().width, 0.5f * confirm->getContentSize().height);
+    confirm->addChild(caption, 1, "caption");
     popup->SetAlertMessage(diamonds);
     return popup.get();
 }

@@ -53,6 +53,7 @@ void RewardLayer::addReward(int kind, int amount) {
     name->setAnchorPoint(vg::Vec2(0.0f, 0.5f));
     name->setPositionX(icon->getPositionX() + 0.5f * icon->getContentSize().width);
     name->enableOutline(kOutline, 1);
+    gamestyle::fitLabel(name, at(0.44f, 0).x - name->getPositionX());
     vg::Label* shown = addLabel(amountText(kind, amount), 28, kRowColour, vg::Vec2(0.45f, y));
     shown->setAnchorPoint(vg::Vec2(0.0f, 0.5f));
     shown->enableOutline(kOutline, 1);

@@ -73,6 +73,9 @@ void SettingsLayer::build() {
         vg::Label* label = addLabel(text(option.label), 24, gamestyle::bodyText(),
                                     vg::Vec2(option.at.x + kLabelGap, option.at.y));
         label->setAnchorPoint(vg::Vec2(0.0f, 0.5f));
+        // Up to the next column's switch, or the board's edge.
+        const float end = option.at.x < 0.5f ? 0.53f : 0.96f;
+        gamestyle::fitLabel(label, (end - option.at.x - kLabelGap) * getBackgroundSize().width);
     }
 
     const bool userCentre = config->isShowUserCenter();
@@ -92,11 +95,19 @@ void SettingsLayer::build() {
         centre->addChild(caption, 1, "caption");
     }
 
-    addLabel(vg::formatText(text("SettingsLayer_cpp_1"), config->getChannelName(), config->getVerName()), 18,
-             gamestyle::red(), vg::Vec2(0.4f, 0.87f));
+    // The version line starts after the sound switch; the QQ line ends at the close button.
+    const float w = getBackgroundSize().width;
+    vg::Label* version = addLabel(
+        vg::formatText(text("SettingsLayer_cpp_1"), config->getChannelName(), config->getVerName()), 18,
+        gamestyle::red(), vg::Vec2(0.28f, 0.87f));
+    version->setAnchorPoint(vg::Vec2(0.0f, 0.5f));
+    gamestyle::fitLabel(version, 0.32f * w);
     const bool onUCOrXiaomi = vg::UserDefault::getInstance().getBoolForKey("isUCAndxiaomiplatform", false);
-    if (qqLineShown(status, onUCOrXiaomi))
-        addLabel(text("StoreLayer_cpp_19"), 20, gamestyle::red(), vg::Vec2(0.75f, 0.87f));
+    if (qqLineShown(status, onUCOrXiaomi)) {
+        vg::Label* qq = addLabel(text("StoreLayer_cpp_19"), 20, gamestyle::red(), vg::Vec2(0.62f, 0.87f));
+        qq->setAnchorPoint(vg::Vec2(0.0f, 0.5f));
+        gamestyle::fitLabel(qq, 0.28f * w);
+    }
 }
 
 void SettingsLayer::showSwitch(int tag, bool on) {

@@ -21,6 +21,8 @@
 #include "panels/CallNewHeroLayer.h"
 #include "panels/kit/AlertLayer.h"
 #include "panels/kit/ConfirmDialog.h"
+#include "panels/kit/TextEntry.h"
+#include "popups/ExChangeLayer.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/base/Array.h"
@@ -100,6 +102,10 @@ bool showOnBattle(const std::string& what) {
         play->popups().open(PopupRequest::of(PopupKind::Settings));
     } else if (what == "exchange") {
         play->popups().open(PopupRequest::of(PopupKind::ExChange));
+        if (auto* exchange = dynamic_cast<ExChangeLayer*>(play->popups().isOpen(PopupKind::ExChange)
+                                                              ? PopupFrame::openOn(play).back()
+                                                              : nullptr))
+            exchange->getEntry()->setText("WELCOME-2025");
     } else if (what == "review") {
         play->popups().open(PopupRequest::of(PopupKind::Review));
     } else if (what == "notice") {
@@ -119,6 +125,8 @@ bool showOnBattle(const std::string& what) {
                                   "\nThank you for playing!");
         const std::pair<int, int> rows[] = {{3, 2}, {6, 30}, {5, 4}, {2, 5}, {1, 1}};
         for (const auto& [kind, amount] : rows) play->rewardLayerAddReward(kind, amount);
+    } else if (what == "close-top") {
+        play->popups().closeTop();
     } else if (what == "close-popups") {
         for (int n = 0; n < 20 && play->popups().closeTop(); ++n) {
         }
@@ -283,7 +291,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
             static const char* const kMoments[] = {
                 "card-drop", "red-bag", "barrage", "intro",  "ascension", "respec",   "alert",   "treasure-box",
                 "confirm",   "new-hero", "diamond-wait", "settings", "exchange", "review", "notice", "offline",
-                "reminder",  "rewards",  "close-popups"};
+                "reminder",  "rewards",  "close-top", "close-popups"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -24,8 +24,9 @@
 //                         ascension, respec, treasure-box, alert, confirm, new-hero,
 //                         diamond-wait (the new-hero popup's buy pressed, waiting),
 //                         settings, exchange, review, notice, offline (the gold and
-//                         diamonds earned away, together), reminder, rewards, or
-//                         close-popups (every popup over the scene closed)
+//                         diamonds earned away, together), reminder, rewards,
+//                         close-top (the popup opened last closed) or close-popups
+//                         (every popup over the scene closed)
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {
