@@ -100,9 +100,14 @@ bool ExChangeLayer::exChangeCallBack() {
     // The scene owns the model that keeps this completion; the popup may be gone by then.
     GamePlay* scene = scene_;
     std::weak_ptr<bool> asker = waiting_;
-    scene_->engine->tradeDiamond(*code, kItemId, 0, [scene, asker](TradeBook::Outcome) {
+    auto sending = std::make_shared<bool>(true);
+    scene_->engine->tradeDiamond(*code, kItemId, 0, [scene, asker, sending](TradeBook::Outcome outcome) {
         scene->RemoveProgressLayer();
+        // Ended before it was sent: the model has confirmed this code already
+        // (it never asks for a confirmed number again), so it is used.
+        if (*sending && outcome != TradeBook::Outcome::Confirmed) scene->ShowAlertMessage(text("Engine_cpp_57"));
         if (const std::shared_ptr<bool> waiting = asker.lock()) *waiting = false;
     });
+    *sending = false;
     return true;
 }

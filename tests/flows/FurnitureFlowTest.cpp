@@ -11,8 +11,10 @@
 #include "battle/BarrageShow.h"
 #include "battle/DiamondSpend.h"
 #include "battle/IntroScript.h"
+#include "panels/kit/TextEntry.h"
 #include "platform/device/ScriptedWebOpener.h"
 #include "platform/device/WebPageHost.h"
+#include "popups/ExChangeLayer.h"
 #include "support/PopupProbe.h"
 #include "flows/FlowFixture.h"
 #include "model/base/BigNumbers.h"
@@ -299,3 +301,32 @@ TEST_F(FurnitureFlowTest, ANewPlayerSeesTheIntroThenTheSwipeHand) {
 }
 
 }  // namespace
+
+// A redeem code through the whole game against the local server: granted
+// once per account, a used, unknown or malformed one refused with its reason.
+TEST_F(FurnitureFlowTest, ARedeemCodeGrantsOncePerAccountAndTheServerRefusesTheRest) {
+    GamePlay* play = enterBattle("redeemer");
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(server_->store().addExchangeCode("WELCOME-30", 30, 0, 0));
+    const int before = play->engine->getTotalDiamond();
+    play->popups().open(PopupRequest::of(PopupKind::ExChange));
+    auto* popup = dynamic_cast<ExChangeLayer*>(popupOf(play, "ExChangeLayer"));
+    ASSERT_NE(popup, nullptr);
+    // The alert the answer queued (shown from the next tick on).
+    auto redeem = [&](const std::string& typed) -> std::string {
+        popup->getEntry()->setText(typed);
+        play->alertQueue.clear();
+        if (!popup->exChangeCallBack()) return "nothing sent";
+        if (!pumpUntil([&] { return !popup->isWaiting(); })) return "no answer";
+        return play->alertQueue.empty() ? "no alert" : play->alertQueue.back();
+    };
+    const auto text = [](const char* key) { return CurrentLanguage::getInstance()->getStringForKey(key); };
+    EXPECT_EQ(redeem("  WELCOME-30 "), text("Engine_cpp_62"));
+    EXPECT_EQ(play->engine->getTotalDiamond(), before + 30);
+    EXPECT_EQ(redeem("WELCOME-30"), text("Engine_cpp_57")) << "used by this account already";
+    EXPECT_EQ(redeem("NO-SUCH-CODE"), text("Engine_cpp_56"));
+    EXPECT_EQ(redeem("bad code!"), text("Engine_cpp_60"));
+    EXPECT_EQ(redeem("BAD\x01"), "nothing sent");
+    EXPECT_EQ(play->engine->getTotalDiamond(), before + 30);
+    EXPECT_EQ(server_->store().diamonds(play->engine->getUserId()), before + 30);
+}

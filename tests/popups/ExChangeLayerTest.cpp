@@ -75,6 +75,15 @@ TEST_F(ExChangeLayerTest, AnAcceptedCodeSetsTheBalanceAndThePopupStaysForAnother
     EXPECT_FALSE(services_->busy);
     ASSERT_NE(shown(), nullptr);
     EXPECT_FALSE(shown()->isWaiting());
+
+    // The same code again in this run: used, and not asked for again.
+    play_->alertQueue.clear();
+    redeem();
+    EXPECT_EQ(tradesSent().size(), 1u);
+    EXPECT_TRUE(alerted("Engine_cpp_57"));
+    EXPECT_EQ(play_->engine->getTotalDiamond(), 35);
+    EXPECT_FALSE(services_->busy);
+    EXPECT_FALSE(shown()->isWaiting());
 }
 
 TEST_F(ExChangeLayerTest, RefusalsShowTheirReasonAndKeepTheCode) {
