@@ -142,6 +142,10 @@ public:
     void debugTimeStop(const std::string&) override {}
     void playHeroMultipeLevelEffect(const std::string& heroName, int multiple) override;
     void GetOfflineGold(clickerNum gold, int secondsAway) override;
+    // The server rewards popup; several may be open, the latest takes the title and rows.
+    void rewardLayerCreate() override;
+    void rewardLayerSetTitle(const std::string& title) override;
+    void rewardLayerAddReward(int kind, int amount) override;
     int getComboCount() const override { return comboCount; }
     void setComboCount(int count) override { comboCount = count; }
     int getCurrentZone() const override { return currentZone; }

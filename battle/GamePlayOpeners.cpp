@@ -246,15 +246,17 @@ void GamePlay::treasureBoxTapped() {
 
 void GamePlay::GetOfflineGold(clickerNum gold, int secondsAway) {
     if (!bigNumbers::positive(gold)) return;
-    // A popup already open adds the new amount to its own.
+    const long away = std::max(0, secondsAway);
+    // A popup already open adds the new amount and time to its own, so it
+    // shows all the gold added.
     const PopupRequest* open = offlineGoldOpen ? popups().request(PopupKind::OfflineGold) : nullptr;
     if (open) {
         PopupRequest more = *open;
         more.gold = bigNumbers::add(open->gold, gold);
-        more.seconds = secondsAway;
+        more.seconds = open->seconds + away;
         popups().update(more);
     } else {
-        popups().open(PopupRequest::offlineGold(gold, secondsAway, [this] {
+        popups().open(PopupRequest::offlineGold(gold, away, [this] {
             offlineGoldOpen = false;
             CheckPopUpReviewLayer();
         }));
@@ -268,6 +270,24 @@ void GamePlay::GetOfflineGold(clickerNum gold, int secondsAway) {
 void GamePlay::GetOfflineDiamond(int n) {
     if (n < 1) return;
     popups().open(PopupRequest::offlineDiamonds(n));
+}
+
+void GamePlay::rewardLayerCreate() { popups().open(PopupRequest::of(PopupKind::Reward)); }
+
+void GamePlay::rewardLayerSetTitle(const std::string& title) {
+    const PopupRequest* open = popups().request(PopupKind::Reward);
+    if (!open) return;
+    PopupRequest titled = *open;
+    titled.text = title;
+    popups().update(titled);
+}
+
+void GamePlay::rewardLayerAddReward(int kind, int amount) {
+    const PopupRequest* open = popups().request(PopupKind::Reward);
+    if (!open) return;
+    PopupRequest more = *open;
+    more.rewards.emplace_back(kind, amount);
+    popups().update(more);
 }
 
 void GamePlay::CheckPopUpReviewLayer() {

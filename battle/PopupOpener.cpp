@@ -53,6 +53,9 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::ExitGame: return "ExitGameLayer";
     case PopupKind::LoginAlert: return "LoginAlertLayer";
     case PopupKind::Retry: return "ReGetServerDataLayer";
+    case PopupKind::ExChange: return "ExChangeLayer";
+    case PopupKind::Reward: return "RewardLayer";
+    case PopupKind::Records: return "PanelRecordLayer";
     }
     return "Popup";
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/base/clickerNum.h"
@@ -48,6 +49,9 @@ enum class PopupKind {
     ExitGame,         // ExitGameLayer, the back key's question
     LoginAlert,       // LoginAlertLayer, over the account pages
     Retry,            // ReGetServerDataLayer, after a failed download
+    ExChange,         // ExChangeLayer, the redeem code
+    Reward,           // RewardLayer, a server reward (several may be open)
+    Records,          // PanelRecordLayer, the statistics as a popup
 };
 
 // The class name of the kind's screen ("SettingsLayer").
@@ -70,6 +74,8 @@ struct PopupRequest {
     std::string text;
     std::string detail;
     bool page = false;
+    // The reward rows: (kind, amount) in the order shown.
+    std::vector<std::pair<int, int>> rewards;
     // The guide's target, the point its hand shows at, its barrage mode and
     // what a touch on the target does (after the guide has closed).
     vg::Node* target = nullptr;
@@ -92,7 +98,8 @@ struct PopupRequest {
 // Opens the popups of the layers above the battle scene; the panels and
 // popups layer implements it and the scene's wiring hands it in. At most
 // one popup of a kind is open: opening one again replaces it (offline gold
-// adds up instead, through update).
+// adds up instead, through update), but server rewards, which stack, the
+// latest on top (update and request reach the latest).
 class PopupOpener {
 public:
     virtual ~PopupOpener() = default;

@@ -6,6 +6,14 @@
 #include "panels/TreasureBoxLayer.h"
 #include "panels/kit/PopupFrame.h"
 #include "panels/kit/StandInPopup.h"
+#include "popups/ExChangeLayer.h"
+#include "popups/NoticeLayer.h"
+#include "popups/OfflineGoldLayer.h"
+#include "popups/OfflineRewardLayer.h"
+#include "popups/PopUpDiamondReminder.h"
+#include "popups/ReviewLayer.h"
+#include "popups/RewardLayer.h"
+#include "popups/SettingsLayer.h"
 
 namespace {
 using Variant = PopupFrame::Variant;
@@ -28,6 +36,9 @@ int GamePopups::variantOf(PopupKind kind) {
     case PopupKind::Wechat:
     case PopupKind::Share:
     case PopupKind::Review:
+    case PopupKind::Notice:
+    case PopupKind::ExChange:
+    case PopupKind::Reward:
     case PopupKind::RelicItems: return static_cast<int>(Variant::SelfAdding);
     default: return static_cast<int>(Variant::Standard);
     }
@@ -43,14 +54,31 @@ int GamePopups::tagOf(PopupKind kind) {
 
 void GamePopups::open(PopupRequest request) {
     if (!scene_) return;
-    // One of a kind: the new one takes the old one's place.
-    close(request.kind);
+    // One of a kind: the new one takes the old one's place (rewards stack).
+    if (request.kind != PopupKind::Reward) close(request.kind);
     const PopupKind kind = request.kind;
+    // Screens that keep the request take its closing hook with it.
+    switch (kind) {
+    case PopupKind::OfflineGold: OfflineGoldLayer::open(scene_, request); return;
+    case PopupKind::Notice: NoticeLayer::open(scene_, request); return;
+    default: break;
+    }
     PopupFrame* made = nullptr;
     switch (kind) {
     case PopupKind::Ascension: made = ResetLayer::open(scene_); break;
     case PopupKind::AncientRespec: made = AncientResetLayer::open(scene_); break;
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
+    case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
+    case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
+    case PopupKind::Review: made = ReviewLayer::create(scene_); break;
+    case PopupKind::OfflineDiamonds: made = OfflineRewardLayer::open(scene_, request.number); break;
+    case PopupKind::DiamondReminder: made = PopUpDiamondReminder::open(scene_, request.number, request.mode); break;
+    case PopupKind::Reward: {
+        RewardLayer* reward = RewardLayer::create(scene_);
+        if (reward) reward->takeValues(request);
+        made = reward;
+        break;
+    }
     default: break;
     }
     if (made) {

@@ -385,6 +385,12 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
             result.errorstr = "7";
             return result;
         }
+        // A code grants once per account: its number again is a second use.
+        if (input.rule.kind == Kind::ExchangeCode) {
+            result.errorcode = "1";
+            result.errorstr = "1001";
+            return result;
+        }
         result.replayed = true;
         result.errorcode = prior.text(0);
         result.errorstr = prior.text(1);

@@ -16,14 +16,18 @@
 #include "model/RelicItemHandle.h"
 #include "model/StoreItemHandle.h"
 #include "model/base/BigNumbers.h"
+#include "model/base/CurrentLanguage.h"
 #include "model/base/RecordAccess.h"
 #include "panels/CallNewHeroLayer.h"
 #include "panels/LevelupPopLayer.h"
 #include "panels/kit/AlertLayer.h"
 #include "panels/kit/ConfirmDialog.h"
+#include "panels/kit/TextEntry.h"
+#include "popups/ExChangeLayer.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/base/Array.h"
+#include "platform/base/TextFormat.h"
 #include "platform/input/InputEvent.h"
 #include "platform/input/KeyCode.h"
 #include "platform/scene/Scene.h"
@@ -99,6 +103,40 @@ bool showOnBattle(const std::string& what) {
         play->UpdateTotalGold(bigNumbers::big(1e9));
         play->infoPopupIndex = 1;
         LevelupPopLayer::open(play, nullptr);
+    } else if (what == "settings") {
+        // With the redeem-code button.
+        if (play->engine->loginStatus.size() < 3) play->engine->loginStatus = "101";
+        play->popups().open(PopupRequest::of(PopupKind::Settings));
+    } else if (what == "exchange") {
+        play->popups().open(PopupRequest::of(PopupKind::ExChange));
+        if (auto* exchange = dynamic_cast<ExChangeLayer*>(play->popups().isOpen(PopupKind::ExChange)
+                                                              ? PopupFrame::openOn(play).back()
+                                                              : nullptr))
+            exchange->getEntry()->setText("WELCOME-2025");
+    } else if (what == "review") {
+        play->popups().open(PopupRequest::of(PopupKind::Review));
+    } else if (what == "notice") {
+        std::string notice = "Servers rest from 3 to 4 tonight for an update.\n";
+        for (int line = 1; line <= 12; ++line) notice += "- Change " + std::to_string(line) + " of the new version.\n";
+        CurrentLanguage::getInstance()->setServerNoticeStr(notice);
+        play->PopUpServerNotice();
+    } else if (what == "offline") {
+        play->GetOfflineDiamond(25);
+        const clickerNum earned = play->engine->getInAppGold(3725);
+        play->GetOfflineGold(bigNumbers::positive(earned) ? earned : bigNumbers::big(1234567), 3725);
+    } else if (what == "reminder") {
+        play->popups().open(PopupRequest::diamondReminder(36, 1));
+    } else if (what == "rewards") {
+        play->rewardLayerCreate();
+        play->rewardLayerSetTitle(vg::formatText(gamestyle::text("Engine_cpp_71"), "the Swipequest team") +
+                                  "\nThank you for playing!");
+        const std::pair<int, int> rows[] = {{3, 2}, {6, 30}, {5, 4}, {2, 5}, {1, 1}};
+        for (const auto& [kind, amount] : rows) play->rewardLayerAddReward(kind, amount);
+    } else if (what == "close-top") {
+        play->popups().closeTop();
+    } else if (what == "close-popups") {
+        for (int n = 0; n < 20 && play->popups().closeTop(); ++n) {
+        }
     } else if (what == "alert") {
         AlertLayer::show(play, gamestyle::text("ResetLayer_cpp_5"));
     } else if (what == "confirm") {
@@ -266,9 +304,10 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
             ok = rest == "back" || rest == "backspace" || rest == "enter";
         } else if (step.verb == "show") {
             step.text = rest;
-            static const char* const kMoments[] = {"card-drop", "red-bag", "barrage",      "intro", "ascension",
-                                                   "respec",    "alert",   "treasure-box", "confirm",
-                                                   "new-hero",  "diamond-wait", "hero-levelup"};
+            static const char* const kMoments[] = {
+                "card-drop", "red-bag",  "barrage",      "intro",        "ascension", "respec",   "alert",
+                "treasure-box", "confirm", "new-hero",   "diamond-wait", "hero-levelup", "settings", "exchange",
+                "review",    "notice",   "offline",      "reminder",     "rewards",   "close-top", "close-popups"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

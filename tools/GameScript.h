@@ -22,9 +22,13 @@
 //   screenshot out.png    the last frame as a PNG (needs a drawing backend)
 //   dump                  the scene's nodes to standard output
 //   show MOMENT           brings on a battle moment: card-drop, red-bag, barrage, intro,
-//                         ascension, respec, treasure-box, alert, confirm, new-hero or
-//                         diamond-wait (the new-hero popup's buy pressed, waiting) or
-//                         hero-levelup (the clicking hero's level-up popup)
+//                         ascension, respec, treasure-box, alert, confirm, new-hero,
+//                         diamond-wait (the new-hero popup's buy pressed, waiting),
+//                         hero-levelup (the clicking hero's level-up popup), settings,
+//                         exchange, review, notice, offline (the gold and diamonds
+//                         earned away, together), reminder, rewards, close-top (the
+//                         popup opened last closed) or close-popups (every popup over
+//                         the scene closed)
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {

@@ -57,14 +57,16 @@ TEST_F(FurnitureTest, EveryBarButtonReachesItsPopupWhichTakesEveryTouch) {
         vg::MenuItemImage* button = play_->sceneButtons->button(c.button);
         button->setVisible(true);
         driver_.tap(button->getPosition());
-        StandInPopup* popup = standIn(c.standIn);
+        PopupFrame* popup = popupOf(play_, c.standIn);
         ASSERT_NE(popup, nullptr) << c.standIn;
-        // A swipe across the monster ends at the popup and closes it.
+        const bool standInScreen = standIn(c.standIn) != nullptr;
+        // A swipe across the monster ends at the popup (and closes a stand-in).
         const float before = life();
         driver_.swipe(inBox(500), inBox(800), 6);
         driver_.step();
         EXPECT_EQ(life(), before) << c.standIn;
-        EXPECT_EQ(standIn(c.standIn), nullptr) << c.standIn;
+        if (!standInScreen) popup->close();
+        EXPECT_EQ(popupOf(play_, c.standIn), nullptr) << c.standIn;
     }
     // The messages button asks the model; its reply opens the board.
     driver_.tap(play_->sceneButtons->button(SceneButtons::Messages)->getPosition());
@@ -78,23 +80,24 @@ TEST_F(FurnitureTest, OfflineGoldIsPaidThenTheReviewPromptFollowsOnce) {
     ASSERT_NE(start(), nullptr);
     const double before = SpecialCalc::toDouble(play_->engine->getCurrentGold());
     play_->GetOfflineGold(big(0), 60);
-    EXPECT_EQ(standIn("OfflineGoldLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "OfflineGoldLayer"), nullptr);
     play_->GetOfflineGold(big(500), 3700);
-    StandInPopup* popup = standIn("OfflineGoldLayer");
+    PopupFrame* popup = popupOf(play_, "OfflineGoldLayer");
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(play_->offlineGoldOpen);
     EXPECT_FALSE(touchEnabled());
     EXPECT_DOUBLE_EQ(SpecialCalc::toDouble(play_->engine->getCurrentGold()), before + 500);
     play_->GetOfflineGold(big(20), 10);  // reuses the open popup and pays again
-    EXPECT_EQ(standIn("OfflineGoldLayer"), popup);
+    EXPECT_EQ(popupOf(play_, "OfflineGoldLayer"), popup);
     EXPECT_DOUBLE_EQ(SpecialCalc::toDouble(popup->values()->gold), 520);  // the amounts add up
+    EXPECT_EQ(popup->values()->seconds, 3710);
 
     popup->close();
     EXPECT_FALSE(play_->offlineGoldOpen);
-    ASSERT_NE(standIn("ReviewLayer"), nullptr);
-    standIn("ReviewLayer")->close();
+    ASSERT_NE(popupOf(play_, "ReviewLayer"), nullptr);
+    popupOf(play_, "ReviewLayer")->close();
     play_->CheckPopUpReviewLayer();
-    EXPECT_EQ(standIn("ReviewLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "ReviewLayer"), nullptr);
 }
 
 TEST_F(FurnitureTest, TheReviewPromptWaitsADayAfterTheLastOne) {
@@ -103,10 +106,10 @@ TEST_F(FurnitureTest, TheReviewPromptWaitsADayAfterTheLastOne) {
     const double now = Engine::makeTimeValue();
     vg::UserDefault::getInstance().setDoubleForKey(key, now - 86000);
     play_->CheckPopUpReviewLayer();
-    EXPECT_EQ(standIn("ReviewLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "ReviewLayer"), nullptr);
     vg::UserDefault::getInstance().setDoubleForKey(key, now - 86402);
     play_->CheckPopUpReviewLayer();
-    EXPECT_NE(standIn("ReviewLayer"), nullptr);
+    EXPECT_NE(popupOf(play_, "ReviewLayer"), nullptr);
 }
 
 TEST_F(FurnitureTest, AForcedCardDropIsTakenByATapOrAfterTenSeconds) {
@@ -243,9 +246,9 @@ TEST_F(FurnitureTest, BossDiamondsOnZonesFiftyHundredAndHundredFiftyOnce) {
     EXPECT_EQ(play_->jumpDiamond, nullptr);
     ASSERT_NE(play_->diamondEffectLabel, nullptr);
     EXPECT_NE(play_->diamondEffectLabel->getString().find("+150"), std::string::npos);
-    EXPECT_EQ(standIn("PopUpDiamondReminder"), nullptr);
+    EXPECT_EQ(popupOf(play_, "PopUpDiamondReminder"), nullptr);
     play_->checkDiamondReminderLayer(35, 36);
-    EXPECT_NE(standIn("PopUpDiamondReminder"), nullptr);
+    EXPECT_NE(popupOf(play_, "PopUpDiamondReminder"), nullptr);
 }
 
 TEST_F(FurnitureTest, TheBarrageOnZoneFiveKeepsTheLastFiftyAndEndsEmpty) {
@@ -330,7 +333,7 @@ TEST_F(FurnitureTest, TheServerNoticeOpensOnceAndNeverCarriesTheToken) {
     EXPECT_EQ(play_->PopUpServerNotice(), 0);
     CurrentLanguage::getInstance()->setServerNoticeStr("Maintenance tonight: https://elsewhere.test/x");
     EXPECT_EQ(play_->PopUpServerNotice(), 1);
-    StandInPopup* notice = standIn("NoticeLayer");
+    PopupFrame* notice = popupOf(play_, "NoticeLayer");
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->values()->page);
     EXPECT_EQ(notice->values()->text.find("token"), std::string::npos);
@@ -496,13 +499,13 @@ TEST_F(FurnitureTest, TheTimedBusyOverlayAndTheSecondReminderMode) {
     advance(0.2);
     EXPECT_FALSE(services_->busy);
     play_->openReminderDiamondLayer(80);
-    vg::RefPtr<StandInPopup> first(standIn("PopUpDiamondReminder"));
+    vg::RefPtr<PopupFrame> first(popupOf(play_, "PopUpDiamondReminder"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->values()->number, 80);
     EXPECT_EQ(first->values()->mode, 2);
     play_->openReminderDiamondLayer(81);  // an open reminder is closed first
     EXPECT_FALSE(first->isOpen());
-    EXPECT_EQ(standIn("PopUpDiamondReminder")->values()->number, 81);
+    EXPECT_EQ(popupOf(play_, "PopUpDiamondReminder")->values()->number, 81);
     EXPECT_EQ(play_->getTotalDiamond(), play_->engine->getTotalDiamond());
     EXPECT_EQ(play_->totalDiamonds, play_->engine->getTotalDiamond());
 }
@@ -589,10 +592,10 @@ TEST_F(FurnitureTest, BoxHeroLookupOfflineDiamondsAndTheDiamondShopSwitch) {
     for (const auto& [id, row] : lookups) EXPECT_EQ(intOf(play_->getCurBoxHeroData(id), "row"), row) << id;
 
     play_->GetOfflineDiamond(0);
-    EXPECT_EQ(standIn("OfflineRewardLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "OfflineRewardLayer"), nullptr);
     play_->GetOfflineDiamond(3);
-    ASSERT_NE(standIn("OfflineRewardLayer"), nullptr);
-    EXPECT_EQ(standIn("OfflineRewardLayer")->values()->number, 3);
+    ASSERT_NE(popupOf(play_, "OfflineRewardLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "OfflineRewardLayer")->values()->number, 3);
 
     auto setShop = [](const char* on) {
         vg::Dictionary* config = vg::Dictionary::create();

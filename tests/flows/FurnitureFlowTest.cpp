@@ -11,6 +11,10 @@
 #include "battle/BarrageShow.h"
 #include "battle/DiamondSpend.h"
 #include "battle/IntroScript.h"
+#include "panels/kit/TextEntry.h"
+#include "platform/device/ScriptedWebOpener.h"
+#include "platform/device/WebPageHost.h"
+#include "popups/ExChangeLayer.h"
 #include "support/PopupProbe.h"
 #include "flows/FlowFixture.h"
 #include "model/base/BigNumbers.h"
@@ -31,6 +35,8 @@ class FurnitureFlowTest : public flowtest::FlowFixture {
 protected:
     void TearDown() override {
         vg::Random::setSourceForTesting(nullptr);
+        vg::WebPageHost::getInstance().setOpener(nullptr);
+        vg::WebPageHost::getInstance().setAllowedHosts({});
         FlowFixture::TearDown();
     }
     // A new player in the battle scene, its saved game arrived.
@@ -117,12 +123,12 @@ TEST_F(FurnitureFlowTest, OfflineGoldThenTheReviewPromptAndTheReviewRewardFromTh
     play->engine->currentDps = bigNumbers::big(100);
     const double gold = SpecialCalc::toDouble(play->engine->getCurrentGold());
     vg::NotificationCenter::getInstance().postNotification("loginState", vg::Double::create(3700));
-    vg::RefPtr<StandInPopup> offline(standInOf(play, "OfflineGoldLayer"));
+    vg::RefPtr<PopupFrame> offline(popupOf(play, "OfflineGoldLayer"));
     ASSERT_NE(offline, nullptr);
     EXPECT_GT(SpecialCalc::toDouble(play->engine->getCurrentGold()), gold);
-    EXPECT_EQ(standInOf(play, "ReviewLayer"), nullptr);
+    EXPECT_EQ(popupOf(play, "ReviewLayer"), nullptr);
     offline->close();
-    vg::RefPtr<StandInPopup> review(standInOf(play, "ReviewLayer"));
+    vg::RefPtr<PopupFrame> review(popupOf(play, "ReviewLayer"));
     ASSERT_NE(review, nullptr);
 
     // The player reviews: a minute later the reward is a trade the server grants.
@@ -146,7 +152,7 @@ TEST_F(FurnitureFlowTest, OfflineGoldThenTheReviewPromptAndTheReviewRewardFromTh
     EXPECT_EQ(play->engine->getTotalDiamond(), before + 50);
     // Prompted once in the run.
     play->CheckPopUpReviewLayer();
-    EXPECT_EQ(standInOf(play, "ReviewLayer"), nullptr);
+    EXPECT_EQ(popupOf(play, "ReviewLayer"), nullptr);
 }
 
 TEST_F(FurnitureFlowTest, TheBarrageListOfAZoneArrivesFromTheServerAndFlies) {
@@ -176,14 +182,18 @@ protected:
 TEST_P(ServerNoticeFlowTest, TheLoginNoticeOpensOnceAndNeverCarriesTheToken) {
     GamePlay* play = enterBattle("noticed");
     ASSERT_NE(play, nullptr);
+    // Pages load, so a page notice stays open.
+    auto pages = std::make_shared<vg::ScriptedWebOpener>();
+    pages->setDefaultOutcome(true);
+    vg::WebPageHost::getInstance().setOpener(pages);
     // A new account has no time away at login; the return from the
     // background measures it with the server's clock, then the notice shows.
     session_->application().applicationDidEnterBackground();
     ASSERT_TRUE(pumpUntil([&] { return session_->application().getTimeState() == 2; }, 10));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     session_->application().applicationWillEnterForeground();
-    ASSERT_TRUE(pumpUntil([&] { return standInOf(play, "NoticeLayer") != nullptr; }));
-    StandInPopup* notice = standInOf(play, "NoticeLayer");
+    ASSERT_TRUE(pumpUntil([&] { return popupOf(play, "NoticeLayer") != nullptr; }));
+    PopupFrame* notice = popupOf(play, "NoticeLayer");
     const std::string value = GetParam();
     // Only an https address on the game server's own host opens as a page.
     const bool page = value.rfind("https://127.0.0.1/", 0) == 0;
@@ -191,6 +201,7 @@ TEST_P(ServerNoticeFlowTest, TheLoginNoticeOpensOnceAndNeverCarriesTheToken) {
     EXPECT_EQ(notice->values()->page, page);
     EXPECT_EQ(notice->values()->text, value);
     EXPECT_EQ(notice->values()->text.find("token"), std::string::npos);
+    EXPECT_EQ(pages->openedUrls(), page ? std::vector<std::string>{value} : std::vector<std::string>{});
     EXPECT_EQ(CurrentLanguage::getInstance()->getServerNoticeStr(), "");
     EXPECT_EQ(play->PopUpServerNotice(), 0);
 }
@@ -290,3 +301,32 @@ TEST_F(FurnitureFlowTest, ANewPlayerSeesTheIntroThenTheSwipeHand) {
 }
 
 }  // namespace
+
+// A redeem code through the whole game against the local server: granted
+// once per account, a used, unknown or malformed one refused with its reason.
+TEST_F(FurnitureFlowTest, ARedeemCodeGrantsOncePerAccountAndTheServerRefusesTheRest) {
+    GamePlay* play = enterBattle("redeemer");
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(server_->store().addExchangeCode("WELCOME-30", 30, 0, 0));
+    const int before = play->engine->getTotalDiamond();
+    play->popups().open(PopupRequest::of(PopupKind::ExChange));
+    auto* popup = dynamic_cast<ExChangeLayer*>(popupOf(play, "ExChangeLayer"));
+    ASSERT_NE(popup, nullptr);
+    // The alert the answer queued (shown from the next tick on).
+    auto redeem = [&](const std::string& typed) -> std::string {
+        popup->getEntry()->setText(typed);
+        play->alertQueue.clear();
+        if (!popup->exChangeCallBack()) return "nothing sent";
+        if (!pumpUntil([&] { return !popup->isWaiting(); })) return "no answer";
+        return play->alertQueue.empty() ? "no alert" : play->alertQueue.back();
+    };
+    const auto text = [](const char* key) { return CurrentLanguage::getInstance()->getStringForKey(key); };
+    EXPECT_EQ(redeem("  WELCOME-30 "), text("Engine_cpp_62"));
+    EXPECT_EQ(play->engine->getTotalDiamond(), before + 30);
+    EXPECT_EQ(redeem("WELCOME-30"), text("Engine_cpp_57")) << "used by this account already";
+    EXPECT_EQ(redeem("NO-SUCH-CODE"), text("Engine_cpp_56"));
+    EXPECT_EQ(redeem("bad code!"), text("Engine_cpp_60"));
+    EXPECT_EQ(redeem("BAD\x01"), "nothing sent");
+    EXPECT_EQ(play->engine->getTotalDiamond(), before + 30);
+    EXPECT_EQ(server_->store().diamonds(play->engine->getUserId()), before + 30);
+}

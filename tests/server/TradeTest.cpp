@@ -174,6 +174,15 @@ TEST_F(TradeTest, ExchangeCodesFollowTheirRules) {
     EXPECT_EQ(member(trade(first, "OLD", 52), "errorstr"), "1002");
     EXPECT_EQ(member(trade(first, "WELCOME", 52), "diamond"), "30");
     EXPECT_EQ(member(trade(second, "WELCOME", 52), "errorstr"), "1003");
+
+    // An unlimited code grants once per account: the same code again is refused as used.
+    ASSERT_EQ(control("exchange-code", R"({"code":"EVERYONE","diamond":10})")->status, 200);
+    EXPECT_EQ(member(trade(second, "EVERYONE", 52), "diamond"), "10");
+    const auto again = trade(second, "EVERYONE", 52);
+    EXPECT_EQ(member(again, "errorcode"), "1");
+    EXPECT_EQ(member(again, "errorstr"), "1001");
+    EXPECT_EQ(member(again, "diamond"), "10");
+    EXPECT_EQ(member(trade(first, "EVERYONE", 52), "diamond"), "40");
 }
 
 // A forging client sends each free item many times at once, each with a new
