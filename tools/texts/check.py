@@ -43,6 +43,13 @@ def built_keys(root):
     # RelicItemHandle::makeItemName: "RelicItem_cpp_" + (item type + 1).
     for n in range(1, int(count.group(1)) + 1):
         keys["RelicItem_cpp_%d" % n] = "model/RelicItemHandle.cpp (makeItemName)"
+    # RewardLayer::addReward: "RewardLayer_cpp_%d" for every kind it knows.
+    reward = open(os.path.join(root, "popups", "RewardLayer.cpp"), encoding="utf-8").read()
+    known = re.search(r"RewardLayer::knownKind\(int kind\) \{(.*?)\}", reward, re.S)
+    if not known:
+        raise SystemExit("popups/RewardLayer.cpp: knownKind not found")
+    for n in re.findall(r"kind == (\d+)", known.group(1)):
+        keys["RewardLayer_cpp_%s" % n] = "popups/RewardLayer.cpp (addReward)"
     return keys
 
 
@@ -85,7 +92,9 @@ def named_keys(root, table):
                     if "?" in first:
                         first = first[first.index("?") :]
                     for lit in re.finditer(LITERAL, first):
-                        found.setdefault(lit.group(1), place(m.start()))
+                        # A format builds its keys; those are listed in built_keys.
+                        if "%" not in lit.group(1):
+                            found.setdefault(lit.group(1), place(m.start()))
                 for m in re.finditer(LITERAL, text):
                     s = shaped.match(m.group(1))
                     if s and (s.group(1).endswith(("_cpp", "_h")) or s.group(1) in families):
