@@ -30,6 +30,9 @@ std::string ServerOptions::usage() {
            "  --idle-seconds N        close a kept-alive connection idle this long (default 5)\n"
            "  --request-seconds N     a request's head and body must arrive within N s (default 10)\n"
            "  --max-buffered-mib N    request bodies held at once, in MiB (default 256)\n"
+           "  --max-buffered-per-peer-mib N  of those, from one address (default 32)\n"
+           "  --max-answer-mib N      answers being sent at once, in MiB (default 256)\n"
+           "  --min-answer-kib-per-second N  readers slower than this are cut (default 32)\n"
            "  --worker-threads N      threads running requests (default 16)\n"
            "  --hash-threads N        threads hashing passwords (default 4)\n"
            "  --login-free-failures N failed logins per account before waits (default 5)\n"
@@ -66,6 +69,11 @@ std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const ar
         {"--idle-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 3600, options.idleSeconds); }},
         {"--request-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 1, 3600, options.requestSeconds); }},
         {"--max-buffered-mib", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxBufferedMiB); }},
+        {"--max-buffered-per-peer-mib",
+         [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxBufferedPerPeerMiB); }},
+        {"--max-answer-mib", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxAnswerMiB); }},
+        {"--min-answer-kib-per-second",
+         [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.minAnswerKiBPerSecond); }},
         {"--worker-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.workerThreads); }},
         {"--hash-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.hashThreads); }},
         {"--login-free-failures", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.loginFreeFailures); }},
