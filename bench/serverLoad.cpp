@@ -630,12 +630,10 @@ void BM_getRank(benchmark::State& state) {
     }
     const int count = static_cast<int>(state.range(0));
     fillRanking(dir + "/swipequest.sqlite", count);
-    const double rssBefore = memoryMiB("VmRSS");
     const auto opening = Clock::now();
     {
         ServerStore store(dir + "/swipequest.sqlite");
         state.counters["open_ms"] = millisSince(opening);
-        state.counters["index_mb"] = memoryMiB("VmRSS") - rssBefore;
         std::mt19937 random(1);
         std::size_t rows = 0;
         for (auto _ : state) {
@@ -669,6 +667,10 @@ std::string rawExchange(int port, const std::string& request, std::chrono::milli
 class MemoryAttackers {
 public:
     MemoryAttackers(int port, int kind, const Saves& saves) : port_(port) {
+        // One body for all senders, so the attackers' own memory stays small.
+        if (kind == 3)
+            almost_ = "POST /mother_android/saveData.php HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                      std::to_string(kBody) + "\r\n\r\n" + std::string(kBody - 1, 'a');
         if (kind == 1) {
             const std::string token = hoarder(saves);
             for (int i = 0; i < 64; ++i) threads_.emplace_back([this, i, token] { hoardDownload(i, token); });
@@ -757,6 +759,7 @@ private:
     void askRanking(const std::string& token) {
         httplib::Client client("127.0.0.1", port_);
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
         const std::string form = "token=" + token + "&highestzone=300&isshowme=1";
         while (!stop_) {
             client.Post("/mother_android/getRank.php", form, "application/x-www-form-urlencoded");
@@ -765,24 +768,23 @@ private:
     }
 
     void stallBody(int index) {
-        constexpr std::size_t kBody = 8u << 20;
         // 50 MB/s in all: each of the 32 sends one body each 5.4 s at most.
         const auto period = std::chrono::milliseconds(32 * 8 * 1049 / 50);
-        const std::string almost = "POST /mother_android/saveData.php HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                                   std::to_string(kBody) + "\r\n\r\n" + std::string(kBody - 1, 'a');
         auto next = Clock::now() + period * index / 32;
         while (!stop_) {
             std::this_thread::sleep_until(next);
             next += period;
             testsupport::RawConnection connection(port_, "127.0.0." + std::to_string(70 + index / 8));
             ++requests_;
-            connection.send(almost);
+            connection.send(almost_);
             while (!stop_ && !connection.closedWithin(std::chrono::milliseconds(100))) {
             }
         }
     }
 
+    static constexpr std::size_t kBody = 8u << 20;
     int port_;
+    std::string almost_;
     std::atomic<bool> stop_{false};
     std::atomic<long> requests_{0};
     std::vector<std::thread> threads_;
