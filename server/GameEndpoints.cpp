@@ -44,15 +44,15 @@ constexpr std::int64_t kMaxLockedDelayMs = 1000;
 // One value may take the whole of the save's room.
 constexpr std::size_t kMaxSaveValue = GameEndpoints::kMaxSaveBytes;
 
-// What the game writes into a save value: numbers and JSON texts, laid out
-// with tabs and line feeds at most. Any other control byte would be stored
-// and served escaped at six bytes each.
 // Where "highestZone" stands among the save values.
 constexpr std::size_t kHighestZoneIndex = 12;
 static_assert(saveFieldNames::kSaveValueNames[kHighestZoneIndex][0] == 'h' &&
                   saveFieldNames::kSaveValueNames[kHighestZoneIndex][7] == 'Z',
               "the highest zone's place among the save values");
 
+// What the game writes into a save value: numbers and JSON texts, laid out
+// with tabs and line feeds at most. Any other control byte would be stored
+// and served escaped at six bytes each.
 bool isSaveText(const std::string& value) {
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
@@ -60,6 +60,7 @@ bool isSaveText(const std::string& value) {
     }
     return TextCheck::isUtf8(value);
 }
+
 // The login-status character that switches the red bag on.
 constexpr std::size_t kRedBagFeature = 5;
 constexpr int kMessagesOnOpen = 30;
@@ -440,7 +441,9 @@ Reply GameEndpoints::saveData(const Call& call) {
     for (std::size_t i = 0; i < values.size(); ++i) stored.member(kSaveKeys[i], *values[i]);
     stored.member("equip", *equip).endObject();
 
-    const std::int64_t savedZone = TextCheck::toInteger(*values[kHighestZoneIndex], 0, INT32_MAX).value_or(0);
+    // Read as the client reads numbers that travel as text.
+    const std::int64_t savedZone =
+        std::clamp<std::int64_t>(TextCheck::leadingNumber(*values[kHighestZoneIndex]), 0, INT32_MAX);
     switch (store_.storeSave(*accountId, *loginVersion, stored.str(), now(), *seconds, savedZone)) {
     case ServerStore::SaveOutcome::Saved: return codeReply("0", "Success");
     case ServerStore::SaveOutcome::LoggedInElsewhere: return codeReply("2", "Logged In");
