@@ -41,7 +41,7 @@ constexpr auto kWatchPeriod = std::chrono::milliseconds(200);
 // A body must bring this much within each stall period, or it is cut: a
 // stalled body gives its share of the budget back within seconds.
 constexpr std::size_t kProgressBytes = 64 * 1024;
-constexpr auto kStallPeriod = std::chrono::seconds(2);
+constexpr auto kStallPeriod = std::chrono::seconds(4);
 // How long a request waits for room in the body budget before it is refused.
 constexpr auto kRoomWait = std::chrono::seconds(1);
 // Answers this small are counted but never refused: a save's answer must

@@ -180,14 +180,15 @@ TEST_F(MemoryAbuseTest, StalledBodiesHoldOnlyTheirAddressShareAndAreCut) {
         stalled.push_back(std::async(std::launch::async, [&] {
             RawConnection connection(server_->port(), "127.0.0.8");
             connection.send(almost);
-            return connection.closedWithin(milliseconds(5000));
+            return connection.closedWithin(milliseconds(7000));
         }));
     std::this_thread::sleep_for(milliseconds(300));
     auto client = newClient();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(saveOn(*client, player, i), "0") << i;
 
     for (auto& closed : stalled) EXPECT_TRUE(closed.get());
-    EXPECT_LT(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count(), 4500);
+    // Within the 4 s a stalled body is given, and a moment.
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count(), 6000);
     EXPECT_EQ(saveOn(*client, player, 9), "0");
 }
 
