@@ -38,8 +38,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,8 +55,11 @@
 #include "model/base/DeploymentSettings.h"
 #include "platform/system/Md5.h"
 #include "platform/base/RapidJson.h"
+#include "server/GameEndpoints.h"
 #include "server/GameServer.h"
 #include "server/PasswordHasher.h"
+#include "server/ServerStore.h"
+#include "server/SqliteDatabase.h"
 #include "services/bridge/UrlEncode.h"
 #include "services/net/ServerConnect.h"
 #include "tests/support/RawConnection.h"
@@ -288,7 +293,8 @@ struct LoadServer {
     std::unique_ptr<GameServer> server;
     int port = 0;
 
-    explicit LoadServer(int connectionsPerPeer) {
+    // `prepare` may fill the data directory before the server opens it.
+    explicit LoadServer(int connectionsPerPeer, const std::function<void(const std::string&)>& prepare = {}) {
         // Under $TMPDIR when set, so a run can be put on another disk.
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/swipequest-load-XXXXXX";
@@ -301,6 +307,7 @@ struct LoadServer {
         options.maxConnectionsPerPeer = connectionsPerPeer;
         // Every player registers from one address as the run begins.
         options.registerBurst = 1000;
+        if (prepare) prepare(dataDir);
         server = std::make_unique<GameServer>(options, DeploymentSettings::load());
         port = server->start();
     }
@@ -525,6 +532,25 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Ten rounds of a login, a download and five saves, one round a second for
+// each player, the players spread over the second.
+void playRounds(std::vector<Player>& players, const Saves& saves) {
+    constexpr int kRounds = 10;
+    constexpr int kSavesPerRound = 5;
+    const auto start = Clock::now();
+    const int clients = static_cast<int>(players.size());
+    onEveryPlayer(players, [&](Player& player, int index) {
+        rapidjson::Document reply;
+        std::string body;
+        for (int round = 0; round < kRounds && player.failure.empty(); ++round) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(1000 * round + 1000 * index / clients));
+            if (!player.account("login.php", true) || !player.download(reply, body)) break;
+            for (int i = 0; i < kSavesPerRound; ++i)
+                if (!player.save(saves, (index + round * kSavesPerRound + i) % kVariants, Clock::now())) break;
+        }
+    });
+}
+
 // `clients` players log in, download and save (five saves per round, one
 // round a second each, their logins spread over the second) while the
 // attackers of the arguments run. Counters: the 99th percentile of each
@@ -533,8 +559,6 @@ void BM_serverUnderAttack(benchmark::State& state) {
     benchlate::useDevelopmentSettings();
     std::signal(SIGPIPE, SIG_IGN);
     const int clients = static_cast<int>(state.range(0));
-    constexpr int kRounds = 10;
-    constexpr int kSavesPerRound = 5;
     std::string error;
     const Saves saves = lateGameSaves(300, error);
     if (!error.empty()) {
@@ -562,16 +586,7 @@ void BM_serverUnderAttack(benchmark::State& state) {
             // Let the attack build up: every idle connection and slow sender open.
             std::this_thread::sleep_for(std::chrono::seconds(2));
             const auto start = Clock::now();
-            onEveryPlayer(players, [&](Player& player, int index) {
-                rapidjson::Document reply;
-                std::string body;
-                for (int round = 0; round < kRounds && player.failure.empty(); ++round) {
-                    std::this_thread::sleep_until(start + std::chrono::milliseconds(1000 * round + 1000 * index / clients));
-                    if (!player.account("login.php", true) || !player.download(reply, body)) break;
-                    for (int i = 0; i < kSavesPerRound; ++i)
-                        if (!player.save(saves, (index + round * kSavesPerRound + i) % kVariants, Clock::now())) break;
-                }
-            });
+            playRounds(players, saves);
             state.SetIterationTime(millisSince(start) / 1000);
             state.counters["rss_mb"] = memoryMiB("VmRSS");
             state.counters["rss_growth_mb"] = memoryMiB("VmRSS") - rssBefore;
@@ -592,6 +607,244 @@ void BM_serverUnderAttack(benchmark::State& state) {
         state.SetLabel(benchattack::nameOf(kind));
     }
 }
+// ---- attacks on memory and on the store's lock ----
+
+// A database at `path` holding `count` ranked accounts (a nickname, a saved
+// game, zones up to 5,000 with many ties), written in one statement.
+void fillRanking(const std::string& path, int count) {
+    { ServerStore schema(path); }
+    SqliteDatabase db(path);
+    db.exec("BEGIN");
+    db.prepare("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+               "INSERT INTO accounts (username, password_hash, created_at, nickname, country, highest_zone, "
+               "zone_reached_at) SELECT 'ranked' || i, '!', 0, 'r' || i, 'DE', 1 + (i * 7919) % 5000, i % 1000 FROM n")
+        .bind(1, count)
+        .run();
+    db.exec("INSERT INTO saves (account_id, fields, saved_at, local_time, highest_zone) "
+            "SELECT id, '{}', 0, 0, highest_zone FROM accounts");
+    db.exec("COMMIT");
+}
+
+constexpr int kRankedAccounts = 1000000;
+
+// What one getRank asks of the store at 1,000,000 ranked accounts: the
+// posted zone (below the account's own, so nothing is written), its place,
+// the top 50 and the ten around it.
+void BM_getRank(benchmark::State& state) {
+    const char* base = std::getenv("TMPDIR");
+    std::string dir = std::string(base && *base ? base : "/tmp") + "/swipequest-rank-XXXXXX";
+    if (!::mkdtemp(dir.data())) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    fillRanking(dir + "/swipequest.sqlite", count);
+    const auto opening = Clock::now();
+    {
+        ServerStore store(dir + "/swipequest.sqlite");
+        state.counters["open_ms"] = millisSince(opening);
+        std::mt19937 random(1);
+        std::size_t rows = 0;
+        for (auto _ : state) {
+            const std::int64_t id = 1 + static_cast<std::int64_t>(random() % static_cast<unsigned>(count));
+            store.updateRanking(id, 1, true, 0);
+            const auto me = store.rankOf(id);
+            rows += store.topRanking(50).size();
+            if (me) rows += store.rankingAround(me->rank, 5, 5).size();
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+// A raw request, its reply text ("" when there is none in `wait`).
+std::string rawExchange(int port, const std::string& request, std::chrono::milliseconds wait) {
+    testsupport::RawConnection connection(port);
+    if (!connection.send(request)) return std::string();
+    return connection.receiveAnswer(wait);
+}
+
+// The attacks on memory and on the store's lock, each by peers of their own
+// addresses (127.0.0.60 and up), until the object goes:
+// 1: 64 downloads of a save at the cap that are never read, each asked
+//    again when the server cuts it;
+// 2: 16 callers asking for the ranking as fast as they are answered, among
+//    1,000,000 ranked accounts;
+// 3: 32 bodies of 8 MiB (no login) sent but for their last byte at 50 MB/s
+//    in all from 4 addresses, each sent again when the server cuts it.
+class MemoryAttackers {
+public:
+    MemoryAttackers(int port, int kind, const Saves& saves) : port_(port) {
+        // One body for all senders, so the attackers' own memory stays small.
+        if (kind == 3)
+            almost_ = "POST /mother_android/saveData.php HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                      std::to_string(kBody) + "\r\n\r\n" + std::string(kBody - 1, 'a');
+        if (kind == 1) {
+            const std::string token = hoarder(saves);
+            for (int i = 0; i < 64; ++i) threads_.emplace_back([this, i, token] { hoardDownload(i, token); });
+        } else if (kind == 2) {
+            const std::string token = ranker(saves);
+            for (int i = 0; i < 16; ++i) threads_.emplace_back([this, token] { askRanking(token); });
+        } else if (kind == 3) {
+            for (int i = 0; i < 32; ++i) threads_.emplace_back([this, i] { stallBody(i); });
+        }
+    }
+    ~MemoryAttackers() {
+        stop_ = true;
+        for (auto& thread : threads_) thread.join();
+    }
+    long requests() const { return requests_; }
+
+private:
+    // A registered account that has downloaded its game once.
+    std::string account(const std::string& name, std::string& loginVersion) {
+        const std::string fields = query({{"username", name}, {"password", kPassword}, {"accounttype", "marlix"},
+                                          {"ostype", "2"}, {"gametype", "1"}});
+        rapidjson::Document reply;
+        const std::string registered =
+            rawExchange(port_, "GET /mother_android/register.php" + fields + " HTTP/1.1\r\nHost: x\r\n\r\n",
+                        std::chrono::milliseconds(10000));
+        const std::string body = registered.substr(registered.find("\r\n\r\n") + 4);
+        reply.Parse(body.c_str(), body.size());
+        const std::string token = member(reply, "result");
+        const std::string data = rawExchange(
+            port_, "GET /mother_android/getData.php" + query({{"token", token}}) + " HTTP/1.1\r\nHost: x\r\n\r\n",
+            std::chrono::milliseconds(10000));
+        const std::string dataBody = data.substr(data.find("\r\n\r\n") + 4);
+        reply.Parse(dataBody.c_str(), dataBody.size());
+        loginVersion = member(reply, "loginVersion");
+        return token;
+    }
+
+    void post(const std::string& endpoint, const std::string& form) {
+        rawExchange(port_,
+                    "POST /mother_android/" + endpoint +
+                        " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                        std::to_string(form.size()) + "\r\n\r\n" + form,
+                    std::chrono::milliseconds(10000));
+    }
+
+    // An account whose save holds as much as the cap lets it.
+    std::string hoarder(const Saves& saves) {
+        std::string loginVersion;
+        const std::string token = account("hoarder", loginVersion);
+        IGameServer::SaveValues values = saves.variants[0];
+        std::size_t size = saves.equip.size();
+        for (const auto& value : values) size += value.size();
+        const std::size_t room = GameEndpoints::kMaxSaveBytes - size - 1024;
+        values[27] += std::string(room / 2, '1');
+        values[30] += std::string(room - room / 2, '2');
+        post("saveData.php", ServerConnect::saveDataForm(values, saves.equip, false, token, loginVersion,
+                                                         static_cast<long>(std::time(nullptr))));
+        return token;
+    }
+
+    std::string ranker(const Saves& saves) {
+        std::string loginVersion;
+        const std::string token = account("ranker", loginVersion);
+        post("setNick.php", "token=" + token + "&country=DE&nickname=Ranker");
+        post("saveData.php", ServerConnect::saveDataForm(saves.variants[0], saves.equip, false, token, loginVersion,
+                                                         static_cast<long>(std::time(nullptr))));
+        return token;
+    }
+
+    void hoardDownload(int index, const std::string& token) {
+        const std::string request =
+            "GET /mother_android/getData.php" + query({{"token", token}}) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        while (!stop_) {
+            // A reader with a small window that reads nothing.
+            testsupport::RawConnection unread(port_, "127.0.0." + std::to_string(60 + index / 32), 4096);
+            ++requests_;
+            if (!unread.send(request)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
+            // Held until the end: the server's cut cannot be seen without reading.
+            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    void askRanking(const std::string& token) {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
+        const std::string form = "token=" + token + "&highestzone=300&isshowme=1";
+        while (!stop_) {
+            client.Post("/mother_android/getRank.php", form, "application/x-www-form-urlencoded");
+            ++requests_;
+        }
+    }
+
+    void stallBody(int index) {
+        // 50 MB/s in all: each of the 32 sends one body each 5.4 s at most.
+        const auto period = std::chrono::milliseconds(32 * 8 * 1049 / 50);
+        auto next = Clock::now() + period * index / 32;
+        while (!stop_) {
+            std::this_thread::sleep_until(next);
+            next += period;
+            testsupport::RawConnection connection(port_, "127.0.0." + std::to_string(70 + index / 8));
+            ++requests_;
+            connection.send(almost_);
+            while (!stop_ && !connection.closedWithin(std::chrono::milliseconds(100))) {
+            }
+        }
+    }
+
+    static constexpr std::size_t kBody = 8u << 20;
+    int port_;
+    std::string almost_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> requests_{0};
+    std::vector<std::thread> threads_;
+};
+
+// 16 players play their rounds (as under BM_serverUnderAttack) during one
+// of the attacks of MemoryAttackers; the save p99 and the process's peak
+// memory are the figures.
+void BM_serverUnderMemoryAttack(benchmark::State& state) {
+    benchlate::useDevelopmentSettings();
+    std::signal(SIGPIPE, SIG_IGN);
+    const int clients = static_cast<int>(state.range(0));
+    const int kind = static_cast<int>(state.range(1));
+    std::string error;
+    const Saves saves = lateGameSaves(300, error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double rssBefore = memoryMiB("VmRSS");
+    LoadServer server(ServerOptions().maxConnectionsPerPeer, [kind](const std::string& dir) {
+        if (kind == 2) fillRanking(dir + "/swipequest.sqlite", kRankedAccounts);
+    });
+    if (!server.started(state)) return;
+    {
+        std::vector<Player> players = playersOf(server.port, clients);
+        onEveryPlayer(players, [](Player& player, int) { player.account("register.php", false); });
+        for (auto& player : players) player.loginMs.clear();
+        for (auto _ : state) {
+            MemoryAttackers attackers(server.port, kind, saves);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            const auto start = Clock::now();
+            playRounds(players, saves);
+            state.SetIterationTime(millisSince(start) / 1000);
+            state.counters["rss_mb"] = memoryMiB("VmRSS");
+            state.counters["attacker_requests"] = static_cast<double>(attackers.requests());
+        }
+        onEveryPlayer(players, [&saves](Player& player, int) {
+            player.connect();
+            if (player.failure.empty()) player.verify(saves);
+        });
+        if (const std::string failure = firstFailure(players); !failure.empty()) state.SkipWithError(failure.c_str());
+        state.counters["login_p99_ms"] = percentile(allOf(players, &Player::loginMs), 0.99);
+        state.counters["getData_p99_ms"] = percentile(allOf(players, &Player::downloadMs), 0.99);
+        state.counters["save_p99_ms"] = percentile(allOf(players, &Player::saveMs), 0.99);
+        state.counters["save_max_ms"] = percentile(allOf(players, &Player::saveMs), 1.0);
+        state.counters["rss_before_mb"] = rssBefore;
+        state.counters["rss_peak_mb"] = memoryMiB("VmHWM");
+    }
+}
+
 // ---- the password hash ----
 
 // One login's derivation at the real work factor: OpenSSL's generic
@@ -629,6 +882,19 @@ BENCHMARK(BM_serverUnderAttack)
     ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::Pipelined)})
     ->Args({16, 0, 0, 0, static_cast<int>(benchattack::Kind::Spray)})
     ->ArgNames({"clients", "idle", "slow", "guessers", "attack"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_getRank)->Arg(kRankedAccounts)->ArgName("ranked")->Unit(benchmark::kMicrosecond);
+
+// Unread downloads of a save at the cap; ranking callers among 1,000,000
+// ranked accounts; stalled 8 MiB bodies.
+BENCHMARK(BM_serverUnderMemoryAttack)
+    ->Args({16, 1})
+    ->Args({16, 2})
+    ->Args({16, 3})
+    ->ArgNames({"clients", "attack"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

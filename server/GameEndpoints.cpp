@@ -43,7 +43,26 @@ const char kTextTooManyRequests[] = "Too many requests from your network: please
 constexpr std::size_t kMaxUsernameBytes = 64;
 constexpr std::int64_t kMaxLockedDelayMs = 1000;
 
-constexpr std::size_t kMaxSaveValue = 512 * 1024;
+// One value may take the whole of the save's room.
+constexpr std::size_t kMaxSaveValue = GameEndpoints::kMaxSaveBytes;
+
+// Where "highestZone" stands among the save values.
+constexpr std::size_t kHighestZoneIndex = 12;
+static_assert(saveFieldNames::kSaveValueNames[kHighestZoneIndex][0] == 'h' &&
+                  saveFieldNames::kSaveValueNames[kHighestZoneIndex][7] == 'Z',
+              "the highest zone's place among the save values");
+
+// What the game writes into a save value: numbers and JSON texts, laid out
+// with tabs and line feeds at most. Any other control byte would be stored
+// and served escaped at six bytes each.
+bool isSaveText(const std::string& value) {
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7f) return false;
+    }
+    return TextCheck::isUtf8(value);
+}
+
 // The login-status character that switches the red bag on.
 constexpr std::size_t kRedBagFeature = 5;
 constexpr int kMessagesOnOpen = 30;
@@ -354,7 +373,7 @@ Reply GameEndpoints::getData(const Call& call) {
                            .endObject()
                            .str());
     }
-    const ServerStore::Load load = store_.beginLoad(*accountId, today());
+    ServerStore::Load load = store_.beginLoad(*accountId, today());
     const std::string userId = std::to_string(*accountId);
     const std::string loginVersion = std::to_string(load.loginVersion);
     const char* notice = load.rewardsWaiting ? "1" : "0";
@@ -377,8 +396,9 @@ Reply GameEndpoints::getData(const Call& call) {
     };
     if (!load.hasSave) return answer("NoData", userId, false);
 
+    // Parsed in place: the texts are read from the stored one, not copied.
     rapidjson::Document saved;
-    saved.Parse(load.saveFields.c_str(), load.saveFields.size());
+    saved.ParseInsitu(load.saveFields.data());
     if (saved.HasParseError() || !saved.IsObject()) throw std::runtime_error("a stored save is damaged");
     auto savedText = [&](const char* key) -> std::string {
         const auto member = saved.FindMember(key);
@@ -419,7 +439,7 @@ Reply GameEndpoints::saveData(const Call& call) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         values[i] = fields.find(kSaveKeys[i]);
         // Values are served back in a JSON reply, so they must be UTF-8.
-        if (!values[i] || values[i]->size() > kMaxSaveValue || !TextCheck::isUtf8(*values[i]))
+        if (!values[i] || values[i]->size() > kMaxSaveValue || !isSaveText(*values[i]))
             return codeReply("1", "Bad Field");
         size += values[i]->size();
     }
@@ -427,7 +447,8 @@ Reply GameEndpoints::saveData(const Call& call) {
     const std::string* equip = fields.find("equip");
     const std::string* check = fields.find("chkToken");
     const std::string* loginVersion = fields.find("loginVersion");
-    if (!localTime || !equip || !check || !loginVersion || equip->size() > kMaxSaveValue || !TextCheck::isUtf8(*equip))
+    if (!localTime || !equip || !check || !loginVersion || equip->size() > kMaxSaveValue || !isSaveText(*equip) ||
+        size - token->size() + equip->size() > kMaxSaveBytes)
         return codeReply("1", "Bad Field");
     std::string signedText;
     signedText.reserve(size + localTime->size() + equip->size() + secrets_.signSalt.size());
@@ -445,7 +466,10 @@ Reply GameEndpoints::saveData(const Call& call) {
     for (std::size_t i = 0; i < values.size(); ++i) stored.member(kSaveKeys[i], *values[i]);
     stored.member("equip", *equip).endObject();
 
-    switch (store_.storeSave(*accountId, *loginVersion, stored.str(), now(), *seconds)) {
+    // Read as the client reads numbers that travel as text.
+    const std::int64_t savedZone =
+        std::clamp<std::int64_t>(TextCheck::leadingNumber(*values[kHighestZoneIndex]), 0, INT32_MAX);
+    switch (store_.storeSave(*accountId, *loginVersion, stored.str(), now(), *seconds, savedZone)) {
     case ServerStore::SaveOutcome::Saved: return codeReply("0", "Success");
     case ServerStore::SaveOutcome::LoggedInElsewhere: return codeReply("2", "Logged In");
     case ServerStore::SaveOutcome::OutOfStep: return codeReply("3", "Out Of Step");

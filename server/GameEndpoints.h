@@ -54,6 +54,10 @@ public:
 
     // The 36 save values, in the order the save request posts and signs them.
     static constexpr const auto& kSaveKeys = saveFieldNames::kSaveValueNames;
+    // The most the 36 values and the relic text of one save may hold in
+    // all: over three times the largest save the game can write (625 KB at
+    // the 100,000 zones its saves may hold; docs/SERVER.md).
+    static constexpr std::size_t kMaxSaveBytes = 2 * 1024 * 1024;
 
 private:
     // One request as the handlers see it; `peer` is the sender's address.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/base/Log.h"
 #include "server/ControlEndpoint.h"
@@ -39,6 +40,16 @@ constexpr std::size_t kConnectionMemory = 16 * 1024;
 // Requests waiting for a worker beyond this are answered 503 at once.
 constexpr std::size_t kMaxQueued = 4096;
 constexpr auto kWatchPeriod = std::chrono::milliseconds(200);
+// A body must bring this much within each stall period, or it is cut: a
+// stalled body gives its share of the budget back within seconds.
+constexpr std::size_t kProgressBytes = 64 * 1024;
+constexpr auto kStallPeriod = std::chrono::seconds(4);
+// How long a request waits for room in the body budget before it is refused.
+constexpr auto kRoomWait = std::chrono::seconds(1);
+// Answers this small are counted but never refused: a save's answer must
+// reach the player whatever the budget.
+constexpr std::size_t kSmallAnswer = 64 * 1024;
+constexpr int kSendBuffer = 128 * 1024;
 
 std::int64_t ticks(Clock::time_point time) { return time.time_since_epoch().count(); }
 
@@ -90,6 +101,10 @@ struct GameServer::Exchange {
     std::string host;
     std::string body;
     std::size_t buffered = 0;  // body bytes counted against the shared budget
+    std::size_t declared = 0;  // Content-Length; 0 without one
+    std::size_t sinceProgress = 0;  // body bytes since the deadline last moved
+    std::int64_t requestDeadline = 0;  // the whole request's, in clock ticks
+    bool refused = false;  // waited for room in the budget and found none
     bool headersSeen = false;
     bool dispatched = false;
     // The reply, filled by a worker.
@@ -99,6 +114,18 @@ struct GameServer::Exchange {
     bool closeAfter = false;
     bool cut = false;  // end the connection before the answer is complete
     int delayMs = 0;   // from the start of the request
+};
+
+// An answer's text, owned by its response until the library lets it go.
+struct GameServer::HeldAnswer {
+    std::string body;
+    MemoryBudget* budget;
+    std::string peer;
+
+    static void release(void* held) {
+        const std::unique_ptr<HeldAnswer> answer(static_cast<HeldAnswer*>(held));
+        answer->budget->give(answer->peer, answer->body.size());
+    }
 };
 
 struct GameServer::Callbacks {
@@ -111,7 +138,8 @@ struct GameServer::Callbacks {
         if (info && info->socket_context) {
             exchange->connection = static_cast<Connection*>(info->socket_context);
             exchange->connection->idleSince = 0;
-            exchange->connection->deadline = ticks(Clock::now() + std::chrono::seconds(server->options_.requestSeconds));
+            exchange->requestDeadline = ticks(Clock::now() + std::chrono::seconds(server->options_.requestSeconds));
+            exchange->connection->deadline = exchange->requestDeadline;
         }
         return exchange;
     }
@@ -128,6 +156,11 @@ struct GameServer::Callbacks {
             open->peer = addressText(address ? address->client_addr : nullptr);
             const auto now = Clock::now();
             open->idleSince = ticks(now);
+            // The kernel holds at most this much of an answer a reader is
+            // slow to take; the rest stays in the answer budget, where the
+            // least reading rate applies.
+            if (open->fd >= 0)
+                ::setsockopt(open->fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
             // The first request's head must come as promptly as any other's.
             open->deadline = ticks(now + std::chrono::seconds(server->options_.requestSeconds));
             *socketContext = open.get();
@@ -159,7 +192,10 @@ struct GameServer::Callbacks {
         const std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
         if (!exchange) return;
         *context = nullptr;
-        server->bufferedBodies_ -= exchange->buffered;
+        if (exchange->buffered) {
+            server->bodies_.give(exchange->peer, exchange->buffered);
+            server->admitWaiting(Clock::now());
+        }
         // The next request on a kept-alive connection: after an idle wait
         // (ended by the library) and its own deadline.
         if (exchange->connection) {
@@ -177,12 +213,38 @@ struct GameServer::Callbacks {
         }
     }
 
-    static MHD_Result answer(MHD_Connection* connection, Exchange& exchange, int status, const std::string& body,
-                             const std::string& type, bool close) {
+    static MHD_Result answer(GameServer& server, MHD_Connection* connection, Exchange& exchange, int status,
+                             std::string body, std::string type, bool close) {
+        // Large answers share a budget as bodies do; one that finds no room
+        // is refused rather than held.
+        const bool small = body.size() <= kSmallAnswer;
+        if (!server.answers_.take(exchange.peer, body.size(), small)) {
+            status = 503;
+            body = "{}";
+            type = kJson;
+            close = true;
+            server.answers_.take(exchange.peer, body.size(), true);
+        }
         exchange.status = status;
-        MHD_Response* response =
-            MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
-        if (!response) return MHD_NO;
+        // A reader slower than the least rate is cut, freeing the answer.
+        if (exchange.connection) {
+            const auto perSecond = static_cast<std::size_t>(server.options_.minAnswerKiBPerSecond) * 1024;
+            exchange.connection->deadline =
+                ticks(Clock::now() + std::chrono::seconds(server.options_.requestSeconds) +
+                      std::chrono::milliseconds(body.size() * 1000 / perSecond));
+        }
+        // Sent from this one buffer, freed (and its budget given back) once
+        // the library is done with it.
+        auto held = std::make_unique<HeldAnswer>(HeldAnswer{std::move(body), &server.answers_, exchange.peer});
+        const std::size_t size = held->body.size();
+        void* data = held->body.data();
+        MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+            size, data, &HeldAnswer::release, held.get());
+        if (!response) {
+            server.answers_.give(exchange.peer, size);
+            return MHD_NO;
+        }
+        held.release();
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type.c_str());
         if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
         const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
@@ -226,10 +288,20 @@ struct GameServer::Callbacks {
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strtoull(length, nullptr, 10) > kMaxBody)
-                return answer(connection, exchange, 413, "{}", kJson, true);
+                return answer(*server, connection, exchange, 413, "{}", kJson, true);
             if (exchange.contentType.rfind("multipart/form-data", 0) == 0)
-                return answer(connection, exchange, 400, "{}", kJson, true);
+                return answer(*server, connection, exchange, 400, "{}", kJson, true);
+            exchange.declared = length ? static_cast<std::size_t>(std::strtoull(length, nullptr, 10)) : 0;
+            if (exchange.declared && !server->reserveBody(connection, exchange)) return MHD_YES;
+            if (exchange.declared ||
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING))
+                server->expectProgress(exchange);
             return MHD_YES;
+        }
+
+        if (exchange.refused) {
+            if (*uploadSize) return MHD_NO;
+            return answer(*server, connection, exchange, 503, "{}", kJson, true);
         }
 
         if (*uploadSize) {
@@ -240,17 +312,26 @@ struct GameServer::Callbacks {
                 return MHD_NO;
             }
             // All bodies still arriving share one budget, so many large
-            // ones at once cannot take the memory either.
-            const std::size_t total = server->bufferedBodies_ += *uploadSize;
-            exchange.buffered += *uploadSize;
-            if (total > static_cast<std::size_t>(server->options_.maxBufferedMiB) << 20) {
-                exchange.status = 503;
-                return MHD_NO;
+            // ones at once cannot take the memory either; a declared one
+            // took its room before the first byte.
+            if (!exchange.declared) {
+                if (!server->bodies_.take(exchange.peer, *uploadSize)) {
+                    exchange.status = 503;
+                    return MHD_NO;
+                }
+                exchange.buffered += *uploadSize;
             }
             exchange.body.append(upload, *uploadSize);
+            exchange.sinceProgress += *uploadSize;
+            if (exchange.sinceProgress >= kProgressBytes) {
+                exchange.sinceProgress = 0;
+                server->expectProgress(exchange);
+            }
             *uploadSize = 0;
             return MHD_YES;
         }
+        // Called again after a wait for room, before the body came.
+        if (!exchange.dispatched && exchange.body.size() < exchange.declared) return MHD_YES;
 
         if (!exchange.dispatched) {
             exchange.dispatched = true;
@@ -259,7 +340,7 @@ struct GameServer::Callbacks {
             ++server->inFlight_;
             if (server->stopping_) {
                 --server->inFlight_;
-                return answer(connection, exchange, 503, "{}", kJson, true);
+                return answer(*server, connection, exchange, 503, "{}", kJson, true);
             }
             const std::string endpoint = exchange.path.rfind(server->basePath_, 0) == 0
                                              ? exchange.path.substr(server->basePath_.size())
@@ -291,7 +372,8 @@ struct GameServer::Callbacks {
         }
 
         if (exchange.cut) return cutAnswer(connection, exchange);
-        return answer(connection, exchange, exchange.status, exchange.reply, exchange.replyType, exchange.closeAfter);
+        return answer(*server, connection, exchange, exchange.status, std::move(exchange.reply),
+                      std::move(exchange.replyType), exchange.closeAfter);
     }
 };
 
@@ -308,7 +390,11 @@ std::string GameServer::basePathOf(const std::string& serverUrl) {
 
 GameServer::GameServer(ServerOptions options, const DeploymentSettings& settings)
     : options_(std::move(options)),
-      basePath_(options_.basePath.empty() ? basePathOf(settings.serverUrl) : options_.basePath) {
+      basePath_(options_.basePath.empty() ? basePathOf(settings.serverUrl) : options_.basePath),
+      bodies_(static_cast<std::size_t>(options_.maxBufferedMiB) << 20,
+              static_cast<std::size_t>(options_.maxBufferedPerPeerMiB) << 20),
+      answers_(static_cast<std::size_t>(options_.maxAnswerMiB) << 20,
+               static_cast<std::size_t>(options_.maxBufferedPerPeerMiB) << 20) {
     if (settings.signSalt.empty()) throw std::runtime_error("the settings hold no signing salt");
 
     for (const auto& text : options_.faults) {
@@ -522,6 +608,50 @@ void GameServer::giveBack(MHD_Connection* connection, Clock::time_point at) {
     --inFlight_;
 }
 
+bool GameServer::reserveBody(MHD_Connection* connection, Exchange& exchange) {
+    std::lock_guard<std::mutex> lock(waitingMutex_);
+    if (!stopping_ && bodies_.take(exchange.peer, exchange.declared)) {
+        exchange.buffered = exchange.declared;
+        return true;
+    }
+    // Suspended under the lock, so it is resumed only once suspended.
+    if (exchange.connection) exchange.connection->deadline = 0;
+    ++inFlight_;
+    waiting_.push_back(Waiting{connection, &exchange, Clock::now() + kRoomWait});
+    MHD_suspend_connection(connection);
+    return false;
+}
+
+void GameServer::admitWaiting(Clock::time_point now) {
+    std::vector<MHD_Connection*> resumed;
+    {
+        std::lock_guard<std::mutex> lock(waitingMutex_);
+        for (auto at = waiting_.begin(); at != waiting_.end();) {
+            Exchange& exchange = *at->exchange;
+            if (!stopping_ && bodies_.take(exchange.peer, exchange.declared)) {
+                exchange.buffered = exchange.declared;
+                expectProgress(exchange);
+            } else if (stopping_ || at->until <= now) {
+                exchange.refused = true;
+            } else {
+                ++at;
+                continue;
+            }
+            resumed.push_back(at->connection);
+            at = waiting_.erase(at);
+        }
+    }
+    for (MHD_Connection* connection : resumed) {
+        MHD_resume_connection(connection);
+        --inFlight_;
+    }
+}
+
+void GameServer::expectProgress(Exchange& exchange) const {
+    if (!exchange.connection) return;
+    exchange.connection->deadline = std::min(exchange.requestDeadline, ticks(Clock::now() + kStallPeriod));
+}
+
 void GameServer::watchDeadlines() {
     std::unique_lock<std::mutex> wait(watchMutex_);
     auto nextSweep = Clock::now() + kWatchPeriod;
@@ -548,6 +678,7 @@ void GameServer::watchDeadlines() {
         }
         if (now >= nextSweep) {
             nextSweep = now + kWatchPeriod;
+            admitWaiting(now);
             const std::int64_t nowTicks = ticks(now);
             std::lock_guard<std::mutex> lock(connectionsMutex_);
             for (const auto& entry : connections_) {
@@ -643,9 +774,9 @@ void GameServer::serveGame(const std::string& endpoint, Exchange& exchange) {
         return;
     }
     std::string().swap(exchange.body);
-    const auto reply = endpoints_->handle(endpoint, fields, plan, exchange.peer);
+    auto reply = endpoints_->handle(endpoint, fields, plan, exchange.peer);
     exchange.status = reply.status;
-    exchange.reply = reply.body;
-    exchange.replyType = reply.contentType;
+    exchange.reply = std::move(reply.body);
+    exchange.replyType = std::move(reply.contentType);
     exchange.delayMs = reply.delayMs;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 #include "model/base/DeploymentSettings.h"
 #include "server/FaultInjector.h"
+#include "server/MemoryBudget.h"
 #include "server/ServerOptions.h"
 
 struct MHD_Daemon;
@@ -83,6 +85,13 @@ private:
     struct Exchange;
     struct Connection;
     struct Callbacks;
+    struct HeldAnswer;
+    // A request whose declared body waits for room in the budget.
+    struct Waiting {
+        MHD_Connection* connection;
+        Exchange* exchange;
+        std::chrono::steady_clock::time_point until;
+    };
 
     // Fills the exchange's reply; runs on a worker.
     void serve(Exchange& exchange);
@@ -99,6 +108,14 @@ private:
     // Closes the open connection idle the longest (of `peer` only, when
     // given); under connectionsMutex_. False when every one is busy.
     bool closeOldestIdle(const std::string* peer);
+    // Takes budget room for the declared body, or puts the request to
+    // wait for it (false).
+    bool reserveBody(MHD_Connection* connection, Exchange& exchange);
+    // Resumes the waiting requests whose body now fits, and refuses those
+    // whose wait is over (all of them when stopping).
+    void admitWaiting(std::chrono::steady_clock::time_point now);
+    // A body must keep arriving: the next stretch of it is due by then.
+    void expectProgress(Exchange& exchange) const;
 
     ServerOptions options_;
     std::string basePath_;
@@ -117,8 +134,12 @@ private:
 
     // Requests handed to a pool and not yet given back to their connection.
     std::atomic<int> inFlight_{0};
-    // Body bytes of the requests not yet ended.
-    std::atomic<std::size_t> bufferedBodies_{0};
+    // Body bytes of the requests not yet ended, and bytes of the answers
+    // not yet sent.
+    MemoryBudget bodies_;
+    MemoryBudget answers_;
+    std::mutex waitingMutex_;
+    std::deque<Waiting> waiting_;
     std::atomic<bool> stopping_{false};
 
     std::mutex connectionsMutex_;

@@ -34,6 +34,9 @@ std::string ServerOptions::usage() {
            "  --register-seconds N    then one per N s from that address (default 6)\n"
            "  --peer-requests-per-second N  requests without a session from one address (default 100)\n"
            "  --max-buffered-mib N    request bodies held at once, in MiB (default 256)\n"
+           "  --max-buffered-per-peer-mib N  of those, from one address (default 32)\n"
+           "  --max-answer-mib N      answers being sent at once, in MiB (default 256)\n"
+           "  --min-answer-kib-per-second N  readers slower than this are cut (default 32)\n"
            "  --worker-threads N      threads running requests (default 16)\n"
            "  --hash-threads N        threads hashing passwords (default 4)\n"
            "  --login-free-failures N failed logins per account and address before waits (default 5)\n"
@@ -74,6 +77,11 @@ std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const ar
         {"--register-seconds", [&](const std::string& v) { return TextCheck::toInt(v, 0, 86400, options.registerSeconds); }},
         {"--peer-requests-per-second", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.peerRequestsPerSecond); }},
         {"--max-buffered-mib", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxBufferedMiB); }},
+        {"--max-buffered-per-peer-mib",
+         [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxBufferedPerPeerMiB); }},
+        {"--max-answer-mib", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.maxAnswerMiB); }},
+        {"--min-answer-kib-per-second",
+         [&](const std::string& v) { return TextCheck::toInt(v, 1, 1 << 20, options.minAnswerKiBPerSecond); }},
         {"--worker-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.workerThreads); }},
         {"--hash-threads", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1024, options.hashThreads); }},
         {"--login-free-failures", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.loginFreeFailures); }},

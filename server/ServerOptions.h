@@ -58,6 +58,12 @@ public:
     int peerRequestsPerSecond = 100;
     // Body bytes all requests together may hold while they arrive and run.
     int maxBufferedMiB = 256;
+    // The most of that budget one peer address may hold; the same bounds
+    // for the answers being sent, which a reader slower than
+    // minAnswerKiBPerSecond (after requestSeconds) is cut from.
+    int maxBufferedPerPeerMiB = 32;
+    int maxAnswerMiB = 256;
+    int minAnswerKiBPerSecond = 32;
     // Threads that run requests, and those that hash passwords (logins
     // and registrations wait for these and hold nothing else).
     int workerThreads = 16;

@@ -24,8 +24,6 @@ bool validCode(const std::string& code) {
     });
 }
 
-// Ranked players, best first: higher zone, then who reached it first.
-const char kRankedOrder[] = " ORDER BY highest_zone DESC, zone_reached_at ASC, id ASC ";
 const char kRanked[] = " nickname IS NOT NULL AND show_in_ranking = 1 AND highest_zone > 0 ";
 
 // SQLite's own mark for a checkpoint (about 4 MB of log), taken off the
@@ -40,8 +38,9 @@ struct NoSuchAccount : std::runtime_error {
 
 }  // namespace
 
-ServerStore::ServerStore(const std::string& path) : db_(path), reader_(path) {
+ServerStore::ServerStore(const std::string& path) : db_(path), reader_(path), rankReader_(path) {
     createSchema();
+    loadRanking();
     db_.checkpointInBackground(kCheckpointPages);
     saveWriter_ = std::thread([this] { writeSaves(); });
 }
@@ -99,6 +98,8 @@ CREATE TABLE IF NOT EXISTS accounts (
     zone_reached_at INTEGER NOT NULL DEFAULT 0,
     show_in_ranking INTEGER NOT NULL DEFAULT 1
 );
+CREATE INDEX IF NOT EXISTS accounts_ranking ON accounts(highest_zone DESC, zone_reached_at, id)
+    WHERE nickname IS NOT NULL AND show_in_ranking = 1 AND highest_zone > 0;
 CREATE TABLE IF NOT EXISTS sessions (
     token_digest TEXT PRIMARY KEY,
     account_id INTEGER NOT NULL REFERENCES accounts(id),
@@ -110,7 +111,8 @@ CREATE TABLE IF NOT EXISTS saves (
     account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
     fields TEXT NOT NULL,
     saved_at INTEGER NOT NULL,
-    local_time INTEGER NOT NULL
+    local_time INTEGER NOT NULL,
+    highest_zone INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS trades (
     account_id INTEGER NOT NULL REFERENCES accounts(id),
@@ -189,6 +191,33 @@ CREATE TABLE IF NOT EXISTS purchase_records (
     created_at INTEGER NOT NULL
 );
 )");
+    // A file from before the saved zone had its column: filled once from
+    // the saved games.
+    auto column = db_.prepare("SELECT 1 FROM pragma_table_info('saves') WHERE name = 'highest_zone'");
+    if (!column.step()) {
+        db_.transaction([&] {
+            db_.exec("ALTER TABLE saves ADD COLUMN highest_zone INTEGER NOT NULL DEFAULT 0");
+            db_.exec("UPDATE saves SET highest_zone = "
+                     "COALESCE(CAST(json_extract(fields, '$.highestZone') AS INTEGER), 0)");
+        });
+    }
+}
+
+void ServerStore::loadRanking() {
+    std::lock_guard<std::mutex> lock(rankReadMutex_);
+    auto rows = rankReader_.prepare((std::string("SELECT highest_zone, zone_reached_at, id FROM accounts WHERE") +
+                                     kRanked).c_str());
+    while (rows.step()) ranking_.set(RankingIndex::Entry{rows.integer(0), rows.integer(1), rows.integer(2)});
+}
+
+void ServerStore::refreshRanking(std::int64_t accountId) {
+    auto row = db_.prepare((std::string("SELECT highest_zone, zone_reached_at FROM accounts WHERE id = ? AND") +
+                            kRanked).c_str());
+    row.bind(1, accountId);
+    if (row.step())
+        ranking_.set(RankingIndex::Entry{row.integer(0), row.integer(1), accountId});
+    else
+        ranking_.remove(accountId);
 }
 
 std::optional<std::int64_t> ServerStore::createAccount(const std::string& username, const std::string& passwordHash,
@@ -287,8 +316,8 @@ ServerStore::Load ServerStore::beginLoad(std::int64_t accountId, const std::stri
 
 ServerStore::SaveOutcome ServerStore::storeSave(std::int64_t accountId, const std::string& loginVersion,
                                                 const std::string& saveFields, std::int64_t now,
-                                                std::int64_t localTime) {
-    PendingSave mine(accountId, loginVersion, saveFields, now, localTime);
+                                                std::int64_t localTime, std::int64_t savedZone) {
+    PendingSave mine(accountId, loginVersion, saveFields, now, localTime, savedZone);
     std::unique_lock<std::mutex> pending(pendingMutex_);
     if (stopping_) throw std::runtime_error("the store is closing");
     pending_.push_back(&mine);
@@ -330,13 +359,14 @@ ServerStore::SaveOutcome ServerStore::applySave(const PendingSave& save) {
     if (!posted || current == 0) return SaveOutcome::OutOfStep;
     if (*posted < current) return SaveOutcome::LoggedInElsewhere;
     db_.prepare(
-           "INSERT INTO saves (account_id, fields, saved_at, local_time) VALUES (?, ?, ?, ?) "
+           "INSERT INTO saves (account_id, fields, saved_at, local_time, highest_zone) VALUES (?, ?, ?, ?, ?) "
            "ON CONFLICT(account_id) DO UPDATE SET fields = excluded.fields, saved_at = excluded.saved_at, "
-           "local_time = excluded.local_time")
+           "local_time = excluded.local_time, highest_zone = excluded.highest_zone")
         .bind(1, save.accountId)
         .bind(2, save.saveFields)
         .bind(3, save.now)
         .bind(4, save.localTime)
+        .bind(5, save.savedZone)
         .run();
     return SaveOutcome::Saved;
 }
@@ -604,7 +634,7 @@ std::vector<ServerStore::Reward> ServerStore::takeRewards(std::int64_t accountId
 ServerStore::NickOutcome ServerStore::setNickname(std::int64_t accountId, const std::string& nickname,
                                                   const std::string& country) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return db_.transaction([&] {
+    const NickOutcome outcome = db_.transaction([&] {
         auto taken = db_.prepare("SELECT 1 FROM accounts WHERE nickname = ? AND id <> ?");
         taken.bind(1, nickname).bind(2, accountId);
         if (taken.step()) return NickOutcome::Taken;
@@ -615,17 +645,28 @@ ServerStore::NickOutcome ServerStore::setNickname(std::int64_t accountId, const 
             .run();
         return NickOutcome::Saved;
     });
+    if (outcome == NickOutcome::Saved) refreshRanking(accountId);
+    return outcome;
 }
 
 void ServerStore::updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now) {
+    {
+        // Other players see the ranking: no zone beyond what the account's
+        // saved game has reached. Most calls change nothing and write nothing.
+        std::lock_guard<std::mutex> read(rankReadMutex_);
+        auto state = rankReader_.prepare(
+            "SELECT a.highest_zone, a.show_in_ranking, COALESCE(s.highest_zone, 0) FROM accounts a "
+            "LEFT JOIN saves s ON s.account_id = a.id WHERE a.id = ?");
+        state.bind(1, accountId);
+        if (!state.step()) return;
+        const std::int64_t zone = std::min(highestZone, state.integer(2));
+        if (zone <= state.integer(0) && (state.integer(1) != 0) == shown) return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     db_.transaction([&] {
-        // Other players see the ranking: no zone beyond what the account's
-        // saved game has reached.
-        auto saved = db_.prepare(
-            "SELECT CAST(json_extract(fields, '$.highestZone') AS INTEGER) FROM saves WHERE account_id = ?");
+        auto saved = db_.prepare("SELECT highest_zone FROM saves WHERE account_id = ?");
         saved.bind(1, accountId);
-        const std::int64_t reached = saved.step() && !saved.isNull(0) ? saved.integer(0) : 0;
+        const std::int64_t reached = saved.step() ? saved.integer(0) : 0;
         const std::int64_t zone = std::min(highestZone, reached);
         db_.prepare("UPDATE accounts SET highest_zone = ?, zone_reached_at = ? WHERE id = ? AND highest_zone < ?")
             .bind(1, zone)
@@ -635,47 +676,45 @@ void ServerStore::updateRanking(std::int64_t accountId, std::int64_t highestZone
             .run();
         db_.prepare("UPDATE accounts SET show_in_ranking = ? WHERE id = ?").bind(1, shown ? 1 : 0).bind(2, accountId).run();
     });
+    refreshRanking(accountId);
 }
 
 std::vector<ServerStore::RankRow> ServerStore::topRanking(int count) { return rankingAround(1, 0, count - 1); }
 
+std::optional<ServerStore::RankRow> ServerStore::rankRow(std::int64_t accountId, RankingIndex::Entry* entry) {
+    auto row = rankReader_.prepare((std::string("SELECT highest_zone, zone_reached_at, nickname, country FROM accounts "
+                                                "WHERE id = ? AND") + kRanked).c_str());
+    row.bind(1, accountId);
+    if (!row.step()) return std::nullopt;
+    RankRow rank;
+    rank.accountId = accountId;
+    rank.highestZone = row.integer(0);
+    rank.nickname = row.text(2);
+    rank.country = row.text(3);
+    if (entry) *entry = RankingIndex::Entry{rank.highestZone, row.integer(1), accountId};
+    return rank;
+}
+
 std::optional<ServerStore::RankRow> ServerStore::rankOf(std::int64_t accountId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto me = db_.prepare((std::string("SELECT highest_zone, zone_reached_at, nickname, country FROM accounts "
-                                       "WHERE id = ? AND") + kRanked).c_str());
-    me.bind(1, accountId);
-    if (!me.step()) return std::nullopt;
-    RankRow row;
-    row.accountId = accountId;
-    row.highestZone = me.integer(0);
-    const std::int64_t reachedAt = me.integer(1);
-    row.nickname = me.text(2);
-    row.country = me.text(3);
-    auto ahead = db_.prepare((std::string("SELECT COUNT(*) FROM accounts WHERE") + kRanked +
-                              "AND (highest_zone > ?1 OR (highest_zone = ?1 AND (zone_reached_at < ?2 OR "
-                              "(zone_reached_at = ?2 AND id < ?3))))").c_str());
-    ahead.bind(1, row.highestZone).bind(2, reachedAt).bind(3, accountId);
-    ahead.step();
-    row.rank = ahead.integer(0) + 1;
+    std::lock_guard<std::mutex> read(rankReadMutex_);
+    RankingIndex::Entry entry;
+    auto row = rankRow(accountId, &entry);
+    if (row) row->rank = ranking_.placeOf(entry);
     return row;
 }
 
 std::vector<ServerStore::RankRow> ServerStore::rankingAround(std::int64_t rank, int before, int after) {
-    std::lock_guard<std::mutex> lock(mutex_);
     const std::int64_t first = std::max<std::int64_t>(1, rank - before);
-    auto query = db_.prepare((std::string("SELECT id, nickname, country, highest_zone FROM accounts WHERE") + kRanked +
-                              kRankedOrder + "LIMIT ? OFFSET ?").c_str());
-    query.bind(1, static_cast<std::int64_t>(rank + after - first + 1)).bind(2, first - 1);
+    const auto entries = ranking_.from(first, static_cast<std::size_t>(rank + after - first + 1));
     std::vector<RankRow> rows;
+    std::lock_guard<std::mutex> read(rankReadMutex_);
     std::int64_t place = first;
-    while (query.step()) {
-        RankRow row;
-        row.rank = place++;
-        row.accountId = query.integer(0);
-        row.nickname = query.text(1);
-        row.country = query.text(2);
-        row.highestZone = query.integer(3);
-        rows.push_back(std::move(row));
+    for (const auto& entry : entries) {
+        // An account that left the ranking since keeps no row.
+        auto row = rankRow(entry.accountId, nullptr);
+        if (!row) continue;
+        row->rank = place++;
+        rows.push_back(std::move(*row));
     }
     return rows;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/ItemCatalog.h"
+#include "server/RankingIndex.h"
 #include "server/SqliteDatabase.h"
 
 // Everything the game server keeps, in one SQLite file: accounts, sessions,
@@ -125,8 +126,10 @@ public:
     // Saved game. A download starts a new login version; a save must carry
     // the latest one.
     Load beginLoad(std::int64_t accountId, const std::string& today);
+    // `savedZone` is the save's highest zone, the most its account is
+    // ranked at.
     SaveOutcome storeSave(std::int64_t accountId, const std::string& loginVersion, const std::string& saveFields,
-                          std::int64_t now, std::int64_t localTime);
+                          std::int64_t now, std::int64_t localTime, std::int64_t savedZone = 0);
 
     // Diamonds.
     TradeResult trade(const TradeInput& input);
@@ -143,7 +146,9 @@ public:
     void addReward(std::int64_t accountId, const Reward& reward, std::int64_t now);
     std::vector<Reward> takeRewards(std::int64_t accountId, std::int64_t now);
 
-    // Nickname and ranking.
+    // Nickname and ranking. The ranking is read from an index in memory and
+    // a connection of its own, never waiting for the writers' lock; a
+    // posted zone is written only when it raises the account's place.
     NickOutcome setNickname(std::int64_t accountId, const std::string& nickname, const std::string& country);
     void updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now);
     std::vector<RankRow> topRanking(int count);
@@ -174,14 +179,20 @@ private:
     // One save waiting for its transaction.
     struct PendingSave {
         PendingSave(std::int64_t accountId, const std::string& loginVersion, const std::string& saveFields,
-                    std::int64_t now, std::int64_t localTime)
-            : accountId(accountId), loginVersion(loginVersion), saveFields(saveFields), now(now), localTime(localTime) {}
+                    std::int64_t now, std::int64_t localTime, std::int64_t savedZone)
+            : accountId(accountId),
+              loginVersion(loginVersion),
+              saveFields(saveFields),
+              now(now),
+              localTime(localTime),
+              savedZone(savedZone) {}
 
         std::int64_t accountId;
         const std::string& loginVersion;
         const std::string& saveFields;
         std::int64_t now;
         std::int64_t localTime;
+        std::int64_t savedZone;
         SaveOutcome outcome = SaveOutcome::OutOfStep;
         std::exception_ptr error;
         bool done = false;
@@ -189,6 +200,12 @@ private:
     };
 
     void createSchema();
+    // Fills the ranking index from the accounts table.
+    void loadRanking();
+    // Puts the account's committed ranking state into the index (under mutex_).
+    void refreshRanking(std::int64_t accountId);
+    // A ranked account's row as the ranking shows it.
+    std::optional<RankRow> rankRow(std::int64_t accountId, RankingIndex::Entry* entry);
     TradeResult applyTrade(const TradeInput& input);
     SaveOutcome applySave(const PendingSave& save);
     // Writes the batch in one transaction (under mutex_); sets each one's
@@ -201,6 +218,10 @@ private:
     // Reads that need no snapshot shared with a write.
     std::mutex readMutex_;
     SqliteDatabase reader_;
+    // The ranking's reads, on a connection of their own.
+    std::mutex rankReadMutex_;
+    SqliteDatabase rankReader_;
+    RankingIndex ranking_;
     // Saves not yet taken into a transaction. One thread writes them: it
     // takes all that came while it wrote the last batch into the next, so
     // no save waits for another request's thread to be scheduled.

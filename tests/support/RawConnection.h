@@ -19,9 +19,12 @@ namespace testsupport {
 // (127.0.0.2, ...) so that many of them stay within a per-address cap.
 class RawConnection {
 public:
-    RawConnection(int port, const std::string& from = "127.0.0.1") {
+    // `receiveBuffer` (bytes, 0: the system's) set small makes a reader
+    // that takes an answer only as fast as it reads it.
+    RawConnection(int port, const std::string& from = "127.0.0.1", int receiveBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd_ < 0) return;
+        if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in source{};
         source.sin_family = AF_INET;
         ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
