@@ -348,22 +348,22 @@ struct GameServer::Callbacks {
             if (answeredInPlace(exchange.method, endpoint) && !server->faults_.any()) {
                 --server->inFlight_;
                 const auto reply = server->endpoints_->handle(endpoint, FormFields(), FaultInjector::Plan(), exchange.peer);
-                return answer(connection, exchange, reply.status, reply.body, reply.contentType, false);
+                return answer(*server, connection, exchange, reply.status, reply.body, reply.contentType, false);
             }
             const auto now = Clock::now();
             const RequestGate::Turn turn = server->gate_->admit(endpoint, exchange.peer, now);
             if (turn.refused) {
                 --server->inFlight_;
                 const auto reply = GameEndpoints::tooOften(exchange.method, endpoint);
-                return answer(connection, exchange, reply.status, reply.body, reply.contentType, true);
+                return answer(*server, connection, exchange, reply.status, reply.body, reply.contentType, true);
             }
             MHD_suspend_connection(connection);
             if (turn.wait > Clock::duration::zero()) {
                 // Its turn comes later; meanwhile it holds no thread.
                 std::lock_guard<std::mutex> lock(server->watchMutex_);
                 const auto at = now + turn.wait;
-                const bool first = server->waiting_.empty() || at < server->waiting_.begin()->first;
-                server->waiting_.emplace(at, std::make_pair(connection, &exchange));
+                const bool first = server->turnWaiting_.empty() || at < server->turnWaiting_.begin()->first;
+                server->turnWaiting_.emplace(at, std::make_pair(connection, &exchange));
                 if (first) server->watchWake_.notify_all();
                 return MHD_YES;
             }
@@ -663,9 +663,9 @@ void GameServer::watchDeadlines() {
             delayed_.erase(delayed_.begin());
             --inFlight_;
         }
-        while (!waiting_.empty() && (waiting_.begin()->first <= now || stopping_)) {
-            const auto [connection, exchange] = waiting_.begin()->second;
-            waiting_.erase(waiting_.begin());
+        while (!turnWaiting_.empty() && (turnWaiting_.begin()->first <= now || stopping_)) {
+            const auto [connection, exchange] = turnWaiting_.begin()->second;
+            turnWaiting_.erase(turnWaiting_.begin());
             if (stopping_) {
                 exchange->status = 503;
                 exchange->reply = "{}";
@@ -692,7 +692,7 @@ void GameServer::watchDeadlines() {
         }
         auto wakeAt = nextSweep;
         if (!delayed_.empty() && delayed_.begin()->first < wakeAt) wakeAt = delayed_.begin()->first;
-        if (!waiting_.empty() && waiting_.begin()->first < wakeAt) wakeAt = waiting_.begin()->first;
+        if (!turnWaiting_.empty() && turnWaiting_.begin()->first < wakeAt) wakeAt = turnWaiting_.begin()->first;
         watchWake_.wait_until(wait, wakeAt);
     }
 }

@@ -154,6 +154,6 @@ private:
     // Answers held back until their time, by connection.
     std::multimap<std::chrono::steady_clock::time_point, MHD_Connection*> delayed_;
     // Requests waiting for their turn before they run.
-    std::multimap<std::chrono::steady_clock::time_point, std::pair<MHD_Connection*, Exchange*>> waiting_;
+    std::multimap<std::chrono::steady_clock::time_point, std::pair<MHD_Connection*, Exchange*>> turnWaiting_;
     std::thread watcher_;
 };
