@@ -3,8 +3,8 @@
 #include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "model/base/ConfigData.h"
+#include "panels/PanelAncientLayer.h"
 #include "panels/PanelHeroLayer.h"
-#include "panels/kit/StandInPopup.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"
@@ -25,6 +25,7 @@ LeftPanelLayer::LeftPanelLayer() = default;
 LeftPanelLayer::~LeftPanelLayer() {
     vg::NotificationCenter::getInstance().removeObserver(this, "HeroButtonCallBack");
     heroPanel_.reset();
+    ancientPanel_.reset();
     if (container_) container_->removeFromParent();
 }
 
@@ -70,8 +71,9 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     tabMenu_->setPosition(0, 0);
     tabMenu_->setScale(scene->uiScale);
     container_->addChild(tabMenu_, 20);
-    pages_[4] = makeStandInPage(kPageTitles[4]);
-    addSummonButton();
+    ancientPanel_ = vg::makeRef<PanelAncientLayer>();
+    ancientPanel_->initWithSuperScene(scene, container_.get());
+    ancientPanel_->showLayer(false);
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(false);
     }
@@ -94,45 +96,20 @@ vg::Node* LeftPanelLayer::makeStandInPage(const std::string& titleKey) {
     return page;
 }
 
-void LeftPanelLayer::addSummonButton() {
-    // The ancients page's select button, which the summon guide points at.
-    vg::Node* background = pages_[4]->getChildren().front().get();
-    const vg::Size size = background->getContentSize();
-    summonButton_ = vg::MenuItemImage::create("ancient_button_container.png", "ancient_button_container.png",
-                                              [this](vg::Ref*) {
-                                                  if (!scene_->touchListener->isEnabled()) return;
-                                                  scene_->playEffect(1);
-                                                  StandInPopup::open(scene_, PopupFrame::Variant::Gate,
-                                                                     "setting_background.png", "SelectAncientLayer");
-                                              });
-    summonButton_->setPosition(0.5f * size.width, 0.7f * size.height);
-    vg::Label* caption =
-        gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
-    caption->setPosition(0.5f * summonButton_->getContentSize().width, 0.5f * summonButton_->getContentSize().height);
-    summonButton_->addChild(caption, 1, "summonLabel");
-    respecButton_ = vg::MenuItemImage::create("ancient_update_button.png", "ancient_update_button.png",
-                                              [this](vg::Ref*) {
-                                                  if (!scene_->touchListener->isEnabled()) return;
-                                                  scene_->playEffect(1);
-                                                  scene_->popups().open(PopupRequest::of(PopupKind::AncientRespec));
-                                              });
-    respecButton_->setPosition(0.75f * size.width, 0.7f * size.height);
-    vg::Label* respecCaption = gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_2"), 24, gamestyle::bodyText());
-    respecCaption->setPosition(0.5f * respecButton_->getContentSize().width,
-                               0.5f * respecButton_->getContentSize().height);
-    respecButton_->addChild(respecCaption, 1, "respecLabel");
-    vg::Menu* menu = vg::Menu::createWithArray({summonButton_, respecButton_});
-    menu->setPosition(0, 0);
-    background->addChild(menu, 1);
-    updateAncientData();
+void LeftPanelLayer::updateAncientData() {
+    if (ancientPanel_) ancientPanel_->updateAncientData();
 }
 
-void LeftPanelLayer::updateAncientData() {
-    if (!respecButton_) return;
-    const vg::RefPtr<vg::Array> owned = scene_->engine->getAncientInfos();
-    const bool any = owned && owned->count() > 0;
-    respecButton_->setVisible(any);
-    summonButton_->setPositionX((any ? 0.3f : 0.5f) * panelSize_.width);
+void LeftPanelLayer::checkIsOpenAncient() {
+    if (ancientPanel_) ancientPanel_->CheckIsOpenAncient();
+}
+
+vg::MenuItemImage* LeftPanelLayer::summonButton() const {
+    return ancientPanel_ ? ancientPanel_->getSummonButton() : nullptr;
+}
+
+vg::MenuItemImage* LeftPanelLayer::respecButton() const {
+    return ancientPanel_ ? ancientPanel_->getRespecButton() : nullptr;
 }
 
 vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
@@ -141,6 +118,7 @@ vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
 
 vg::Node* LeftPanelLayer::getPage(int panelIndex) const {
     if (panelIndex == 0) return heroPanel_ ? heroPanel_->getContainer() : nullptr;
+    if (panelIndex == PanelAncientLayer::kPanelIndex) return ancientPanel_ ? ancientPanel_->getContainer() : nullptr;
     return panelIndex > 0 && panelIndex < 6 ? pages_[panelIndex] : nullptr;
 }
 
@@ -156,6 +134,7 @@ int LeftPanelLayer::pageOfTab(int tag) const {
 
 void LeftPanelLayer::showPage(int panelIndex) {
     heroPanel_->showLayer(panelIndex == 0);
+    ancientPanel_->showLayer(panelIndex == PanelAncientLayer::kPanelIndex);
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(page == panelIndex);
     }
@@ -178,7 +157,7 @@ void LeftPanelLayer::menuButtonsCallback(int tag) {
         const int step = engine.getCurrenStep() % 1000;
         if (step >= 4 && step <= 99) {
             engine.setCurrenStep(100);
-            StandInPopup::open(scene_, PopupFrame::Variant::Standard, "helpBg.png", gamestyle::text("PanelAncientLayer_cpp_1"));
+            scene_->popups().open(PopupRequest::of(PopupKind::Help));
         }
     }
     selectTab(tag);
@@ -198,7 +177,7 @@ void LeftPanelLayer::HeroButtonCallBack() {
 void LeftPanelLayer::openAncientLAyer() {
     if (vg::MenuItemImage* tab = getTab(3)) tab->setNormalImageName("lp_button_sel_4.png");
     scene_->openPanelIndex = 4;
-    if (pages_[4]) pages_[4]->setVisible(true);
+    showPage(PanelAncientLayer::kPanelIndex);
     scene_->UpdateLeftPanel(false);
     scene_->ResetGameGuide2();
 }

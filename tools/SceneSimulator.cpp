@@ -16,6 +16,8 @@
 #include "panels/GamePanels.h"
 #include "panels/GamePopups.h"
 #include "panels/kit/PopupFrame.h"
+#include "panels/GuideLayer.h"
+#include "panels/PopupLayer.h"
 #include "panels/kit/StandInPopup.h"
 #include "panels/LeftPanelLayer.h"
 #include "panels/PanelHeroLayer.h"
@@ -50,9 +52,9 @@ using namespace recordAccess;
 
 namespace {
 
-// Where a popup frame keeps its buttons.
-constexpr int kPopupActionTag = 1;
-constexpr int kPopupCloseTag = 1000;
+// The info popup's buttons.
+constexpr int kPopupActionTag = PopupLayer::kBuyTag;
+constexpr int kPopupCloseTag = PopupLayer::kCloseTag;
 
 double realNow() {
     using namespace std::chrono;
@@ -328,8 +330,7 @@ void SceneSimulator::step() {
     if (rate > 0.0) {
         // A stand-in on top takes the first stroke and closes.
         const std::vector<PopupFrame*> open = PopupFrame::openOn(play_);
-        auto* top = open.empty() ? nullptr : dynamic_cast<StandInPopup*>(open.back());
-        bool standInOpen = top && !top->spotlightTarget();
+        bool standInOpen = !open.empty() && dynamic_cast<StandInPopup*>(open.back());
         while (static_cast<double>(hitsDone_ + 1) / rate <= frameEnd + 1e-9) {
             if (standInOpen) ++popupsClosed_;
             standInOpen = false;
@@ -552,9 +553,9 @@ void SceneSimulator::closeBlockingPopups() {
         const std::vector<PopupFrame*> open = PopupFrame::openOn(play_);
         if (open.empty()) break;
         PopupFrame* top = open.back();
-        auto* standIn = dynamic_cast<StandInPopup*>(top);
-        if (standIn && standIn->spotlightTarget()) {
-            tapNode(standIn->spotlightTarget());
+        auto* guide = dynamic_cast<GuideLayer*>(top);
+        if (guide && guide->getTarget()) {
+            tapNode(guide->getTarget());
         } else if (top->closeButtonTag() >= 0 && top->button(top->closeButtonTag())) {
             tap(top->buttonPoint(top->closeButtonTag()));
         } else {
