@@ -37,12 +37,14 @@ vg::Label* findLine(const vg::Node* node, const std::string& name) {
 }  // namespace
 
 int PopupLayer::heroLevel(int heroId) const {
-    if (heroId == Engine::kBoxHeroId) return intOf(scene_->getCurBoxHeroData(heroId), "level");
-    // Every hero, shown or not yet: a hero missing from the table has no level.
-    if (vg::Array* heroes = scene_->engine->getGildedInfos())
+    // The shown heroes (the box hero among them once called), then every
+    // hero of the table; a hero found in neither has no level.
+    for (vg::Array* heroes : {scene_->heroInfos.get(), scene_->engine->getGildedInfos()}) {
+        if (!heroes) continue;
         for (const auto& item : heroes->items())
             if (const vg::Dictionary* hero = asDict(item.get()); hero && intOf(hero, "id") == heroId)
                 return intOf(hero, "level");
+    }
     return 0;
 }
 

@@ -16,7 +16,10 @@
 #include "model/RelicItemHandle.h"
 #include "model/StoreItemHandle.h"
 #include "model/base/RecordAccess.h"
+#include "battle/ILeftPanel.h"
 #include "panels/CallNewHeroLayer.h"
+#include "panels/SelectAncientLayer.h"
+#include "platform/menu/MenuItemImage.h"
 #include "panels/kit/AlertLayer.h"
 #include "panels/kit/ConfirmDialog.h"
 #include "platform/scene/Director.h"
@@ -91,6 +94,33 @@ bool showOnBattle(const std::string& what) {
             if (engine.diamond < price) engine.diamond = price;
             popup->clickDiamondCallBack();
         }
+    } else if (what == "upgrade-info" || what == "skill-info" || what == "achievement-info" ||
+               what == "ancients-bonus") {
+        const bool upgrade = what == "upgrade-info";
+        play->infoPopupKind = upgrade ? 0 : what == "skill-info" ? 6 : what == "achievement-info" ? 1 : 7;
+        play->infoPopupIndex = upgrade ? 0 : what == "skill-info" ? 5 : 0;
+        play->popups().open(PopupRequest::of(PopupKind::Info));
+    } else if (what == "ancients" || what == "summon" || what == "summon-detail") {
+        // Souls to spend, one ancient summoned, the ancients page shown.
+        Engine& engine = *play->engine;
+        if (engine.getHeroSouls() < 200) engine.addHerosoul(200);
+        if (engine.getAncientInfos()->count() == 0) {
+            const vg::Dictionary* offer = recordAccess::dictAt(engine.getAncientCellData(false), 0);
+            if (offer) engine.setAcceptAncient(recordAccess::intOf(offer, "id"));
+        }
+        play->UpdateGameInfosFromEngineData();
+        play->leftPanel->checkIsOpenAncient();
+        play->forceOpenAncinetLayer();
+        play->popups().close(PopupKind::Guide);
+        if (what != "ancients") play->popups().open(PopupRequest::of(PopupKind::AncientSummon));
+        if (what == "summon-detail")
+            if (auto* select = dynamic_cast<SelectAncientLayer*>(PopupFrame::openOn(play).back()))
+                select->ancientButtonsCallback(select->offerButtons().front());
+    } else if (what == "guide") {
+        vg::MenuItemImage* tab = play->leftPanel->tabButton(3);
+        play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
+    } else if (what == "help") {
+        play->popups().open(PopupRequest::of(PopupKind::Help));
     } else if (what == "alert") {
         AlertLayer::show(play, gamestyle::text("ResetLayer_cpp_5"));
     } else if (what == "confirm") {
@@ -251,7 +281,9 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
             step.text = rest;
             static const char* const kMoments[] = {"card-drop", "red-bag", "barrage",      "intro", "ascension",
                                                    "respec",    "alert",   "treasure-box", "confirm",
-                                                   "new-hero",  "diamond-wait"};
+                                                   "new-hero",  "diamond-wait", "upgrade-info", "skill-info",
+                                                   "achievement-info", "ancients-bonus", "ancients", "summon",
+                                                   "summon-detail", "guide", "help"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

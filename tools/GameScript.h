@@ -22,7 +22,10 @@
 //   dump                  the scene's nodes to standard output
 //   show MOMENT           brings on a battle moment: card-drop, red-bag, barrage, intro,
 //                         ascension, respec, treasure-box, alert, confirm, new-hero or
-//                         diamond-wait (the new-hero popup's buy pressed, waiting)
+//                         diamond-wait (the new-hero popup's buy pressed, waiting),
+//                         upgrade-info, skill-info, achievement-info, ancients-bonus (the
+//                         info popup), ancients (the page with an ancient), summon,
+//                         summon-detail, guide (on the ancients tab) or help
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {

@@ -63,8 +63,9 @@ TEST_F(GuideLayerTest, OnlyATouchOnTheTargetGetsThroughAndClosesTheGuide) {
     EXPECT_FALSE(open->isOpen());
     EXPECT_EQ(touched, 1) << "the target's touch ran once";
     EXPECT_EQ(play_->guideTarget(), nullptr);
+    open.reset();
     driver_.step();
-    EXPECT_EQ(open->getDimmer()->getParent(), nullptr) << "its nodes left the scene";
+    EXPECT_EQ(play_->getChildByName("GuideLayer"), nullptr) << "its nodes left the scene";
 }
 
 TEST_F(GuideLayerTest, InBarrageModeTheHandPointsDownBesideThePointAndHasNoHint) {

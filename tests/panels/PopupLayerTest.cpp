@@ -41,8 +41,9 @@ protected:
     }
     vg::Dictionary* upgrade(int index) const { return play_->engine->getUpgradeInfoByIndex(index); }
     void setHeroLevel(int heroId, int level) {
-        for (const auto& item : play_->engine->getGildedInfos()->items())
-            if (intOf(asDict(item.get()), "id") == heroId) setNumber(asDict(item.get()), "level", level);
+        for (vg::Array* heroes : {play_->heroInfos.get(), play_->engine->getGildedInfos()})
+            for (const auto& item : heroes->items())
+                if (intOf(asDict(item.get()), "id") == heroId) setNumber(asDict(item.get()), "level", level);
     }
     // The model's gold, and its next second to mark what it affords.
     void setGold(clickerNum gold) {
@@ -67,12 +68,13 @@ class PopupLayerPurchaseTest : public PopupLayerTest, public ::testing::WithPara
 TEST_P(PopupLayerPurchaseTest, TheBuyButtonBuysOnlyWithTheGoldAndTheLevel) {
     ASSERT_NE(start(), nullptr);
     const PurchaseCase& c = GetParam();
-    const int index = upgradeOf(2);
+    const int heroId = intOf(dictAt(play_->engine->getHeroInfos(), 0), "id");
+    const int index = upgradeOf(heroId);
     ASSERT_GE(index, 0);
     vg::Dictionary* info = upgrade(index);
     const int needed = intOf(info, "level");
     const clickerNum cost = bigOf(info, "cost");
-    setHeroLevel(2, c.levelReached ? needed : needed - 1);
+    setHeroLevel(heroId, c.levelReached ? needed : needed - 1);
     setGold(bigNumbers::add(cost, bigNumbers::big(c.goldOverCost)));
     const clickerNum goldBefore = play_->engine->currentGold;
 
@@ -143,6 +145,8 @@ TEST_P(PopupLayerAscensionTest, TheAscensionUpgradeNeedsOneHundredZonesAndOpensT
     setHeroLevel(intOf(info, "heroId"), intOf(info, "level"));
     openZones(c.zones);
     setGold(bigNumbers::add(bigOf(info, "cost"), bigNumbers::big(10)));
+    // The hero page would list it: the model takes it as buyable.
+    setFlag(info, "enabled", true);
     PopupLayer* popup = openInfo(PopupLayer::kUpgrade, index);
     ASSERT_NE(popup->line("ascension"), nullptr);
     EXPECT_EQ(popup->line("ascension")->getTextColor().g, c.opensAscension ? 255 : 51);
@@ -178,7 +182,10 @@ TEST_F(PopupLayerTest, TheTreasureUpgradesForceTheirTreasureOnlyWhenBought) {
         play_->popups().close(PopupKind::Info);
 
         setGold(bigNumbers::add(bigOf(info, "cost"), bigNumbers::big(1)));
-        press(openInfo(PopupLayer::kUpgrade, index), PopupLayer::kBuyTag);
+        setFlag(info, "enabled", true);
+        PopupLayer* buying = openInfo(PopupLayer::kUpgrade, index);
+        ASSERT_TRUE(buying->getBuyButton()->isEnabled()) << id << " " << (buying->line("level") != nullptr);
+        press(buying, PopupLayer::kBuyTag);
         EXPECT_TRUE(forced) << id;
         EXPECT_TRUE(flagOf(info, "owned")) << id;
     }
