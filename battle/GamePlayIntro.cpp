@@ -113,8 +113,7 @@ void GamePlay::ResetGameGuide2() {
     openGuide(summon, summon->convertToWorldSpace(vg::Vec2(0, 0)), false);
     summon->setNormalImageName("ancient_button_container.png");
     summon->removeChildByName("summonLabel");
-    vg::Label* caption =
-        gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
+    vg::Label* caption = gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, gamestyle::bodyText());
     caption->setPosition(0.5f * summon->getContentSize().width, 0.5f * summon->getContentSize().height);
     summon->addChild(caption, 1, "summonLabel");
 }

@@ -61,7 +61,8 @@ bool AncientLayer::initWithSuperScene(GamePlay* scene, SelectAncientLayer* selec
         return made;
     };
     VStack stack(scroll_->getContainer(), 0.1f * size.width, 20);
-    stack.skip(10);
+    // Clear of the soul and the cost above the accept button.
+    stack.skip(30);
     const int maxLevel = intOf(offer, "maxLevel");
     stack.add(wrapped(textOf(offer, "flavorText"), 24, brown));
     stack.add(wrapped(maxLevel < 1 ? text("AncientLayer_cpp_2") : vg::formatText(text("AncientLayer_cpp_1"), maxLevel), 24,

@@ -104,8 +104,24 @@ bool GuideLayer::initWithSuperScene(GamePlay* scene, PopupRequest request) {
     }
     getDimmer()->addChild(hand, 1, "hand");
     hand_ = hand;
+    keepOnScreen();
     if (vg::Animation* frames = handAnimation()) hand->runAction(vg::RepeatForever::create(vg::Animate::create(frames)));
     return true;
+}
+
+void GuideLayer::keepOnScreen() {
+    // A hint beside a button at the screen's edge moves in until it shows whole.
+    if (!caption_) return;
+    const vg::Rect box = caption_->getBoundingBox();
+    const vg::Vec2 low = hand_->convertToWorldSpace(vg::Vec2(box.getMinX(), box.getMinY()));
+    const vg::Vec2 high = hand_->convertToWorldSpace(vg::Vec2(box.getMaxX(), box.getMaxY()));
+    const float scale = hand_->getScale() > 0 ? hand_->getScale() : 1.0f;
+    float dx = 0, dy = 0;
+    if (high.x > visibleSize_.width) dx = visibleSize_.width - high.x;
+    if (high.y > visibleSize_.height) dy = visibleSize_.height - high.y;
+    if (low.x + dx < 0) dx = -low.x;
+    if (low.y + dy < 0) dy = -low.y;
+    caption_->setPosition(caption_->getPositionX() + dx / scale, caption_->getPositionY() + dy / scale);
 }
 
 bool GuideLayer::takeValues(const PopupRequest& values) {

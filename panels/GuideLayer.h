@@ -28,6 +28,7 @@ private:
     GuideLayer() = default;
     void touchBegan(vg::Vec2 point) override;
     void onClose() override;
+    void keepOnScreen();
 
     PopupRequest request_;
     vg::RefPtr<vg::Node> target_;

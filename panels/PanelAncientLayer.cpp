@@ -30,6 +30,8 @@ const char* const kButtonPressed = "ancient_update_button_click.png";
 const vg::Color4B kRed(166, 24, 22, 255);
 const vg::Color4B kLevelYellow(255, 233, 7, 255);
 constexpr int kBusyAction = 71;
+// The +1 button's widest, as a fraction of the row's container.
+constexpr float kButtonRoom = 0.34f;
 // The ancients info popup of a row.
 constexpr int kAncientInfoKind = 4;
 
@@ -79,7 +81,8 @@ bool PanelAncientLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
     board->addChild(ascendLabel_);
 
     // The summon, respec and help buttons stand in one menu on the page.
-    summonButton_ = captionButton("ancient_button_container.png", text("PanelAncientLayer_cpp_1"), gamestyle::white(),
+    // Brown: white does not read on the light summon picture.
+    summonButton_ = captionButton("ancient_button_container.png", text("PanelAncientLayer_cpp_1"), gamestyle::bodyText(),
                                   [this](vg::Ref*) {
                                       GamePlay* play = this->scene();
                                       if (!play->touchListener->isEnabled()) return;
@@ -225,6 +228,9 @@ void PanelAncientLayer::buildRow(vg::TableViewCell* cell, std::size_t idx) {
     vg::Sprite* button = gamestyle::sprite(kButton);
     button->setTag(row * kRowTag + intOf(ancient, "id"));
     button->setPosition(0.21f * size.width, 0.47f * size.height);
+    // A picture wider than its place shrinks to stay clear of the name.
+    if (const float width = button->getContentSize().width; width > kButtonRoom * size.width)
+        button->setScale(kButtonRoom * size.width / width);
     TapTracker::showBuyable(button, flagOf(ancient, "levelUpState"));
     const vg::Size buttonSize = button->getContentSize();
     const bool atMax = flagOf(ancient, "maxLevelState");

@@ -1,5 +1,7 @@
 #include "panels/SelectAncientLayer.h"
 
+#include <algorithm>
+
 #include "battle/GamePlay.h"
 #include "battle/GameStyle.h"
 #include "model/base/RecordAccess.h"
@@ -19,6 +21,8 @@ const vg::Color4B kCostRed(166, 24, 22, 255);
 const vg::Color4B kNewRed(255, 0, 0, 255);
 const vg::Color4B kBlack(0, 0, 0, 255);
 constexpr float kOfferScale = 1.8f;
+// The width an offer may take, as a fraction of the board's.
+constexpr float kOfferRoom = 0.18f;
 
 float offerX(int i) { return 0.18f + 0.21f * static_cast<float>(i); }
 }  // namespace
@@ -57,7 +61,9 @@ bool SelectAncientLayer::initWithSuperScene(GamePlay* scene) {
         auto* offer =
             vg::MenuItemImage::create(picture, picture, [this](vg::Ref* sender) { ancientButtonsCallback(sender); });
         offer->setPosition(at(offerX(i), 0.48f));
-        offer->setScale(kOfferScale);
+        // Large pictures shrink to keep a gap between neighbours.
+        const float width = offer->getContentSize().width;
+        offer->setScale(width > 0 ? std::min(kOfferScale, kOfferRoom * getBackgroundSize().width / width) : kOfferScale);
         getMenu()->addItem(offer);
         offers_.push_back(offer);
         vg::Label* fresh = addLabel(text("SelectAncientLayer_cpp_2"), 28, kNewRed, vg::Vec2(offerX(i), 0.31f));
