@@ -3,6 +3,7 @@
 #include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "model/base/ConfigData.h"
+#include "panels/PanelAchievementLayer.h"
 #include "panels/PanelAncientLayer.h"
 #include "panels/PanelHeroLayer.h"
 #include "platform/system/NotificationCenter.h"
@@ -26,6 +27,7 @@ LeftPanelLayer::~LeftPanelLayer() {
     vg::NotificationCenter::getInstance().removeObserver(this, "HeroButtonCallBack");
     heroPanel_.reset();
     ancientPanel_.reset();
+    achievementPanel_.reset();
     if (container_) container_->removeFromParent();
 }
 
@@ -61,7 +63,6 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
             rewardBadge_->setPosition(0.9f * tab->getContentSize().width, 0.9f * tab->getContentSize().height);
             rewardBadge_->setVisible(false);
             tab->addChild(rewardBadge_, 1);
-            pages_[1] = makeStandInPage(kPageTitles[1]);
         }
     }
     vg::NotificationCenter::getInstance().addObserver(this, "HeroButtonCallBack", [this](vg::Ref*) { HeroButtonCallBack(); });
@@ -71,6 +72,9 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     tabMenu_->setPosition(0, 0);
     tabMenu_->setScale(scene->uiScale);
     container_->addChild(tabMenu_, 20);
+    achievementPanel_ = vg::makeRef<PanelAchievementLayer>();
+    achievementPanel_->initWithSuperScene(scene, container_.get(), [this](bool show) { addAchieveRewardPrompt(show); });
+    achievementPanel_->showLayer(false);
     ancientPanel_ = vg::makeRef<PanelAncientLayer>();
     ancientPanel_->initWithSuperScene(scene, container_.get());
     ancientPanel_->showLayer(false);
@@ -100,6 +104,10 @@ void LeftPanelLayer::updateAncientData() {
     if (ancientPanel_) ancientPanel_->updateAncientData();
 }
 
+void LeftPanelLayer::updateAchievements() {
+    if (achievementPanel_) achievementPanel_->UpdateAchievements();
+}
+
 void LeftPanelLayer::checkIsOpenAncient() {
     if (ancientPanel_) ancientPanel_->CheckIsOpenAncient();
 }
@@ -118,6 +126,8 @@ vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
 
 vg::Node* LeftPanelLayer::getPage(int panelIndex) const {
     if (panelIndex == 0) return heroPanel_ ? heroPanel_->getContainer() : nullptr;
+    if (panelIndex == PanelAchievementLayer::kPanelIndex)
+        return achievementPanel_ ? achievementPanel_->getContainer() : nullptr;
     if (panelIndex == PanelAncientLayer::kPanelIndex) return ancientPanel_ ? ancientPanel_->getContainer() : nullptr;
     return panelIndex > 0 && panelIndex < 6 ? pages_[panelIndex] : nullptr;
 }
@@ -135,6 +145,7 @@ int LeftPanelLayer::pageOfTab(int tag) const {
 void LeftPanelLayer::showPage(int panelIndex) {
     heroPanel_->showLayer(panelIndex == 0);
     ancientPanel_->showLayer(panelIndex == PanelAncientLayer::kPanelIndex);
+    achievementPanel_->showLayer(panelIndex == PanelAchievementLayer::kPanelIndex);
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(page == panelIndex);
     }

@@ -9,6 +9,7 @@
 #include "platform/scene/Node.h"
 
 class GamePlay;
+class PanelAchievementLayer;
 class PanelAncientLayer;
 class PanelHeroLayer;
 namespace vg {
@@ -19,8 +20,8 @@ class Sprite;
 }  // namespace vg
 
 // The tabbed panel at the scene's left edge: it shows one page at a time
-// and records which in the scene's openPanelIndex. The hero page and the
-// ancients page is real; the other pages show as plain boards.
+// and records which in the scene's openPanelIndex. The hero, achievements
+// and ancients pages are real; the other pages show as plain boards.
 class LeftPanelLayer : public vg::Ref, public ILeftPanel {
 public:
     static constexpr int kTabCount = 5;
@@ -46,11 +47,13 @@ public:
     vg::MenuItemImage* summonButton() const override;
     void updateAncientData() override;
     void checkIsOpenAncient() override;
+    void updateAchievements() override;
     // The ancients page's respec button (shown only while an ancient is owned).
     vg::MenuItemImage* respecButton() const;
 
     PanelHeroLayer* getHeroPanel() const { return heroPanel_.get(); }
     PanelAncientLayer* getAncientPanel() const { return ancientPanel_.get(); }
+    PanelAchievementLayer* getAchievementPanel() const { return achievementPanel_.get(); }
     vg::Node* getContainer() const { return container_.get(); }
     const std::vector<vg::MenuItemImage*>& getTabs() const { return tabs_; }
     vg::MenuItemImage* getTab(int tag) const;
@@ -68,6 +71,7 @@ private:
     vg::RefPtr<vg::Node> container_;
     vg::RefPtr<PanelHeroLayer> heroPanel_;
     vg::RefPtr<PanelAncientLayer> ancientPanel_;
+    vg::RefPtr<PanelAchievementLayer> achievementPanel_;
     // Pages that come later, by openPanelIndex (1 achievements, 2 statistics, 3 relics, 4 ancients, 5 tasks).
     vg::Node* pages_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::vector<vg::MenuItemImage*> tabs_;
