@@ -28,6 +28,11 @@ const vg::Color3B kGrey(90, 90, 90);
 const vg::Color3B kWhite(255, 255, 255);
 constexpr int kMarkerTag = 505;
 constexpr int kHighlightTag = 506;
+// The widest the bar and the reward button may be, as fractions of W.
+constexpr float kBarRoom = 0.6f;
+constexpr float kButtonRoom = 0.34f;
+
+float fitScale(float width, float room) { return width > room && width > 0 ? room / width : 1.0f; }
 
 ListPanel::Layout achievementLayout() {
     ListPanel::Layout layout;
@@ -85,12 +90,16 @@ bool PanelAchievementLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent
 
     barFrame_ = gamestyle::sprite("lifebar_container.png");
     barFrame_->setPosition(0.35f * W, 0.86f * H);
+    // The art's frame may be wider than its place left of the reward button.
+    const float barScale = fitScale(barFrame_->getContentSize().width, kBarRoom * W);
+    barFrame_->setScale(barScale);
     background->addChild(barFrame_, 1);
     bar_ = vg::ProgressBar::create(gamestyle::sprite("lifebar_progress.png"));
     bar_->setType(vg::ProgressBar::Type::Bar);
     bar_->setMidpoint(vg::Vec2(0, 1));
     bar_->setBarChangeRate(vg::Vec2(1, 0));
     bar_->setPosition(barFrame_->getPosition());
+    bar_->setScale(barScale);
     background->addChild(bar_, 2);
     percentLabel_ = gamestyle::label("0%", 20, vg::Color4B(252, 214, 139, 255));
     percentLabel_->setPosition(barFrame_->getPosition());
@@ -106,7 +115,10 @@ bool PanelAchievementLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent
     for (int i = 0; i < n; ++i) {
         const vg::Dictionary* achievement = dictAt(achievements, i);
         vg::Sprite* icon = gamestyle::sprite(vg::formatText("%s.png", textOf(achievement, "fileName")));
-        const vg::Size size = icon->getContentSize();
+        // Six to a row within the view, whatever the art's size.
+        const float iconScale = fitScale(icon->getContentSize().width * (1.04f * (kPerRow - 1) + 1.3f), 0.88f * W);
+        icon->setScale(iconScale);
+        const vg::Size size(icon->getContentSize().width * iconScale, icon->getContentSize().height * iconScale);
         cell = size;
         icon->setPosition(0.65f * size.width + 1.04f * size.width * static_cast<float>(i % kPerRow),
                           1.04f * size.height * (static_cast<float>((n - 1) / kPerRow - i / kPerRow) + 0.5f));
@@ -131,6 +143,8 @@ bool PanelAchievementLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent
     rewardButton_ = vg::MenuItemImage::create("store_button_container.png", "store_button_click_container.png",
                                               [this](vg::Ref*) { rewardBtnCallBack(); });
     rewardButton_->setPosition(0.8f * W, 0.875f * H);
+    rewardButton_->setScale(fitScale(rewardButton_->getContentSize().width, kButtonRoom * W));
+    milestoneRoom_ = 0.8f * W - 0.5f * rewardButton_->getContentSize().width * rewardButton_->getScale() - 0.1f * W;
     const vg::Size buttonSize = rewardButton_->getContentSize();
     vg::Sprite* diamond = gamestyle::sprite("smallDiamond.png");
     diamond->setPosition(0.3f * buttonSize.width, buttonSize.height);
@@ -171,16 +185,21 @@ bool PanelAchievementLayer::CheckAchieveReward() {
     const int next = nextMilestone(percent_);
     if (next > 0) {
         milestoneLabel_->setString(vg::formatText(text("PanelAchievementLayer_cpp_1"), next));
+        milestoneLabel_->setScale(1);
+        gamestyle::fitLabel(milestoneLabel_, milestoneRoom_);
         if (!marker_) {
             marker_ = gamestyle::sprite("smallDiamond.png");
             marker_->setScale(0.6f);
+            // On the bar: above it the milestone line has no room for it.
             getBackground()->addChild(marker_, 3, kMarkerTag);
         }
-        const float width = barFrame_->getContentSize().width;
+        const float width = barFrame_->getContentSize().width * barFrame_->getScale();
         marker_->setPosition(barFrame_->getPositionX() - 0.5f * width + width * static_cast<float>(next) / 100.0f,
-                             barFrame_->getPositionY() + 0.5f * marker_->getContentSize().height);
+                             barFrame_->getPositionY());
     } else {
         milestoneLabel_->setString(text("PanelAchievementLayer_cpp_2"));
+        milestoneLabel_->setScale(1);
+        gamestyle::fitLabel(milestoneLabel_, milestoneRoom_);
     }
     const Offer offer = offerFor(percent_, scene()->engine->boughtItems);
     const Milestone shown = offer.milestone ? *offer.milestone : milestones().back();

@@ -82,6 +82,7 @@ private:
     vg::Label* milestoneLabel_ = nullptr;
     vg::Label* rewardLabel_ = nullptr;
     vg::MenuItemImage* rewardButton_ = nullptr;
+    float milestoneRoom_ = 0;
     int percent_ = 0;
     int offeredItem_ = 0;
     std::optional<DiamondSpend> spend_;

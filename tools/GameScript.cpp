@@ -116,6 +116,12 @@ bool showOnBattle(const std::string& what) {
         if (what == "summon-detail")
             if (auto* select = dynamic_cast<SelectAncientLayer*>(PopupFrame::openOn(play).back()))
                 select->ancientButtonsCallback(select->offerButtons().front());
+    } else if (what == "achievements") {
+        // A few owned, so that the grid shows both looks.
+        vg::Array* all = play->engine->getAchievementInfos();
+        for (long i = 0; all && i < static_cast<long>(all->count()) && i < 9; i += 2)
+            recordAccess::setFlag(recordAccess::dictAt(all, i), "owned", true);
+        if (vg::MenuItemImage* tab = play->leftPanel->tabButton(1)) tab->activate();
     } else if (what == "guide") {
         vg::MenuItemImage* tab = play->leftPanel->tabButton(3);
         play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
@@ -283,7 +289,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                                                    "respec",    "alert",   "treasure-box", "confirm",
                                                    "new-hero",  "diamond-wait", "upgrade-info", "skill-info",
                                                    "achievement-info", "ancients-bonus", "ancients", "summon",
-                                                   "summon-detail", "guide", "help"};
+                                                   "summon-detail", "guide", "help", "achievements"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -25,7 +25,7 @@
 //                         diamond-wait (the new-hero popup's buy pressed, waiting),
 //                         upgrade-info, skill-info, achievement-info, ancients-bonus (the
 //                         info popup), ancients (the page with an ancient), summon,
-//                         summon-detail, guide (on the ancients tab) or help
+//                         summon-detail, guide (on the ancients tab), help or achievements
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {
