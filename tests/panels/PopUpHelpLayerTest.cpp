@@ -4,6 +4,8 @@
 #include "panels/PopUpHelpLayer.h"
 #include "panels/PopupFixture.h"
 #include "panels/kit/SheetLease.h"
+#include "platform/menu/MenuItemImage.h"
+#include "platform/scene/Director.h"
 #include "platform/scene/Label.h"
 
 namespace {
