@@ -6,6 +6,7 @@
 #include "panels/PanelAchievementLayer.h"
 #include "panels/PanelAncientLayer.h"
 #include "panels/PanelHeroLayer.h"
+#include "panels/PanelRecordLayer.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"
@@ -17,7 +18,8 @@
 
 namespace {
 const float kTabX[LeftPanelLayer::kTabCount] = {0.14f, 0.328f, 0.512f, 0.697f, 0.88f};
-const char* const kPageTitles[6] = {"", "PanelAchievementLayer_cpp_1", "PanelRecordLayer_cpp_1",
+// The pages still shown as boards (the others are real).
+const char* const kPageTitles[6] = {"", "", "",
                                     "PanelRelicItemLayer_cpp_1", "PanelAncientLayer_cpp_1", "TaskLayer_cpp_1"};
 }  // namespace
 
@@ -28,6 +30,7 @@ LeftPanelLayer::~LeftPanelLayer() {
     heroPanel_.reset();
     ancientPanel_.reset();
     achievementPanel_.reset();
+    recordPanel_.reset();
     if (container_) container_->removeFromParent();
 }
 
@@ -41,7 +44,7 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     ConfigData* config = ConfigData::getInstance();
     const bool equip = config->isEquipFunction();
     if (equip) tabNumbers_[2] = 3; else tabNumbers_[2] = 100;
-    pages_[equip ? 3 : 2] = makeStandInPage(kPageTitles[equip ? 3 : 2]);
+    if (equip) pages_[3] = makeStandInPage(kPageTitles[3]);
     if (config->isTaskFunction()) pages_[5] = makeStandInPage(kPageTitles[5]);
 
     panelSize_ = gamestyle::sprite("lp_background.png")->getContentSize();
@@ -72,6 +75,11 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     tabMenu_->setPosition(0, 0);
     tabMenu_->setScale(scene->uiScale);
     container_->addChild(tabMenu_, 20);
+    if (!equip) {
+        recordPanel_ = vg::makeRef<PanelRecordLayer>();
+        recordPanel_->initWithSuperScene(scene, container_.get());
+        recordPanel_->showLayer(false);
+    }
     achievementPanel_ = vg::makeRef<PanelAchievementLayer>();
     achievementPanel_->initWithSuperScene(scene, container_.get(), [this](bool show) { addAchieveRewardPrompt(show); });
     achievementPanel_->showLayer(false);
@@ -104,6 +112,10 @@ void LeftPanelLayer::updateAncientData() {
     if (ancientPanel_) ancientPanel_->updateAncientData();
 }
 
+void LeftPanelLayer::updateRecordPanel() {
+    if (recordPanel_) recordPanel_->updateRecordPanel();
+}
+
 void LeftPanelLayer::updateAchievements() {
     if (achievementPanel_) achievementPanel_->UpdateAchievements();
 }
@@ -126,6 +138,7 @@ vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
 
 vg::Node* LeftPanelLayer::getPage(int panelIndex) const {
     if (panelIndex == 0) return heroPanel_ ? heroPanel_->getContainer() : nullptr;
+    if (panelIndex == PanelRecordLayer::kPanelIndex && recordPanel_) return recordPanel_->getContainer();
     if (panelIndex == PanelAchievementLayer::kPanelIndex)
         return achievementPanel_ ? achievementPanel_->getContainer() : nullptr;
     if (panelIndex == PanelAncientLayer::kPanelIndex) return ancientPanel_ ? ancientPanel_->getContainer() : nullptr;
@@ -136,7 +149,7 @@ int LeftPanelLayer::pageOfTab(int tag) const {
     switch (tag) {
     case 0: return 0;
     case 1: return 1;
-    case 2: return pages_[2] ? 2 : 3;
+    case 2: return recordPanel_ ? PanelRecordLayer::kPanelIndex : 3;
     case 3: return 4;
     default: return 5;
     }
@@ -146,6 +159,7 @@ void LeftPanelLayer::showPage(int panelIndex) {
     heroPanel_->showLayer(panelIndex == 0);
     ancientPanel_->showLayer(panelIndex == PanelAncientLayer::kPanelIndex);
     achievementPanel_->showLayer(panelIndex == PanelAchievementLayer::kPanelIndex);
+    if (recordPanel_) recordPanel_->showLayer(panelIndex == PanelRecordLayer::kPanelIndex);
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(page == panelIndex);
     }

@@ -12,6 +12,7 @@ class GamePlay;
 class PanelAchievementLayer;
 class PanelAncientLayer;
 class PanelHeroLayer;
+class PanelRecordLayer;
 namespace vg {
 class Label;
 class Menu;
@@ -20,8 +21,8 @@ class Sprite;
 }  // namespace vg
 
 // The tabbed panel at the scene's left edge: it shows one page at a time
-// and records which in the scene's openPanelIndex. The hero, achievements
-// and ancients pages are real; the other pages show as plain boards.
+// and records which in the scene's openPanelIndex. The hero, achievements,
+// statistics and ancients pages are real; the other pages show as plain boards.
 class LeftPanelLayer : public vg::Ref, public ILeftPanel {
 public:
     static constexpr int kTabCount = 5;
@@ -48,12 +49,15 @@ public:
     void updateAncientData() override;
     void checkIsOpenAncient() override;
     void updateAchievements() override;
+    void updateRecordPanel() override;
     // The ancients page's respec button (shown only while an ancient is owned).
     vg::MenuItemImage* respecButton() const;
 
     PanelHeroLayer* getHeroPanel() const { return heroPanel_.get(); }
     PanelAncientLayer* getAncientPanel() const { return ancientPanel_.get(); }
     PanelAchievementLayer* getAchievementPanel() const { return achievementPanel_.get(); }
+    // The statistics page (only while the relic equipment is off).
+    PanelRecordLayer* getRecordPanel() const { return recordPanel_.get(); }
     vg::Node* getContainer() const { return container_.get(); }
     const std::vector<vg::MenuItemImage*>& getTabs() const { return tabs_; }
     vg::MenuItemImage* getTab(int tag) const;
@@ -72,6 +76,7 @@ private:
     vg::RefPtr<PanelHeroLayer> heroPanel_;
     vg::RefPtr<PanelAncientLayer> ancientPanel_;
     vg::RefPtr<PanelAchievementLayer> achievementPanel_;
+    vg::RefPtr<PanelRecordLayer> recordPanel_;
     // Pages that come later, by openPanelIndex (1 achievements, 2 statistics, 3 relics, 4 ancients, 5 tasks).
     vg::Node* pages_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::vector<vg::MenuItemImage*> tabs_;
