@@ -23,6 +23,9 @@ ListPanel::Layout recordLayout() {
     return layout;
 }
 
+// Between a row's name and its value.
+constexpr float kValueGap = 6;
+
 std::string key(int n) { return vg::formatText("PanelRecordLayer_cpp_%d", n); }
 }  // namespace
 
@@ -46,10 +49,16 @@ bool PanelRecordLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
     vg::Sprite* more = gamestyle::sprite("hero_tbl_more.png");
     more->setPosition(0.5f * W, 0.06f * H);
     getBackground()->addChild(more, 2);
-    vg::Sprite* board = gamestyle::sprite("rewardBg.png");
-    board->setPosition(0.5f * W, 0.5f * H);
-    getBackground()->addChild(board, 1);
     const vg::Size view(0.9f * W, 0.81f * H);
+    // The board stretched under the whole list, whatever the art's size.
+    vg::Sprite* board = gamestyle::sprite("rewardBg.png");
+    board->setPosition(0.5f * W, 0.505f * H);
+    const vg::Size boardSize = board->getContentSize();
+    if (boardSize.width > 0 && boardSize.height > 0) {
+        board->setScaleX(0.98f * W / boardSize.width);
+        board->setScaleY(0.9f * H / boardSize.height);
+    }
+    getBackground()->addChild(board, 1);
     scroll_ = vg::ScrollView::create(view);
     scroll_->setDirection(vg::ScrollView::Direction::Vertical);
     scroll_->setPosition(0.05f * W, 0.1f * H);
@@ -70,7 +79,7 @@ void PanelRecordLayer::createRecordPanel() {
         scroll_->getContainer()->addChild(name);
         vg::Label* value = gamestyle::label("0", 20, brown);
         value->setAnchorPoint(vg::Vec2(0, 0.5f));
-        value->setPosition(name->getContentSize().width, y);
+        value->setPosition(name->getContentSize().width + kValueGap, y);
         scroll_->getContainer()->addChild(value);
         values_.push_back(value);
     }
