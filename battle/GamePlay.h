@@ -365,8 +365,6 @@ public:
     void openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode);
     // The target of the open spotlight; null when none is open.
     vg::Node* guideTarget() const;
-    // The spotlight's look: the screen dimmed around the target, the hand.
-    void dressGuide(vg::Node* guide, vg::Node* target, vg::Vec2 point, bool barrageMode);
 
     std::shared_ptr<SceneButtons> sceneButtons;
     std::shared_ptr<CardDrops> cardDrops;

@@ -13,12 +13,8 @@
 #include "platform/actions/RotateTo.h"
 #include "platform/actions/Sequence.h"
 #include "platform/base/TextFormat.h"
-#include "platform/frames/AnimationCache.h"
 #include "platform/menu/MenuItemImage.h"
-#include "platform/menu/MenuItemSprite.h"
 #include "platform/scene/Animation.h"
-#include "platform/scene/ClippingNode.h"
-#include "platform/scene/ColorLayer.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 
@@ -79,69 +75,6 @@ void GamePlay::removeGuidePlay() {
     if (vg::Node* hand = getChildByName("Guide")) hand->removeFromParent();
 }
 
-namespace {
-
-// The caption of the pointing hand by the tutorial step.
-const char* guideCaptionKey(int step) {
-    if (step >= 200000) return "GuideLayer_cpp_5";
-    if (step >= 100000) return "GuideLayer_cpp_4";
-    switch (step) {
-        case 2: return "GuideLayer_cpp_1";
-        case 3: return "GuideLayer_cpp_2";
-        case 4: return "GuideLayer_cpp_3";
-        default: return "GuideLayer_cpp_7";
-    }
-}
-
-vg::Animation* guideAnimation() {
-    vg::AnimationCache& cache = vg::AnimationCache::getInstance();
-    if (vg::Animation* cached = cache.getAnimation("GuideAction")) return cached;
-    vg::Animation* made = handFrames("Guide_");
-    if (made->getFrames().empty()) return nullptr;
-    cache.addAnimation(made, "GuideAction");
-    return made;
-}
-
-}  // namespace
-
-void GamePlay::dressGuide(vg::Node* guide, vg::Node* target, vg::Vec2 point, bool barrageMode) {
-    // The screen darkened but for the target's picture, where the target is.
-    auto* item = dynamic_cast<vg::MenuItemSprite*>(target);
-    auto* picture = item ? dynamic_cast<vg::Sprite*>(item->getNormalImage()) : nullptr;
-    vg::ColorLayer* dimmer = vg::ColorLayer::create(vg::Color4B(0, 0, 0, 170));
-    if (picture && target->getParent()) {
-        vg::Sprite* stencil = vg::Sprite::createWithSpriteFrame(picture->getSpriteFrame());
-        const vg::Rect box = target->getBoundingBox();
-        stencil->setPosition(target->getParent()->convertToWorldSpace(vg::Vec2(box.getMidX(), box.getMidY())));
-        stencil->setScale(uiScale);
-        vg::ClippingNode* clip = vg::ClippingNode::create(stencil);
-        clip->setInverted(true);
-        clip->setAlphaThreshold(0);
-        clip->addChild(dimmer);
-        guide->addChild(clip);
-    } else {
-        guide->addChild(dimmer);
-    }
-    vg::Sprite* hand = vg::Sprite::create();
-    hand->setScale(uiScale);
-    hand->setAnchorPoint(vg::Vec2(0, 0));
-    hand->setPosition(point);
-    if (barrageMode) {
-        hand->setRotation(180);
-        hand->setPosition(point.x + 80, point.y - 20);
-    } else {
-        const char* key = guideCaptionKey(engine->getCurrenStep());
-        vg::Label* caption = gamestyle::label(gamestyle::text(key), 30, vg::Color4B(255, 127, 0, 255));
-        caption->enableOutline(vg::Color4B(0, 0, 0, 255), 2);
-        caption->setAnchorPoint(vg::Vec2(0, 0));
-        caption->setPosition(std::string(key) == "GuideLayer_cpp_4" ? vg::Vec2(80, 100) : vg::Vec2(70, 135));
-        hand->addChild(caption);
-    }
-    guide->addChild(hand, 1, "hand");
-    if (vg::Animation* frames = guideAnimation())
-        hand->runAction(vg::RepeatForever::create(vg::Animate::create(frames)));
-}
-
 void GamePlay::openGuide(vg::Node* target, vg::Vec2 point, bool barrageMode) {
     if (barrageMode) {
         vg::Label* caption =
@@ -182,8 +115,7 @@ void GamePlay::ResetGameGuide2() {
     openGuide(summon, summon->convertToWorldSpace(vg::Vec2(0, 0)), false);
     summon->setNormalImageName("ancient_button_container.png");
     summon->removeChildByName("summonLabel");
-    vg::Label* caption =
-        gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
+    vg::Label* caption = gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, gamestyle::bodyText());
     caption->setPosition(0.5f * summon->getContentSize().width, 0.5f * summon->getContentSize().height);
     summon->addChild(caption, 1, "summonLabel");
 }

@@ -27,6 +27,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::Ascension: return "ResetLayer";
     case PopupKind::AncientRespec: return "AncientResetLayer";
     case PopupKind::AncientSummon: return "SelectAncientLayer";
+    case PopupKind::AncientOffer: return "AncientLayer";
     case PopupKind::TreasureBox: return "TreasureBoxLayer";
     case PopupKind::Gilded: return "GildedLayer";
     case PopupKind::LevelUp: return "LevelupPopLayer";

@@ -23,6 +23,7 @@ enum class PopupKind {
     Ascension,        // ResetLayer
     AncientRespec,    // AncientResetLayer
     AncientSummon,    // SelectAncientLayer
+    AncientOffer,     // AncientLayer, over the summon popup
     TreasureBox,      // TreasureBoxLayer
     Gilded,           // GildedLayer
     LevelUp,          // LevelupPopLayer

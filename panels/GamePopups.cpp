@@ -2,7 +2,11 @@
 
 #include "battle/GamePlay.h"
 #include "panels/AncientResetLayer.h"
+#include "panels/GuideLayer.h"
+#include "panels/PopUpHelpLayer.h"
+#include "panels/PopupLayer.h"
 #include "panels/ResetLayer.h"
+#include "panels/SelectAncientLayer.h"
 #include "panels/TreasureBoxLayer.h"
 #include "panels/kit/PopupFrame.h"
 #include "panels/kit/StandInPopup.h"
@@ -59,14 +63,17 @@ void GamePopups::open(PopupRequest request) {
     const PopupKind kind = request.kind;
     // Screens that keep the request take its closing hook with it.
     switch (kind) {
+    case PopupKind::Guide: GuideLayer::open(scene_, std::move(request)); return;
     case PopupKind::OfflineGold: OfflineGoldLayer::open(scene_, request); return;
     case PopupKind::Notice: NoticeLayer::open(scene_, request); return;
     default: break;
     }
     PopupFrame* made = nullptr;
     switch (kind) {
+    case PopupKind::Info: made = PopupLayer::open(scene_); break;
     case PopupKind::Ascension: made = ResetLayer::open(scene_); break;
     case PopupKind::AncientRespec: made = AncientResetLayer::open(scene_); break;
+    case PopupKind::AncientSummon: made = SelectAncientLayer::open(scene_); break;
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
@@ -79,18 +86,14 @@ void GamePopups::open(PopupRequest request) {
         made = reward;
         break;
     }
+    case PopupKind::Help: made = PopUpHelpLayer::open(scene_, HelpPage::ancients()); break;
     default: break;
     }
     if (made) {
         made->whenClosed(std::move(request.closed));
         return;
     }
-    StandInPopup* popup =
-        StandInPopup::open(PopupHost::of(scene_), std::move(request), static_cast<Variant>(variantOf(kind)), tagOf(kind));
-    if (kind == PopupKind::Guide) {
-        const PopupRequest* guide = popup->values();
-        scene_->dressGuide(popup->getRoot(), guide->target, guide->point, guide->barrageMode);
-    }
+    StandInPopup::open(PopupHost::of(scene_), std::move(request), static_cast<Variant>(variantOf(kind)), tagOf(kind));
 }
 
 PopupFrame* GamePopups::find(PopupKind kind) const {

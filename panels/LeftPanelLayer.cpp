@@ -3,8 +3,10 @@
 #include "battle/GameStyle.h"
 #include "battle/GamePlay.h"
 #include "model/base/ConfigData.h"
+#include "panels/PanelAchievementLayer.h"
+#include "panels/PanelAncientLayer.h"
 #include "panels/PanelHeroLayer.h"
-#include "panels/kit/StandInPopup.h"
+#include "panels/PanelRecordLayer.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"
@@ -16,7 +18,8 @@
 
 namespace {
 const float kTabX[LeftPanelLayer::kTabCount] = {0.14f, 0.328f, 0.512f, 0.697f, 0.88f};
-const char* const kPageTitles[6] = {"", "PanelAchievementLayer_cpp_1", "PanelRecordLayer_cpp_1",
+// The pages still shown as boards (the others are real).
+const char* const kPageTitles[6] = {"", "", "",
                                     "PanelRelicItemLayer_cpp_1", "PanelAncientLayer_cpp_1", "TaskLayer_cpp_1"};
 }  // namespace
 
@@ -25,6 +28,9 @@ LeftPanelLayer::LeftPanelLayer() = default;
 LeftPanelLayer::~LeftPanelLayer() {
     vg::NotificationCenter::getInstance().removeObserver(this, "HeroButtonCallBack");
     heroPanel_.reset();
+    ancientPanel_.reset();
+    achievementPanel_.reset();
+    recordPanel_.reset();
     if (container_) container_->removeFromParent();
 }
 
@@ -38,7 +44,7 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     ConfigData* config = ConfigData::getInstance();
     const bool equip = config->isEquipFunction();
     if (equip) tabNumbers_[2] = 3; else tabNumbers_[2] = 100;
-    pages_[equip ? 3 : 2] = makeStandInPage(kPageTitles[equip ? 3 : 2]);
+    if (equip) pages_[3] = makeStandInPage(kPageTitles[3]);
     if (config->isTaskFunction()) pages_[5] = makeStandInPage(kPageTitles[5]);
 
     panelSize_ = gamestyle::sprite("lp_background.png")->getContentSize();
@@ -60,7 +66,6 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
             rewardBadge_->setPosition(0.9f * tab->getContentSize().width, 0.9f * tab->getContentSize().height);
             rewardBadge_->setVisible(false);
             tab->addChild(rewardBadge_, 1);
-            pages_[1] = makeStandInPage(kPageTitles[1]);
         }
     }
     vg::NotificationCenter::getInstance().addObserver(this, "HeroButtonCallBack", [this](vg::Ref*) { HeroButtonCallBack(); });
@@ -70,8 +75,17 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     tabMenu_->setPosition(0, 0);
     tabMenu_->setScale(scene->uiScale);
     container_->addChild(tabMenu_, 20);
-    pages_[4] = makeStandInPage(kPageTitles[4]);
-    addSummonButton();
+    if (!equip) {
+        recordPanel_ = vg::makeRef<PanelRecordLayer>();
+        recordPanel_->initWithSuperScene(scene, container_.get());
+        recordPanel_->showLayer(false);
+    }
+    achievementPanel_ = vg::makeRef<PanelAchievementLayer>();
+    achievementPanel_->initWithSuperScene(scene, container_.get(), [this](bool show) { addAchieveRewardPrompt(show); });
+    achievementPanel_->showLayer(false);
+    ancientPanel_ = vg::makeRef<PanelAncientLayer>();
+    ancientPanel_->initWithSuperScene(scene, container_.get());
+    ancientPanel_->showLayer(false);
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(false);
     }
@@ -94,45 +108,28 @@ vg::Node* LeftPanelLayer::makeStandInPage(const std::string& titleKey) {
     return page;
 }
 
-void LeftPanelLayer::addSummonButton() {
-    // The ancients page's select button, which the summon guide points at.
-    vg::Node* background = pages_[4]->getChildren().front().get();
-    const vg::Size size = background->getContentSize();
-    summonButton_ = vg::MenuItemImage::create("ancient_button_container.png", "ancient_button_container.png",
-                                              [this](vg::Ref*) {
-                                                  if (!scene_->touchListener->isEnabled()) return;
-                                                  scene_->playEffect(1);
-                                                  StandInPopup::open(scene_, PopupFrame::Variant::Gate,
-                                                                     "setting_background.png", "SelectAncientLayer");
-                                              });
-    summonButton_->setPosition(0.5f * size.width, 0.7f * size.height);
-    vg::Label* caption =
-        gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_1"), 24, vg::Color4B(255, 255, 255, 255));
-    caption->setPosition(0.5f * summonButton_->getContentSize().width, 0.5f * summonButton_->getContentSize().height);
-    summonButton_->addChild(caption, 1, "summonLabel");
-    respecButton_ = vg::MenuItemImage::create("ancient_update_button.png", "ancient_update_button.png",
-                                              [this](vg::Ref*) {
-                                                  if (!scene_->touchListener->isEnabled()) return;
-                                                  scene_->playEffect(1);
-                                                  scene_->popups().open(PopupRequest::of(PopupKind::AncientRespec));
-                                              });
-    respecButton_->setPosition(0.75f * size.width, 0.7f * size.height);
-    vg::Label* respecCaption = gamestyle::label(gamestyle::text("PanelAncientLayer_cpp_2"), 24, gamestyle::bodyText());
-    respecCaption->setPosition(0.5f * respecButton_->getContentSize().width,
-                               0.5f * respecButton_->getContentSize().height);
-    respecButton_->addChild(respecCaption, 1, "respecLabel");
-    vg::Menu* menu = vg::Menu::createWithArray({summonButton_, respecButton_});
-    menu->setPosition(0, 0);
-    background->addChild(menu, 1);
-    updateAncientData();
+void LeftPanelLayer::updateAncientData() {
+    if (ancientPanel_) ancientPanel_->updateAncientData();
 }
 
-void LeftPanelLayer::updateAncientData() {
-    if (!respecButton_) return;
-    const vg::RefPtr<vg::Array> owned = scene_->engine->getAncientInfos();
-    const bool any = owned && owned->count() > 0;
-    respecButton_->setVisible(any);
-    summonButton_->setPositionX((any ? 0.3f : 0.5f) * panelSize_.width);
+void LeftPanelLayer::updateRecordPanel() {
+    if (recordPanel_) recordPanel_->updateRecordPanel();
+}
+
+void LeftPanelLayer::updateAchievements() {
+    if (achievementPanel_) achievementPanel_->UpdateAchievements();
+}
+
+void LeftPanelLayer::checkIsOpenAncient() {
+    if (ancientPanel_) ancientPanel_->CheckIsOpenAncient();
+}
+
+vg::MenuItemImage* LeftPanelLayer::summonButton() const {
+    return ancientPanel_ ? ancientPanel_->getSummonButton() : nullptr;
+}
+
+vg::MenuItemImage* LeftPanelLayer::respecButton() const {
+    return ancientPanel_ ? ancientPanel_->getRespecButton() : nullptr;
 }
 
 vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
@@ -141,6 +138,10 @@ vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
 
 vg::Node* LeftPanelLayer::getPage(int panelIndex) const {
     if (panelIndex == 0) return heroPanel_ ? heroPanel_->getContainer() : nullptr;
+    if (panelIndex == PanelRecordLayer::kPanelIndex && recordPanel_) return recordPanel_->getContainer();
+    if (panelIndex == PanelAchievementLayer::kPanelIndex)
+        return achievementPanel_ ? achievementPanel_->getContainer() : nullptr;
+    if (panelIndex == PanelAncientLayer::kPanelIndex) return ancientPanel_ ? ancientPanel_->getContainer() : nullptr;
     return panelIndex > 0 && panelIndex < 6 ? pages_[panelIndex] : nullptr;
 }
 
@@ -148,7 +149,7 @@ int LeftPanelLayer::pageOfTab(int tag) const {
     switch (tag) {
     case 0: return 0;
     case 1: return 1;
-    case 2: return pages_[2] ? 2 : 3;
+    case 2: return recordPanel_ ? PanelRecordLayer::kPanelIndex : 3;
     case 3: return 4;
     default: return 5;
     }
@@ -156,6 +157,9 @@ int LeftPanelLayer::pageOfTab(int tag) const {
 
 void LeftPanelLayer::showPage(int panelIndex) {
     heroPanel_->showLayer(panelIndex == 0);
+    ancientPanel_->showLayer(panelIndex == PanelAncientLayer::kPanelIndex);
+    achievementPanel_->showLayer(panelIndex == PanelAchievementLayer::kPanelIndex);
+    if (recordPanel_) recordPanel_->showLayer(panelIndex == PanelRecordLayer::kPanelIndex);
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(page == panelIndex);
     }
@@ -178,7 +182,7 @@ void LeftPanelLayer::menuButtonsCallback(int tag) {
         const int step = engine.getCurrenStep() % 1000;
         if (step >= 4 && step <= 99) {
             engine.setCurrenStep(100);
-            StandInPopup::open(scene_, PopupFrame::Variant::Standard, "helpBg.png", gamestyle::text("PanelAncientLayer_cpp_1"));
+            scene_->popups().open(PopupRequest::of(PopupKind::Help));
         }
     }
     selectTab(tag);
@@ -198,7 +202,7 @@ void LeftPanelLayer::HeroButtonCallBack() {
 void LeftPanelLayer::openAncientLAyer() {
     if (vg::MenuItemImage* tab = getTab(3)) tab->setNormalImageName("lp_button_sel_4.png");
     scene_->openPanelIndex = 4;
-    if (pages_[4]) pages_[4]->setVisible(true);
+    showPage(PanelAncientLayer::kPanelIndex);
     scene_->UpdateLeftPanel(false);
     scene_->ResetGameGuide2();
 }

@@ -9,7 +9,10 @@
 #include "platform/scene/Node.h"
 
 class GamePlay;
+class PanelAchievementLayer;
+class PanelAncientLayer;
 class PanelHeroLayer;
+class PanelRecordLayer;
 namespace vg {
 class Label;
 class Menu;
@@ -18,8 +21,8 @@ class Sprite;
 }  // namespace vg
 
 // The tabbed panel at the scene's left edge: it shows one page at a time
-// and records which in the scene's openPanelIndex. The hero page is real;
-// the other pages show as plain boards.
+// and records which in the scene's openPanelIndex. The hero, achievements,
+// statistics and ancients pages are real; the other pages show as plain boards.
 class LeftPanelLayer : public vg::Ref, public ILeftPanel {
 public:
     static constexpr int kTabCount = 5;
@@ -42,12 +45,19 @@ public:
     vg::Vec2 getPanelBtnPos(int tag) const override;
     vg::Vec2 getReferencePoint() const override;
     vg::MenuItemImage* tabButton(int tag) const override { return getTab(tag); }
-    vg::MenuItemImage* summonButton() const override { return summonButton_; }
-    // The ancients page's buttons: the respec button only while an ancient is owned.
+    vg::MenuItemImage* summonButton() const override;
     void updateAncientData() override;
-    vg::MenuItemImage* respecButton() const { return respecButton_; }
+    void checkIsOpenAncient() override;
+    void updateAchievements() override;
+    void updateRecordPanel() override;
+    // The ancients page's respec button (shown only while an ancient is owned).
+    vg::MenuItemImage* respecButton() const;
 
     PanelHeroLayer* getHeroPanel() const { return heroPanel_.get(); }
+    PanelAncientLayer* getAncientPanel() const { return ancientPanel_.get(); }
+    PanelAchievementLayer* getAchievementPanel() const { return achievementPanel_.get(); }
+    // The statistics page (only while the relic equipment is off).
+    PanelRecordLayer* getRecordPanel() const { return recordPanel_.get(); }
     vg::Node* getContainer() const { return container_.get(); }
     const std::vector<vg::MenuItemImage*>& getTabs() const { return tabs_; }
     vg::MenuItemImage* getTab(int tag) const;
@@ -60,18 +70,18 @@ private:
     void showPage(int panelIndex);
     void selectTab(int tag);
     vg::Node* makeStandInPage(const std::string& titleKey);
-    void addSummonButton();
 
     GamePlay* scene_ = nullptr;
     vg::RefPtr<vg::Node> container_;
     vg::RefPtr<PanelHeroLayer> heroPanel_;
+    vg::RefPtr<PanelAncientLayer> ancientPanel_;
+    vg::RefPtr<PanelAchievementLayer> achievementPanel_;
+    vg::RefPtr<PanelRecordLayer> recordPanel_;
     // Pages that come later, by openPanelIndex (1 achievements, 2 statistics, 3 relics, 4 ancients, 5 tasks).
     vg::Node* pages_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::vector<vg::MenuItemImage*> tabs_;
     vg::Menu* tabMenu_ = nullptr;
     vg::Sprite* rewardBadge_ = nullptr;
-    vg::MenuItemImage* summonButton_ = nullptr;
-    vg::MenuItemImage* respecButton_ = nullptr;
     vg::Size panelSize_;
     int tabNumbers_[kTabCount] = {1, 2, 3, 4, 5};
 };

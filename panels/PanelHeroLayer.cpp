@@ -9,7 +9,7 @@
 #include "panels/LevelUpLayer.h"
 #include "panels/LevelupPopLayer.h"
 #include "panels/CallNewHeroLayer.h"
-#include "panels/kit/StandInPopup.h"
+#include "panels/PopupLayer.h"
 #include "platform/base/TextFormat.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Layer.h"
@@ -280,27 +280,9 @@ void PanelHeroLayer::onTaps(const TapTracker::Taps& taps, vg::Vec2) {
 void PanelHeroLayer::openUpgradeInfo(int upgradeTag) {
     GamePlay* scene = this->scene();
     scene->playEffect(1);
-    scene->infoPopupKind = 0;
+    scene->infoPopupKind = PopupLayer::kUpgrade;
     scene->infoPopupIndex = upgradeTag;
-    vg::Dictionary* info = scene->engine->getUpgradeInfoByIndex(upgradeTag);
-    StandInPopup* popup = StandInPopup::open(scene, PopupFrame::Variant::SecondLevel, "setting_background.png",
-                                             textOf(info, "name") + "\n" + textOf(info, "description"));
-    // The stand-in info popup's purchase. The ascension also needs 100 zones
-    // in the list and opens its confirmation.
-    const bool ascension = Engine::getAsecensionState(intOf(info, "id"));
-    vg::Array* zones = scene->engine->getZoneList();
-    const bool zonesMissing = ascension && (!zones || zones->count() < 100);
-    if (!flagOf(info, "owned") && flagOf(info, "enabled") && !zonesMissing) {
-        popup->addAction(scene->bigText(bigOf(info, "cost")), [scene, upgradeTag, ascension] {
-            if (!scene->engine->setUpgradeLevelUp(upgradeTag)) return;
-            if (ascension) {
-                scene->popups().open(PopupRequest::of(PopupKind::Ascension));
-                return;
-            }
-            scene->changedHeroIndex = -1;
-            scene->RefreshAfterModelChange();
-        });
-    }
+    scene->popups().open(PopupRequest::of(PopupKind::Info));
 }
 
 void PanelHeroLayer::openLevelupPop(int heroId) {

@@ -18,8 +18,11 @@
 #include "model/base/BigNumbers.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/RecordAccess.h"
+#include "battle/ILeftPanel.h"
 #include "panels/CallNewHeroLayer.h"
 #include "panels/LevelupPopLayer.h"
+#include "panels/SelectAncientLayer.h"
+#include "platform/menu/MenuItemImage.h"
 #include "panels/kit/AlertLayer.h"
 #include "panels/kit/ConfirmDialog.h"
 #include "panels/kit/TextEntry.h"
@@ -137,6 +140,39 @@ bool showOnBattle(const std::string& what) {
     } else if (what == "close-popups") {
         for (int n = 0; n < 20 && play->popups().closeTop(); ++n) {
         }
+    } else if (what == "upgrade-info" || what == "skill-info" || what == "achievement-info" ||
+               what == "ancients-bonus") {
+        const bool upgrade = what == "upgrade-info";
+        play->infoPopupKind = upgrade ? 0 : what == "skill-info" ? 6 : what == "achievement-info" ? 1 : 7;
+        play->infoPopupIndex = upgrade ? 0 : what == "skill-info" ? 5 : 0;
+        play->popups().open(PopupRequest::of(PopupKind::Info));
+    } else if (what == "ancients" || what == "summon" || what == "summon-detail") {
+        // Souls to spend, one ancient summoned, the ancients page shown.
+        Engine& engine = *play->engine;
+        if (engine.getHeroSouls() < 200) engine.addHerosoul(200);
+        if (engine.getAncientInfos()->count() == 0) {
+            const vg::Dictionary* offer = recordAccess::dictAt(engine.getAncientCellData(false), 0);
+            if (offer) engine.setAcceptAncient(recordAccess::intOf(offer, "id"));
+        }
+        play->UpdateGameInfosFromEngineData();
+        play->leftPanel->checkIsOpenAncient();
+        play->forceOpenAncinetLayer();
+        play->popups().close(PopupKind::Guide);
+        if (what != "ancients") play->popups().open(PopupRequest::of(PopupKind::AncientSummon));
+        if (what == "summon-detail")
+            if (auto* select = dynamic_cast<SelectAncientLayer*>(PopupFrame::openOn(play).back()))
+                select->ancientButtonsCallback(select->offerButtons().front());
+    } else if (what == "achievements") {
+        // A few owned, so that the grid shows both looks.
+        vg::Array* all = play->engine->getAchievementInfos();
+        for (long i = 0; all && i < static_cast<long>(all->count()) && i < 9; i += 2)
+            recordAccess::setFlag(recordAccess::dictAt(all, i), "owned", true);
+        if (vg::MenuItemImage* tab = play->leftPanel->tabButton(1)) tab->activate();
+    } else if (what == "guide") {
+        vg::MenuItemImage* tab = play->leftPanel->tabButton(3);
+        play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
+    } else if (what == "help") {
+        play->popups().open(PopupRequest::of(PopupKind::Help));
     } else if (what == "alert") {
         AlertLayer::show(play, gamestyle::text("ResetLayer_cpp_5"));
     } else if (what == "confirm") {
@@ -305,9 +341,12 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
         } else if (step.verb == "show") {
             step.text = rest;
             static const char* const kMoments[] = {
-                "card-drop", "red-bag",  "barrage",      "intro",        "ascension", "respec",   "alert",
-                "treasure-box", "confirm", "new-hero",   "diamond-wait", "hero-levelup", "settings", "exchange",
-                "review",    "notice",   "offline",      "reminder",     "rewards",   "close-top", "close-popups"};
+                "card-drop",    "red-bag",      "barrage",      "intro",         "ascension",      "respec",
+                "alert",        "treasure-box", "confirm",      "new-hero",      "diamond-wait",   "hero-levelup",
+                "settings",     "exchange",     "review",       "notice",        "offline",        "reminder",
+                "rewards",      "close-top",    "close-popups", "upgrade-info",  "skill-info",     "achievement-info",
+                "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
+                "achievements"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

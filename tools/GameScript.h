@@ -27,8 +27,11 @@
 //                         hero-levelup (the clicking hero's level-up popup), settings,
 //                         exchange, review, notice, offline (the gold and diamonds
 //                         earned away, together), reminder, rewards, close-top (the
-//                         popup opened last closed) or close-popups (every popup over
-//                         the scene closed)
+//                         popup opened last closed), close-popups (every popup over
+//                         the scene closed), upgrade-info, skill-info,
+//                         achievement-info, ancients-bonus (the info popup), ancients
+//                         (the page with an ancient), summon, summon-detail, guide (on
+//                         the ancients tab), help or achievements
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {

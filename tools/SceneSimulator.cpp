@@ -15,9 +15,14 @@
 #include "panels/GamePanels.h"
 #include "panels/GamePopups.h"
 #include "panels/kit/PopupFrame.h"
+#include "panels/GuideLayer.h"
+#include "panels/PopupLayer.h"
 #include "panels/kit/StandInPopup.h"
 #include "panels/LeftPanelLayer.h"
+#include "panels/AncientLayer.h"
+#include "panels/PanelAncientLayer.h"
 #include "panels/PanelHeroLayer.h"
+#include "panels/SelectAncientLayer.h"
 #include "panels/ResetLayer.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/base/AutoreleasePool.h"
@@ -49,9 +54,9 @@ using namespace recordAccess;
 
 namespace {
 
-// Where a popup frame keeps its buttons.
-constexpr int kPopupActionTag = 1;
-constexpr int kPopupCloseTag = 1000;
+// The info popup's buttons.
+constexpr int kPopupActionTag = PopupLayer::kBuyTag;
+constexpr int kPopupCloseTag = PopupLayer::kCloseTag;
 
 double realNow() {
     using namespace std::chrono;
@@ -326,8 +331,7 @@ void SceneSimulator::step() {
     if (rate > 0.0) {
         // A stand-in on top takes the first stroke and closes.
         const std::vector<PopupFrame*> open = PopupFrame::openOn(play_);
-        auto* top = open.empty() ? nullptr : dynamic_cast<StandInPopup*>(open.back());
-        bool standInOpen = top && !top->spotlightTarget();
+        bool standInOpen = !open.empty() && dynamic_cast<StandInPopup*>(open.back());
         while (static_cast<double>(hitsDone_ + 1) / rate <= frameEnd + 1e-9) {
             if (standInOpen) ++popupsClosed_;
             standInOpen = false;
@@ -550,9 +554,9 @@ void SceneSimulator::closeBlockingPopups() {
         const std::vector<PopupFrame*> open = PopupFrame::openOn(play_);
         if (open.empty()) break;
         PopupFrame* top = open.back();
-        auto* standIn = dynamic_cast<StandInPopup*>(top);
-        if (standIn && standIn->spotlightTarget()) {
-            tapNode(standIn->spotlightTarget());
+        auto* guide = dynamic_cast<GuideLayer*>(top);
+        if (guide && guide->getTarget()) {
+            tapNode(guide->getTarget());
         } else if (top->closeButtonTag() >= 0 && top->button(top->closeButtonTag())) {
             tap(top->buttonPoint(top->closeButtonTag()));
         } else {
@@ -564,7 +568,8 @@ void SceneSimulator::closeBlockingPopups() {
 
 // As a player: the ascension upgrade's button on the hero page, its popup's
 // buy button, then the ascension popup's confirm button (closed again when
-// it is blocked). The hero souls then go to the ancients through the model.
+// it is blocked). The hero souls then summon ancients through the ancients
+// page and its popups; the levels go by the player's policy.
 bool SceneSimulator::ascend() {
     Engine& engine = *play_->engine;
     const int upgradeIndex = ascensionUpgradeIndex(engine);
@@ -579,6 +584,7 @@ bool SceneSimulator::ascend() {
     if (PopupFrame* still = popupOfKind(*play_, PopupKind::Ascension)) tap(still->buttonPoint(still->closeButtonTag()));
     if (engine.worldAscensions == ascensionsBefore) return false;
     ++totals_.ascensions;
+    totals_.ancientsSummoned += summonAncients();
     const SimPlayer::Souls spent = player_.spendHeroSouls(engine);
     totals_.ancientsSummoned += spent.ancientsSummoned;
     totals_.ancientLevelsBought += spent.ancientLevelsBought;
@@ -588,6 +594,40 @@ bool SceneSimulator::ascend() {
     player_.restart(play_->unlockedZoneCount);
     noteGold();
     return true;
+}
+
+int SceneSimulator::summonAncients() {
+    // The ascension's guides lead to the ancients page; they go first.
+    closeBlockingPopups();
+    auto* left = dynamic_cast<LeftPanelLayer*>(play_->leftPanel);
+    PanelAncientLayer* page = left ? left->getAncientPanel() : nullptr;
+    if (!page) return 0;
+    if (play_->openPanelIndex != PanelAncientLayer::kPanelIndex) tapNode(left->getTab(3));
+    // The ancients help of a first visit.
+    if (PopupFrame* help = popupOfKind(*play_, PopupKind::Help)) tap(help->buttonPoint(help->closeButtonTag()));
+    Engine& engine = *play_->engine;
+    int summoned = 0;
+    for (int n = 0; n < 40; ++n) {
+        vg::MenuItemImage* summon = page->getSummonButton();
+        if (!summon || !summon->isVisibleInTree() || !play_->touchListener->isEnabled()) break;
+        const vg::Dictionary* first = dictAt(engine.getAncientCellData(false), 0);
+        if (!first || engine.getHeroSouls() < intOf(first, "unlockCost")) break;
+        tapNode(summon);
+        auto* select = dynamic_cast<SelectAncientLayer*>(popupOfKind(*play_, PopupKind::AncientSummon));
+        if (!select || select->offerButtons().empty()) break;
+        const std::size_t owned = engine.getAncientInfos()->count();
+        tapNode(select->offerButtons().front());
+        if (PopupFrame* detail = popupOfKind(*play_, PopupKind::AncientOffer)) {
+            tap(detail->buttonPoint(AncientLayer::kAcceptTag));
+            if (PopupFrame* still = popupOfKind(*play_, PopupKind::AncientOffer))
+                tap(still->buttonPoint(still->closeButtonTag()));
+        }
+        if (PopupFrame* still = popupOfKind(*play_, PopupKind::AncientSummon))
+            tap(still->buttonPoint(still->closeButtonTag()));
+        if (engine.getAncientInfos()->count() == owned) break;
+        ++summoned;
+    }
+    return summoned;
 }
 
 SimulatorProgress SceneSimulator::progress() const {

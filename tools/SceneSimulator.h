@@ -100,6 +100,9 @@ private:
     void goToFrontier();
     void closeBlockingPopups();
     bool ascend();
+    // The ancients the souls pay for, summoned by taps on the ancients page,
+    // the summon popup and the offer's accept button; how many.
+    int summonAncients();
     void noteGold();
 
     SceneSimulatorOptions options_;

@@ -20,7 +20,7 @@
 #include "model/base/RecordAccess.h"
 #include "panels/GamePanels.h"
 #include "panels/GamePopups.h"
-#include "panels/kit/StandInPopup.h"
+#include "panels/PopupLayer.h"
 #include "platform/scene/Director.h"
 #include "platform/system/FileUtils.h"
 #include "platform/system/Random.h"

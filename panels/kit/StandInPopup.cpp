@@ -13,26 +13,15 @@ constexpr int kActionTag = 1;
 
 StandInPopup* StandInPopup::open(const PopupHost& host, PopupRequest request, Variant variant, int tag) {
     vg::RefPtr<StandInPopup> popup = vg::RefPtr<StandInPopup>::adopt(new StandInPopup());
-    const bool spotlight = request.kind == PopupKind::Guide;
     Style style;
     style.variant = variant;
     style.kind = request.kind;
     style.closeTag = kCloseTag;
     style.tag = tag;
-    if (spotlight) {
-        style.background.clear();
-        style.closeButton = false;
-        style.variant = Variant::Transparent;
-        style.hold = Hold::Nothing;
-    }
     popup->request_ = std::move(request);
     popup->whenClosed(popup->request_.closed);
     popup->openFrame(host, style);
-    if (spotlight) {
-        popup->target_ = popup->request_.target;
-    } else {
-        popup->board(gamestyle::text(popupKindTitleKey(popup->request_.kind)));
-    }
+    popup->board(gamestyle::text(popupKindTitleKey(popup->request_.kind)));
     return popup.get();
 }
 
@@ -80,20 +69,9 @@ bool StandInPopup::takeValues(const PopupRequest& values) {
     return true;
 }
 
-void StandInPopup::touchBegan(vg::Vec2 point) {
-    touchBegun_ = true;
-    if (!target_) return;
-    vg::Node* spot = target_.get();
-    if (!spot->getParent()) return;
-    const vg::Vec2 local = spot->getParent()->convertToNodeSpace(point);
-    if (!spot->getBoundingBox().containsPoint(local)) return;
-    // Closing lets go of the popup: what runs after is copied first.
-    const std::function<void()> touched = request_.touched;
-    close();
-    if (touched) touched();
-}
+void StandInPopup::touchBegan(vg::Vec2) { touchBegun_ = true; }
 
 void StandInPopup::touchEnded(vg::Vec2) {
     // Only a tap that began on it: the touch that opened it ends here too.
-    if (!target_ && touchBegun_) close();
+    if (touchBegun_) close();
 }

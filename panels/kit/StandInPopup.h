@@ -8,8 +8,7 @@
 // A popup whose screen is not built yet: the frame of its kind's variant
 // (so the scene state it holds is right) with a board that names the screen
 // and says a tap closes it; a tap anywhere does. It keeps the values it was
-// opened with. In spotlight mode (the tutorial) it has no board: every touch
-// is swallowed but one on the target, which closes it and runs `touched`.
+// opened with.
 class StandInPopup : public PopupFrame {
 public:
     static StandInPopup* open(const PopupHost& host, PopupRequest request, Variant variant, int tag = -1);
@@ -25,7 +24,6 @@ public:
     void runAction();
     bool takeValues(const PopupRequest& values) override;
     const PopupRequest* values() const override { return &request_; }
-    vg::Node* spotlightTarget() const { return target_.get(); }
 
 private:
     StandInPopup() = default;
@@ -37,6 +35,5 @@ private:
     std::string title_;
     PopupRequest request_;
     std::function<void()> action_;
-    vg::RefPtr<vg::Node> target_;
     bool touchBegun_ = false;
 };

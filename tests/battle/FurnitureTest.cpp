@@ -11,6 +11,7 @@
 #include "battle/LevelLayer.h"
 #include "support/PopupProbe.h"
 #include "battle/SceneButtons.h"
+#include "panels/GuideLayer.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
 #include "platform/base/String.h"
@@ -296,7 +297,7 @@ TEST_F(FurnitureTest, ANewAccountSeesTheIntroAndTheSwipeHandThenTheGuides) {
     EXPECT_EQ(play_->engine->getCurrenStep(), 1);
     play_->ResetGameGuide1();
     EXPECT_EQ(play_->engine->getCurrenStep(), 100001);
-    EXPECT_NE(standIn("GuideLayer"), nullptr);
+    EXPECT_NE(popupOf(play_, "GuideLayer"), nullptr);
     play_->UpdateHeroSouls(3);
     play_->forceOpenAncinetLayer();
     EXPECT_EQ(play_->openPanelIndex, 4);
@@ -414,9 +415,9 @@ TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
     play_->UpdateHeroSouls(3);
     const int step = play_->engine->getCurrenStep();
     play_->ResetGameGuide1();
-    vg::RefPtr<StandInPopup> guide(standIn("GuideLayer"));
+    vg::RefPtr<GuideLayer> guide(dynamic_cast<GuideLayer*>(popupOf(play_, "GuideLayer")));
     ASSERT_NE(guide, nullptr);
-    EXPECT_EQ(guide->spotlightTarget(), tab);
+    EXPECT_EQ(guide->getTarget(), tab);
     EXPECT_EQ(play_->engine->getCurrenStep(), step + 100000);
     vg::Node* hand = guide->getRoot()->getChildByName("hand");
     ASSERT_NE(hand, nullptr);
@@ -434,9 +435,9 @@ TEST_F(FurnitureTest, TheAncientsGuidesSpotlightTheTabThenTheSummonButton) {
     EXPECT_FALSE(guide->isOpen());
     EXPECT_EQ(play_->openPanelIndex, 4);
     EXPECT_EQ(play_->engine->getCurrenStep(), step + 200000);
-    vg::RefPtr<StandInPopup> second(standIn("GuideLayer"));
+    vg::RefPtr<GuideLayer> second(dynamic_cast<GuideLayer*>(popupOf(play_, "GuideLayer")));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->spotlightTarget(), summon);
+    EXPECT_EQ(second->getTarget(), summon);
     auto* caption = dynamic_cast<vg::Label*>(summon->getChildByName("summonLabel"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getString(), CurrentLanguage::getInstance()->getStringForKey("PanelAncientLayer_cpp_1"));
@@ -457,9 +458,9 @@ TEST_F(FurnitureTest, TheBarrageGuideOnZoneSeventyTwoLeadsToTheComposer) {
     play_->highestZone = 72;
     play_->furnitureSecond();
     EXPECT_TRUE(button->isVisible());  // the guide brings it out
-    vg::RefPtr<StandInPopup> guide(standIn("GuideLayer"));
+    vg::RefPtr<GuideLayer> guide(dynamic_cast<GuideLayer*>(popupOf(play_, "GuideLayer")));
     ASSERT_NE(guide, nullptr);
-    EXPECT_EQ(guide->spotlightTarget(), button);
+    EXPECT_EQ(guide->getTarget(), button);
     ASSERT_NE(play_->getChildByName("Barrage"), nullptr);
     EXPECT_TRUE(vg::UserDefault::getInstance().getBoolForKey("ShowBarrageGuide", false));
     driver_.tap(button->getPosition());

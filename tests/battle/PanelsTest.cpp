@@ -9,6 +9,7 @@
 #include "panels/LeftPanelLayer.h"
 #include "panels/LevelupPopLayer.h"
 #include "panels/PanelHeroLayer.h"
+#include "panels/PopupLayer.h"
 #include "panels/kit/StandInPopup.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
@@ -427,12 +428,14 @@ TEST_F(PanelsTest, AnUpgradeTapOpensItsPopupWhoseButtonBuysIt) {
     EXPECT_EQ(play_->infoPopupKind, 0);
     EXPECT_EQ(play_->infoPopupIndex, index);
 
-    // A stand-in's action runs once and closes it.
-    StandInPopup* standIn = StandInPopup::open(play_, PopupFrame::Variant::SecondLevel, "setting_background.png", "u");
-    standIn->addAction("buy", [this, index] { play_->engine->setUpgradeLevelUp(index); });
-    standIn->runAction();
+    // Its buy button buys it once and closes it.
+    auto* popup = dynamic_cast<PopupLayer*>(PopupFrame::openOn(play_).back());
+    ASSERT_NE(popup, nullptr);
+    driver_.tap(popup->buttonPoint(PopupLayer::kBuyTag));
+    driver_.step();
     EXPECT_TRUE(recordAccess::flagOf(play_->engine->getUpgradeInfoByIndex(index), "owned"));
-    EXPECT_FALSE(standIn->isOpen());
+    EXPECT_FALSE(popup->isOpen());
+    EXPECT_FALSE(play_->popupOpen);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "battle/SkillQuenceLayer.h"
 #include "battle/SkillsFixture.h"
 #include "model/base/CurrentLanguage.h"
-#include "panels/kit/StandInPopup.h"
+#include "panels/PopupLayer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Label.h"
@@ -49,15 +49,19 @@ TEST_F(SkillPopupsTest, ALongPressOpensTheSkillsInfoPopupWhichHoldsTheBarUntilIt
     EXPECT_EQ(game->infoPopupIndex, 1);
     EXPECT_TRUE(game->popupOpen);
     EXPECT_TRUE(game->touchListener->isEnabled()) << "the info popup is second level, not a gate";
-    const std::string shown = popups->infoPopup()->getTitle();
-    EXPECT_NE(shown.find(recordAccess::textOf(skill(1), "name")), std::string::npos) << shown;
-    EXPECT_NE(shown.find(recordAccess::textOf(skill(1), "description")), std::string::npos) << shown;
+    PopupLayer* popup = popups->infoPopup();
+    ASSERT_NE(popup->line("name"), nullptr);
+    const std::string shown = popup->line("name")->getString();
+    EXPECT_EQ(shown, recordAccess::textOf(skill(1), "name"));
     EXPECT_NE(driver.dump().findByText(shown), nullptr);
 
-    // The tap ends at the popup, which it closes (the stand-in's rule).
+    // Taps end at the popup; only its close button closes it.
     driver.tap(centreOf(bar().skillButton(0)));
     driver.step();
     EXPECT_EQ(timer(0).remaining, 0) << "taps end at the popup";
+    ASSERT_NE(popups->infoPopup(), nullptr);
+    driver.tap(popup->buttonPoint(PopupLayer::kCloseTag));
+    driver.step();
     EXPECT_EQ(popups->infoPopup(), nullptr);
     EXPECT_FALSE(game->popupOpen);
     EXPECT_EQ(driver.dump().findByText(shown), nullptr);
@@ -74,23 +78,21 @@ TEST_F(SkillPopupsTest, TheInfoPopupShowsTheLockTextAndTheDpsBonusGained) {
         std::string wanted;
         bool lockShown;
     } cases[] = {
-        {3, recordAccess::textOf(skill(3), "lockDescription"), true},
+        {3, recordAccess::textOf(skill(3), "description"), true},
         {5, "+5%", false},
         {2, recordAccess::textOf(skill(2), "description"), false},
     };
     for (const Case& c : cases) {
-        game->infoPopupKind = 6;
-        game->infoPopupIndex = c.skill;
-        const std::string shown = GameSkillPopups::infoText(*game);
+        SpecialFuncLayer::openSkillPopupLayer(*game, c.skill);
+        PopupLayer* popup = popups->infoPopup();
+        ASSERT_NE(popup, nullptr) << c.skill;
+        ASSERT_NE(popup->line("description"), nullptr) << c.skill;
+        const std::string shown = popup->line("description")->getString();
         EXPECT_NE(shown.find(c.wanted), std::string::npos) << c.skill << ": " << shown;
-        const std::string lock = recordAccess::textOf(skill(c.skill), "lockDescription");
-        EXPECT_EQ(shown.find(lock) != std::string::npos, c.lockShown) << c.skill;
+        EXPECT_EQ(popup->line("lock") != nullptr, c.lockShown) << c.skill;
+        popup->close();
+        driver.step();
     }
-    game->infoPopupIndex = 42;
-    EXPECT_EQ(GameSkillPopups::infoText(*game), "") << "no such skill: only the frame";
-    game->infoPopupKind = 2;
-    game->infoPopupIndex = 1;
-    EXPECT_EQ(GameSkillPopups::infoText(*game), "");
 }
 
 TEST_F(SkillPopupsTest, ALongPressInTheEditorOpensTheInfoPopupAndBlocksItsTaps) {
@@ -104,8 +106,9 @@ TEST_F(SkillPopupsTest, ALongPressInTheEditorOpensTheInfoPopupAndBlocksItsTaps) 
     EXPECT_EQ(editor->getEditedOrder()[2], 0) << "the long press is no toggle";
     driver.tap(centreOf(editor->orderButton(4)));
     EXPECT_EQ(editor->getEditedOrder()[4], 0) << "the popup is open over the editor";
+    driver.tap(popups->infoPopup()->buttonPoint(PopupLayer::kCloseTag));
     driver.step();
-    EXPECT_EQ(popups->infoPopup(), nullptr) << "and the tap closed it";
+    EXPECT_EQ(popups->infoPopup(), nullptr);
     EXPECT_FALSE(game->popupOpen);
     driver.tap(centreOf(editor->orderButton(4)));
     EXPECT_EQ(editor->getEditedOrder()[4], 1);

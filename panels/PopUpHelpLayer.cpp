@@ -1,0 +1,27 @@
+#include "panels/PopUpHelpLayer.h"
+
+#include "platform/scene/Sprite.h"
+
+vg::RefPtr<PopUpHelpLayer> PopUpHelpLayer::create() { return vg::RefPtr<PopUpHelpLayer>::adopt(new PopUpHelpLayer()); }
+
+PopUpHelpLayer* PopUpHelpLayer::open(GamePlay* scene, const HelpPage::Layout& layout) {
+    vg::RefPtr<PopUpHelpLayer> popup = create();
+    popup->initWithSuperScene(scene, layout);
+    return popup.get();
+}
+
+bool PopUpHelpLayer::initWithSuperScene(GamePlay* scene, const HelpPage::Layout& layout) {
+    // The sheets come first: the board and the pictures are drawn from them.
+    HelpPage sheets(layout, nullptr, vg::Size());
+    Style style;
+    style.variant = Variant::Standard;
+    style.kind = PopupKind::Help;
+    style.background = "helpBg.png";
+    style.closeTag = kCloseTag;
+    openFrame(scene, style);
+    page_.emplace(layout, getBackground(), getBackgroundSize());
+    return true;
+}
+
+// The page's nodes go with the board; its leases go now.
+void PopUpHelpLayer::onClose() { page_.reset(); }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include "panels/kit/HelpPage.h"
+#include "panels/kit/PopupFrame.h"
+
+// A help popup: one of the game's help pages (four pictures and a text on
+// "helpBg.png") with a close button. It leases the page's sheets while it
+// is open, so they go when it does. The ancients help opens from the
+// ancients page, the gilded heroes help from the gilded heroes.
+class PopUpHelpLayer : public PopupFrame {
+public:
+    static constexpr int kCloseTag = 0;
+
+    static vg::RefPtr<PopUpHelpLayer> create();
+    bool initWithSuperScene(GamePlay* scene, const HelpPage::Layout& layout);
+    // Made and opened over the scene; it holds itself until it closes.
+    static PopUpHelpLayer* open(GamePlay* scene, const HelpPage::Layout& layout);
+
+    const HelpPage* page() const { return page_ ? &*page_ : nullptr; }
+
+private:
+    PopUpHelpLayer() = default;
+    void onClose() override;
+
+    std::optional<HelpPage> page_;
+};
