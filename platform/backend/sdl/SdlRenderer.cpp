@@ -122,6 +122,37 @@ SDL_Texture* SdlRenderer::textureOf(const Texture2D& texture) {
 }
 
 void SdlRenderer::draw(const DrawList& list, const ScreenMetrics& metrics) {
+    prepare(metrics);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawRange(list, 0, list.size());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    endFrame();
+}
+
+void SdlRenderer::drawRegion(const DrawList& list, const ScreenMetrics& metrics, const SDL_Rect& region) {
+    prepare(metrics);
+    // Every clip inside is cut to the region too.
+    clipRects_.push_back(region);
+    applyClipRect();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &region);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    drawRange(list, 0, list.size());
+    clipRects_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::endFrame() { text_.endFrame(); }
+
+SDL_Rect SdlRenderer::pixelBounds(const DrawList& list, const ScreenMetrics& metrics, std::size_t from,
+                                  std::size_t to) {
+    prepare(metrics);
+    return boundsOf(list, from, to);
+}
+
+void SdlRenderer::prepare(const ScreenMetrics& metrics) {
     int width = 0;
     int height = 0;
     SDL_Texture* base = SDL_GetRenderTarget(renderer_);
@@ -152,12 +183,6 @@ void SdlRenderer::draw(const DrawList& list, const ScreenMetrics& metrics) {
     targetsInUse_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-
-    drawRange(list, 0, list.size());
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    text_.endFrame();
 }
 
 void SdlRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t to) {
