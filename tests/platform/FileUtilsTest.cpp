@@ -111,7 +111,7 @@ TEST_F(FileUtilsTest, ResolutionsAreKeptUntilSearchPathsChangeOrAFileIsWritten) 
     const std::string first = dir("first/");
     const std::string second = dir("second/");
     files().setSearchPaths({first, second});
-    const auto probes = [this, before = files().getLookupCount()]() mutable {
+    auto probes = [this, before = files().getLookupCount()]() mutable {
         const std::size_t now = files().getLookupCount();
         const std::size_t made = now - before;
         before = now;
@@ -143,8 +143,8 @@ TEST_F(FileUtilsTest, ResolutionsAreKeptUntilSearchPathsChangeOrAFileIsWritten) 
     EXPECT_EQ(files().getStringFromFile("sound.mp3"), "second");
 
     // One made behind its back is seen once the kept resolutions are purged.
-    std::ofstream(first + "late.txt") << "late";
     EXPECT_FALSE(files().isFileExist("late.txt"));
+    std::ofstream(first + "late.txt") << "late";
     EXPECT_FALSE(files().isFileExist("late.txt"));
     files().purgeCachedEntries();
     EXPECT_EQ(files().fullPathForFilename("late.txt"), first + "late.txt");
@@ -154,7 +154,7 @@ TEST_F(FileUtilsTest, ResolutionsAreKeptUntilSearchPathsChangeOrAFileIsWritten) 
 
 TEST_F(FileUtilsTest, AGroupOfWritesFlushesEachFileAndItsFolderOnce) {
     const std::string folder = dir("saves/");
-    const auto flushes = [this, before = files().getDiskFlushCount()]() mutable {
+    auto flushes = [this, before = files().getDiskFlushCount()]() mutable {
         const std::size_t now = files().getDiskFlushCount();
         const std::size_t made = now - before;
         before = now;

@@ -366,7 +366,7 @@ void SdlBackend::drawFrame(const DrawList& list, const ScreenMetrics& metrics, c
     for (const SDL_Rect& region : regions) area += static_cast<long long>(region.w) * region.h;
     SDL_SetRenderTarget(renderer_.get(), frame_.get());
     // Most of the frame changed: drawn whole, as it comes.
-    if (4 * area >= 3 * static_cast<long long>(frameWidth_) * frameHeight_) {
+    if (2 * area >= static_cast<long long>(frameWidth_) * frameHeight_) {
         drawer_->draw(list, metrics);
         return;
     }
