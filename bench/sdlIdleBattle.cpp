@@ -79,11 +79,18 @@ void BM_IdleBattleInTheWindow(benchmark::State& state) {
     }
     state.counters["corePercent"] = wall > 0 ? 100.0 * busy / wall : 0.0;
     state.counters["framesPerSecond"] = wall > 0 ? static_cast<double>(frames) / wall : 0.0;
-    state.counters["drawnPercent"] = frames > 0 ? 100.0 * static_cast<double>(drawn) / static_cast<double>(frames) : 0.0;
+    state.counters["drawnPercent"] =
+        frames > 0 ? 100.0 * static_cast<double>(drawn) / static_cast<double>(frames) : 0.0;
     if (const char* shot = std::getenv("SWIPEQUEST_BENCH_SCREENSHOT")) backend->saveScreenshot(shot);
     director.clearScenes();
     director.setBackend(nullptr);
 }
-BENCHMARK(BM_IdleBattleInTheWindow)->ArgName("reuseFrames")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_IdleBattleInTheWindow)
+    ->ArgName("reuseFrames")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -117,8 +117,8 @@ public:
         const int shape = pick(0, 19);
         double m = std::uniform_real_distribution<double>(1.0, 10.0)(random_);
         if (shape == 0) m = 0.0;
-        if (shape == 1) m = std::uniform_real_distribution<double>(0.0, 1.0)(random_);    // below normal
-        if (shape == 2) m = std::uniform_real_distribution<double>(10.0, 1e6)(random_);   // above normal
+        if (shape == 1) m = std::uniform_real_distribution<double>(0.0, 1.0)(random_);   // below normal
+        if (shape == 2) m = std::uniform_real_distribution<double>(10.0, 1e6)(random_);  // above normal
         if (shape == 3) m = std::numeric_limits<double>::infinity();
         if (shape == 4) m = std::numeric_limits<double>::quiet_NaN();
         if (shape == 5) m = 9.999999999999998;

@@ -56,12 +56,14 @@ TEST(SdlFrameCacheTest, SharedPrefixStopsAtTheFirstDifferenceAndTakesClipsWhole)
         {"the label's text", battleLike("101", 300), 7},
         {"the label's place", battleLike("100", 301), 7},
         {"inside the clip: the clip is not shared", battleLike("100", 300, {0, 0, 254, 255}), 2},
-        {"one command fewer", [] {
+        {"one command fewer",
+         [] {
              vg::DrawList l = battleLike("100", 300);
              vg::DrawList shorter;
              for (std::size_t i = 0; i + 1 < l.size(); ++i) shorter.add(l.commands()[i]);
              return shorter;
-         }(), 7},
+         }(),
+         7},
         {"nothing", vg::DrawList{}, 0},
     };
     for (const auto& c : cases) {
@@ -86,8 +88,10 @@ TEST(SdlFrameCacheTest, ChangedBoxesAreJoinedIntoAFewWithoutOverlaps) {
         {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, 1, 225},
         {"empty ones dropped", {{0, 0, 0, 10}, {3, 3, 4, 0}, {7, 7, 2, 2}}, 1, 4},
         // The two side by side, then the first pair with its neighbour along the top.
-        {"six apart, the cheapest joins", {{0, 0, 10, 10}, {12, 0, 10, 10}, {300, 0, 10, 10}, {600, 0, 10, 10},
-                                            {0, 300, 10, 10}, {0, 600, 10, 10}}, 4, 3400},
+        {"six apart, the cheapest joins",
+         {{0, 0, 10, 10}, {12, 0, 10, 10}, {300, 0, 10, 10}, {600, 0, 10, 10}, {0, 300, 10, 10}, {0, 600, 10, 10}},
+         4,
+         3400},
         {"nothing", {}, 0, 0},
     };
     for (const auto& c : cases) {
@@ -175,8 +179,11 @@ TEST_F(SdlFrameReuseTest, FramesBuiltOnKeptCommandsLookExactlyAsDrawnWhole) {
     // Frames changing at the end, inside the clip, back at the end, then
     // unchanged: each compared with a backend that draws only that frame.
     const std::vector<vg::DrawList> frames = {
-        battleLike("100", 300), battleLike("101", 300), battleLike("101", 320, {255, 0, 0, 255}),
-        battleLike("102", 320, {255, 0, 0, 255}), battleLike("102", 320, {255, 0, 0, 255}),
+        battleLike("100", 300),
+        battleLike("101", 300),
+        battleLike("101", 320, {255, 0, 0, 255}),
+        battleLike("102", 320, {255, 0, 0, 255}),
+        battleLike("102", 320, {255, 0, 0, 255}),
     };
     auto reusing = makeBackend();
     ASSERT_NE(reusing, nullptr);

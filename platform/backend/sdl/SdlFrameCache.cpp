@@ -24,8 +24,8 @@ struct SameAs {
 
     bool operator()(const DrawQuad& a) const {
         const auto& b = std::get<DrawQuad>(other);
-        return a.texture.get() == b.texture.get() && a.source == b.source && a.local == b.local &&
-               a.world == b.world && a.color == b.color && a.flipX == b.flipX && a.flipY == b.flipY;
+        return a.texture.get() == b.texture.get() && a.source == b.source && a.local == b.local && a.world == b.world &&
+               a.color == b.color && a.flipX == b.flipX && a.flipY == b.flipY;
     }
     bool operator()(const DrawFill& a) const {
         const auto& b = std::get<DrawFill>(other);
@@ -141,8 +141,8 @@ std::vector<SDL_Rect> SdlFrameCache::joined(std::vector<SDL_Rect> boxes, std::si
     return boxes;
 }
 
-std::vector<SDL_Rect> SdlFrameCache::compare(const DrawList& list, const Size& frameSize,
-                                             const ScreenMetrics& metrics, const Bounds& bounds) {
+std::vector<SDL_Rect> SdlFrameCache::compare(const DrawList& list, const Size& frameSize, const ScreenMetrics& metrics,
+                                             const Bounds& bounds) {
     const auto& now = list.commands();
     const auto& before = last_.commands();
     const Vec2 origin = metrics.designToFrame(Vec2(0, 0));
