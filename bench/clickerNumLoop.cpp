@@ -1,9 +1,9 @@
 // The idle-income shape of the game loop (growth, accumulation, threshold
 // with a rising bar) on clickerNum and on plain doubles. Goal: clickerNum
-// within 10x of double.
+// within 4x of double.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include "model/base/SpecialCalc.h"
 
@@ -55,19 +55,26 @@ void BM_ClickerNumLoop(benchmark::State& state) {
     }
 }
 
+// This thread's processor time: on a shared machine wall time also counts
+// the time other programs had the core.
+double threadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Times both loops back to back in each iteration and reports the ratio.
 void BM_ClickerNumOverDouble(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     double doubleSeconds = 0;
     double clickerSeconds = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = threadSeconds();
         benchmark::DoNotOptimize(doubleLoop());
-        const auto t1 = Clock::now();
+        const double t1 = threadSeconds();
         benchmark::DoNotOptimize(clickerNumLoop());
-        const auto t2 = Clock::now();
-        doubleSeconds += std::chrono::duration<double>(t1 - t0).count();
-        clickerSeconds += std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = threadSeconds();
+        doubleSeconds += t1 - t0;
+        clickerSeconds += t2 - t1;
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["double_ms"] = 1000.0 * doubleSeconds / runs;

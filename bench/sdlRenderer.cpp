@@ -1,6 +1,8 @@
 // One frame of the SDL backend in software (the offscreen driver): 960 x 640,
 // 300 textured sprites (a third of them turned, a tenth fading) and 50
-// labels (one in five outlined), drawn and presented.
+// labels (one in five outlined), drawn and presented. Every sprite moves
+// each frame, so nothing of the last frame can be kept; the unchanged and
+// changing-labels cases show what the backend takes over from the last frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -73,6 +75,14 @@ struct Scene {
             list.add(text);
         }
     }
+    // Every sprite one pixel to the side and back, frame by frame.
+    void moveEverything(int frame) {
+        auto& commands = const_cast<std::vector<vg::DrawCommand>&>(list.commands());
+        const float step = frame % 2 == 0 ? 1.0f : -1.0f;
+        for (auto& command : commands) {
+            if (auto* quad = std::get_if<vg::DrawQuad>(&command)) quad->world.tx += step;
+        }
+    }
     ~Scene() {
         list.clear();
         backend.reset();
@@ -88,9 +98,25 @@ void BM_SoftwareFrame(benchmark::State& state) {
         return;
     }
     scene.backend->present(scene.list, scene.metrics);  // textures and text lines made once
-    for (auto _ : state) scene.backend->present(scene.list, scene.metrics);
+    int frame = 0;
+    for (auto _ : state) {
+        scene.moveEverything(++frame);
+        scene.backend->present(scene.list, scene.metrics);
+    }
 }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+// Nothing moves: the frame is neither drawn nor shown again.
+void BM_SoftwareFrameUnchanged(benchmark::State& state) {
+    Scene scene;
+    if (!scene.backend) {
+        state.SkipWithError("no SDL backend");
+        return;
+    }
+    scene.backend->present(scene.list, scene.metrics);
+    for (auto _ : state) scene.backend->present(scene.list, scene.metrics);
+}
+BENCHMARK(BM_SoftwareFrameUnchanged)->Unit(benchmark::kMillisecond);
 
 // The same with ten labels showing new text every frame (counters, timers).
 void BM_SoftwareFrameChangingLabels(benchmark::State& state) {
@@ -140,7 +166,11 @@ void BM_SoftwareFrameWithSpotlight(benchmark::State& state) {
     scene.list.add(dimmer);
     scene.list.add(vg::DrawClipEnd{});
     scene.backend->present(scene.list, scene.metrics);
-    for (auto _ : state) scene.backend->present(scene.list, scene.metrics);
+    int frame = 0;
+    for (auto _ : state) {
+        scene.moveEverything(++frame);
+        scene.backend->present(scene.list, scene.metrics);
+    }
 }
 BENCHMARK(BM_SoftwareFrameWithSpotlight)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // One simulated hour of play on the shipped data. The model alone: the
 // battle scene's 36000 ticks with hits, kills, zone changes and the player's
-// purchases; goal under 1 s of wall time (3600x real time) on one core.
+// purchases, its local saves written to a scratch folder on disk
+// ($SWIPEQUEST_BENCH_DIR, else /tmp); goal under 0.5 s of wall time on one core.
 // Through the battle scene on the headless backend (216000 frames of 1/60 s,
 // swipes and taps): goal under 10 s.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "LateGame.h"
+#include "platform/system/FileUtils.h"
 #include "tools/SceneSimulator.h"
 #include "tools/Simulator.h"
 
@@ -19,6 +21,9 @@ namespace {
 template <typename Make>
 void playHours(benchmark::State& state, Make make) {
     int zone = 0;
+    const vg::FileUtils& files = vg::FileUtils::getInstance();
+    std::size_t flushes = 0;
+    std::size_t lookups = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto player = make();
@@ -28,7 +33,11 @@ void playHours(benchmark::State& state, Make make) {
             state.SkipWithError(player.simulator->error().c_str());
             break;
         }
+        const std::size_t flushesBefore = files.getDiskFlushCount();
+        const std::size_t lookupsBefore = files.getLookupCount();
         player.simulator->runSeconds(3600);
+        flushes += files.getDiskFlushCount() - flushesBefore;
+        lookups += files.getLookupCount() - lookupsBefore;
         zone = player.simulator->progress().highestZone;
         benchmark::DoNotOptimize(zone);
         state.PauseTiming();
@@ -36,6 +45,9 @@ void playHours(benchmark::State& state, Make make) {
         state.ResumeTiming();
     }
     state.counters["zoneReached"] = zone;
+    // Per simulated hour.
+    state.counters["diskFlushes"] = benchmark::Counter(static_cast<double>(flushes), benchmark::Counter::kAvgIterations);
+    state.counters["fileLookups"] = benchmark::Counter(static_cast<double>(lookups), benchmark::Counter::kAvgIterations);
     state.counters["speedUp"] = benchmark::Counter(3600.0 * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }

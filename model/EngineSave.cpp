@@ -37,6 +37,7 @@
 #include "model/base/RequestSignature.h"
 #include "platform/base/RapidJson.h"
 #include "platform/base/String.h"
+#include "platform/system/FileUtils.h"
 #include "platform/system/UserDefault.h"
 #include "platform/system/WallClock.h"
 #include "services/bridge/DataAnalyzeSupport.h"
@@ -525,13 +526,42 @@ void Engine::saveStep(const char* step) const {
 bool Engine::saveDataToLocal() {
     const std::string text = getSaveDataLocalString();
     if (savingBlocked) return false;
-    // The backup is the same save, written after the main file is in place;
-    // nothing changes the state in between, so the text is built once.
+    // The backup is the same save; nothing changes the state in between,
+    // so the text is built once.
     const std::string encoded = encodeLocalData(text);
     const std::string check = localCheckValue(encoded);
-    const bool mainSaved = writeLocalFile(false, encoded, check);
-    const bool backupSaved = writeLocalFile(true, encoded, check);
-    return mainSaved && backupSaved;
+    // Each file is written once: the main file, then both check values in
+    // one settings write, then the backup. Whatever step a crash stops, one
+    // file matches its stored check value: the old backup before the
+    // settings are in place, the new main file after. Their folder is
+    // flushed once, at the end.
+    vg::FileUtils::FolderSyncGroup group;
+    if (!FileOperation::saveFile(encoded, userId)) {
+        vg::Log::print("Engine: the main save was not written; the previous one is kept");
+        writeLocalFile(true, encoded, check);
+        return false;
+    }
+    saveStep("mainWritten");
+    vg::UserDefault& settings = vg::UserDefault::getInstance();
+    const std::string backupKey = checkValueKey("backup");
+    const std::string oldBackupCheck = settings.getStringForKey(backupKey, "");
+    settings.setStringForKey(checkValueKey(""), check);
+    settings.setStringForKey(backupKey, check);
+    saveStep("checksSet");
+    if (!settings.flush()) {
+        // The old backup stays the one that matches: it is not replaced.
+        vg::Log::print("Engine: the save's check values were not stored; the backup is kept");
+        settings.setStringForKey(backupKey, oldBackupCheck);
+        return false;
+    }
+    saveStep("checksStored");
+    noteSaveTime("local:");
+    if (!FileOperation::saveFileBackUp(encoded, userId)) {
+        vg::Log::print("Engine: the backup save was not written");
+        return false;
+    }
+    saveStep("backupWritten");
+    return group.flush();
 }
 
 bool Engine::saveDataToLocalBackUp() {

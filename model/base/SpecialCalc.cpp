@@ -82,6 +82,64 @@ double SpecialCalc::powerOfTenFromTable(int64_t k) {
     return table[static_cast<std::size_t>(k + kPowerTableReach)];
 }
 
+clickerNum SpecialCalc::normalizeSlow(clickerNum n) {
+    double m = n.mantissa;
+    if (m == 0.0) {
+        return {m, 0};
+    }
+    if (!std::isfinite(m)) {
+        return {0.0, 0};
+    }
+    // Finite and non-zero: each loop ends within ~650 steps, subnormals too.
+    int64_t e = n.exponent;
+    while (std::fabs(m) >= 10.0) {
+        m /= 10.0;
+        ++e;
+    }
+    while (std::fabs(m) < 1.0) {
+        m *= 10.0;
+        --e;
+    }
+    return fit(m, e);
+}
+
+clickerNum SpecialCalc::stepSlow(double s, int64_t e) {
+    const double a = std::fabs(s);
+    if (a >= 10.0) {
+        s /= 10.0;
+        ++e;
+    } else if (a < 1.0) {
+        if (s == 0.0) {
+            return {s, 0};
+        }
+        s *= 10.0;
+        --e;
+    }
+    return fit(s, e);
+}
+
+int SpecialCalc::compareSlow(clickerNum x, clickerNum y) {
+    x = normalizeClickerNum(x);
+    y = normalizeClickerNum(y);
+    // Zero orders by the other side's sign alone; its exponent 0 would
+    // otherwise put it below small negative numbers.
+    if (x.mantissa == 0.0 || y.mantissa == 0.0) {
+        const double a = x.mantissa == 0.0 ? 0.0 : (x.mantissa > 0.0 ? 1.0 : -1.0);
+        const double b = y.mantissa == 0.0 ? 0.0 : (y.mantissa > 0.0 ? 1.0 : -1.0);
+        return a == b ? 0 : (a > b ? 1 : -1);
+    }
+    if (x.exponent == y.exponent) {
+        if (x.mantissa == y.mantissa) {
+            return 0;
+        }
+        return x.mantissa > y.mantissa ? 1 : -1;
+    }
+    if (x.exponent > y.exponent) {
+        return x.mantissa > 0.0 ? 1 : -1;
+    }
+    return y.mantissa > 0.0 ? -1 : 1;
+}
+
 clickerNum SpecialCalc::toClickerNum(const std::string& text) {
     // Digits are read as d0.d1d2...; the exponent counts the integer-part
     // positions after the first.

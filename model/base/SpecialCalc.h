@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -106,66 +107,65 @@ private:
     static clickerNum fit(double m, int64_t e);
     // The single renormalising step and the zero rule of the arithmetic.
     static clickerNum stepOnce(double s, int64_t e);
+    // 1 <= |m| < 10.
+    static bool isNormal(double m);
+    static clickerNum normalizeSlow(clickerNum n);
+    static clickerNum stepSlow(double s, int64_t e);
+    static int compareSlow(clickerNum x, clickerNum y);
 };
 
 // The arithmetic is on every hot path of the game loop, so it lives here
-// where callers can inline it.
+// where callers can inline it. Each operation tests for the common case (a
+// mantissa already in normal form, an exponent that fits) with as few
+// branches as it can and leaves the rest to the general code; both give the
+// very same doubles.
 
 inline double SpecialCalc::powerOfTen(int64_t k) {
     // 10^0 .. 10^22 are exact doubles, so these literals equal pow(10, k).
     static constexpr double kExact[] = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (k >= 0 && k <= 22) {
+    // One unsigned compare covers both ends.
+    if (static_cast<uint64_t>(k) <= 22) {
         return kExact[k];
     }
     return powerOfTenFromTable(k);
 }
 
 inline clickerNum SpecialCalc::fit(double m, int64_t e) {
-    if (e > std::numeric_limits<int32_t>::max()) {
+    if (static_cast<int64_t>(static_cast<int32_t>(e)) == e) {
+        return {m, static_cast<int32_t>(e)};
+    }
+    if (e > 0) {
         return {m, std::numeric_limits<int32_t>::max()};
     }
-    if (e < std::numeric_limits<int32_t>::min()) {
-        return {0.0, 0};
-    }
-    return {m, static_cast<int32_t>(e)};
+    return {0.0, 0};
+}
+
+inline bool SpecialCalc::isNormal(double m) {
+    // Non-negative doubles order as their bit patterns, so one unsigned
+    // compare tests 1 <= |m| < 10 (NaN lies above the range, -0 below it).
+    constexpr uint64_t kOne = 0x3FF0000000000000u;  // 1.0
+    constexpr uint64_t kTen = 0x4024000000000000u;  // 10.0
+    uint64_t bits;
+    std::memcpy(&bits, &m, sizeof bits);
+    bits &= 0x7FFFFFFFFFFFFFFFu;
+    return bits - kOne < kTen - kOne;
 }
 
 inline clickerNum SpecialCalc::stepOnce(double s, int64_t e) {
-    const double a = std::fabs(s);
-    if (a >= 10.0) {
-        s /= 10.0;
-        ++e;
-    } else if (a < 1.0) {
-        if (s == 0.0) {
-            return {s, 0};
-        }
-        s *= 10.0;
-        --e;
+    // Both tests at once: one branch on the common path.
+    if (isNormal(s) & (static_cast<int64_t>(static_cast<int32_t>(e)) == e)) {
+        return {s, static_cast<int32_t>(e)};
     }
-    return fit(s, e);
+    return stepSlow(s, e);
 }
 
 inline clickerNum SpecialCalc::normalizeClickerNum(clickerNum n) {
-    double m = n.mantissa;
-    if (m == 0.0) {
-        return {m, 0};
+    if (isNormal(n.mantissa)) {
+        return n;
     }
-    if (!std::isfinite(m)) {
-        return {0.0, 0};
-    }
-    // Finite and non-zero: each loop ends within ~650 steps, subnormals too.
-    int64_t e = n.exponent;
-    while (std::fabs(m) >= 10.0) {
-        m /= 10.0;
-        ++e;
-    }
-    while (std::fabs(m) < 1.0) {
-        m *= 10.0;
-        --e;
-    }
-    return fit(m, e);
+    return normalizeSlow(n);
 }
 
 inline clickerNum SpecialCalc::toClickerNum(double d) {
@@ -183,15 +183,20 @@ inline double SpecialCalc::toDouble(clickerNum n) {
 }
 
 inline clickerNum SpecialCalc::addTwoNum(clickerNum x, clickerNum y) {
-    if (x.exponent == y.exponent) {
-        return stepOnce(x.mantissa + y.mantissa, x.exponent);
+    // The larger exponent leads; the other mantissa is scaled down to it
+    // (by 10^0 = 1, exactly itself, when the exponents are equal). a + b and
+    // b + a are the same double.
+    const int64_t diff = static_cast<int64_t>(x.exponent) - y.exponent;
+    const bool xLeads = diff >= 0;
+    const double lead = xLeads ? x.mantissa : y.mantissa;
+    const double other = xLeads ? y.mantissa : x.mantissa;
+    const int32_t exponent = xLeads ? x.exponent : y.exponent;
+    const double sum = lead + other / powerOfTen(xLeads ? diff : -diff);
+    // The leading exponent is an int32 already.
+    if (isNormal(sum)) {
+        return {sum, exponent};
     }
-    if (x.exponent > y.exponent) {
-        const int64_t diff = static_cast<int64_t>(x.exponent) - y.exponent;
-        return stepOnce(x.mantissa + y.mantissa / powerOfTen(diff), x.exponent);
-    }
-    const int64_t diff = static_cast<int64_t>(y.exponent) - x.exponent;
-    return stepOnce(x.mantissa / powerOfTen(diff) + y.mantissa, y.exponent);
+    return stepSlow(sum, exponent);
 }
 
 inline clickerNum SpecialCalc::subTwoNum(clickerNum x, clickerNum y) {
@@ -208,23 +213,15 @@ inline clickerNum SpecialCalc::divTwoNum(clickerNum x, clickerNum y) {
 }
 
 inline int SpecialCalc::compareTwoNum(clickerNum x, clickerNum y) {
-    x = normalizeClickerNum(x);
-    y = normalizeClickerNum(y);
-    // Zero orders by the other side's sign alone; its exponent 0 would
-    // otherwise put it below small negative numbers.
-    if (x.mantissa == 0.0 || y.mantissa == 0.0) {
-        const double a = x.mantissa == 0.0 ? 0.0 : (x.mantissa > 0.0 ? 1.0 : -1.0);
-        const double b = y.mantissa == 0.0 ? 0.0 : (y.mantissa > 0.0 ? 1.0 : -1.0);
-        return a == b ? 0 : (a > b ? 1 : -1);
-    }
-    if (x.exponent == y.exponent) {
-        if (x.mantissa == y.mantissa) {
-            return 0;
+    if (isNormal(x.mantissa) & isNormal(y.mantissa)) {
+        // Both non-zero and normalised already.
+        if (x.exponent == y.exponent) {
+            return (x.mantissa > y.mantissa) - (x.mantissa < y.mantissa);
         }
-        return x.mantissa > y.mantissa ? 1 : -1;
+        if (x.exponent > y.exponent) {
+            return x.mantissa > 0.0 ? 1 : -1;
+        }
+        return y.mantissa > 0.0 ? -1 : 1;
     }
-    if (x.exponent > y.exponent) {
-        return x.mantissa > 0.0 ? 1 : -1;
-    }
-    return y.mantissa > 0.0 ? -1 : 1;
+    return compareSlow(x, y);
 }

@@ -68,6 +68,14 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+bool syncFolder(const std::string& directory) {
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
+    ::close(dirFd);
+    return synced;
+}
+
 bool writeAll(int fd, const std::string& contents) {
     const char* data = contents.data();
     std::size_t left = contents.size();
@@ -107,12 +115,14 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
+    forgetResolved();
     for (const auto& path : paths) addSearchPath(path);
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     const std::string normalised = withTrailingSlash(path);
     if (std::find(searchPaths_.begin(), searchPaths_.end(), normalised) != searchPaths_.end()) return;
+    forgetResolved();
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), normalised);
     } else {
@@ -124,22 +134,74 @@ const std::vector<std::string>& FileUtils::getSearchPaths() const { return searc
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
-    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
+    // Absolute names cost one probe and are often files made elsewhere: never kept.
+    if (isAbsolute(name)) {
+        ++lookups_;
+        return isRegularFile(name) ? name : std::string();
+    }
+    {
+        std::lock_guard<std::mutex> lock(resolvedMutex_);
+        const auto kept = resolved_.find(name);
+        if (kept != resolved_.end()) return kept->second;
+    }
+    std::string path = resolve(name);
+    std::lock_guard<std::mutex> lock(resolvedMutex_);
+    resolved_.emplace(name, path);
+    return path;
+}
+
+std::string FileUtils::resolve(const std::string& name) const {
     // Without search paths a relative name is taken against the working directory.
-    if (searchPaths_.empty()) return isRegularFile(name) ? name : std::string();
+    if (searchPaths_.empty()) {
+        ++lookups_;
+        return isRegularFile(name) ? name : std::string();
+    }
     for (const auto& folder : searchPaths_) {
         std::string candidate = folder + name;
+        ++lookups_;
         if (isRegularFile(candidate)) return candidate;
     }
     return {};
 }
 
+void FileUtils::forgetResolved() const {
+    std::lock_guard<std::mutex> lock(resolvedMutex_);
+    resolved_.clear();
+}
+
+void FileUtils::forgetResolved(const std::string& path) const {
+    if (searchPaths_.empty() || !isAbsolute(path)) {
+        forgetResolved();
+        return;
+    }
+    // Only the names that reach this path through some search folder can
+    // resolve differently now.
+    std::lock_guard<std::mutex> lock(resolvedMutex_);
+    for (const auto& folder : searchPaths_) {
+        if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
+            resolved_.erase(path.substr(folder.size()));
+        }
+    }
+}
+
+void FileUtils::purgeCachedEntries() { forgetResolved(); }
+
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
 bool FileUtils::readFile(const std::string& name, std::string& contents) const {
-    const std::string path = fullPathForFilename(name);
+    std::string path = fullPathForFilename(name);
     if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && !isAbsolute(name)) {
+        // Removed behind our back since it was resolved: look again.
+        {
+            std::lock_guard<std::mutex> lock(resolvedMutex_);
+            resolved_.erase(name);
+        }
+        path = fullPathForFilename(name);
+        if (path.empty()) return false;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0) return false;
     std::string result;
     char buffer[16384];
@@ -198,26 +260,69 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
 
     bool ok = writeAll(fd, contents);
     const bool sync = syncToDisk_.load();
+    if (ok && sync) ++flushes_;
     ok = ok && (!sync || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    forgetResolved(path);
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
     }
 
     // The rename itself must reach the disk too, or a crash can bring back the old file.
-    if (!sync) return true;
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return false;
-    const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
-    ::close(dirFd);
-    return synced;
+    if (!sync || deferFolderSync(directory)) return true;
+    ++flushes_;
+    return syncFolder(directory);
+}
+
+bool FileUtils::deferFolderSync(const std::string& directory) const {
+    std::lock_guard<std::mutex> lock(groupMutex_);
+    if (groupDepth_ == 0 || groupThread_ != std::this_thread::get_id()) return false;
+    if (std::find(groupFolders_.begin(), groupFolders_.end(), directory) == groupFolders_.end()) {
+        groupFolders_.push_back(directory);
+    }
+    return true;
+}
+
+FileUtils::FolderSyncGroup::FolderSyncGroup() {
+    FileUtils& files = FileUtils::getInstance();
+    std::lock_guard<std::mutex> lock(files.groupMutex_);
+    // A group opened on another thread while one is open flushes its own folders at once.
+    if (files.groupDepth_ > 0 && files.groupThread_ != std::this_thread::get_id()) return;
+    files.groupThread_ = std::this_thread::get_id();
+    ++files.groupDepth_;
+    owner_ = true;
+}
+
+FileUtils::FolderSyncGroup::~FolderSyncGroup() {
+    if (!owner_) return;
+    flush();
+    FileUtils& files = FileUtils::getInstance();
+    std::lock_guard<std::mutex> lock(files.groupMutex_);
+    --files.groupDepth_;
+}
+
+bool FileUtils::FolderSyncGroup::flush() {
+    if (!owner_) return true;
+    FileUtils& files = FileUtils::getInstance();
+    std::vector<std::string> folders;
+    {
+        std::lock_guard<std::mutex> lock(files.groupMutex_);
+        folders.swap(files.groupFolders_);
+    }
+    bool ok = true;
+    for (const auto& folder : folders) {
+        ++files.flushes_;
+        ok = syncFolder(folder) && ok;
+    }
+    return ok;
 }
 
 bool FileUtils::appendToFile(const std::string& path, const std::string& contents, unsigned mode) const {
     if (path.empty()) return false;
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
+    forgetResolved(path);
     if (fd < 0) return false;
     const bool ok = writeAll(fd, contents);
     return (::close(fd) == 0) && ok;
@@ -225,7 +330,9 @@ bool FileUtils::appendToFile(const std::string& path, const std::string& content
 
 bool FileUtils::removeFile(const std::string& path) const {
     if (path.empty()) return false;
-    return ::unlink(path.c_str()) == 0;
+    const bool removed = ::unlink(path.c_str()) == 0;
+    forgetResolved(path);
+    return removed;
 }
 
 }  // namespace vg

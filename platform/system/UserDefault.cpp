@@ -81,6 +81,7 @@ void UserDefault::ensureLoaded() {
 
 void UserDefault::loadLocked() {
     loaded_ = true;
+    written_.clear();
     filePath_ = FileUtils::getInstance().getWritablePath() + kFileName;
     root_.reset(cJSON_CreateObject());
 
@@ -192,11 +193,15 @@ bool UserDefault::flush() {
     if (printed == nullptr) return false;
     std::string text(printed);
     cJSON_free(printed);
+    // Nothing changed since the last write: the file already holds it.
+    if (text == written_ && filePath_ == writtenPath_) return true;
     // The player's own settings: owner-only.
     if (!FileUtils::getInstance().writeFileAtomically(filePath_, text, 0600)) {
         Log::print("UserDefault: could not write %s", filePath_.c_str());
         return false;
     }
+    written_ = std::move(text);
+    writtenPath_ = filePath_;
     return true;
 }
 

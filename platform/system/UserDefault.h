@@ -34,7 +34,8 @@ public:
     bool hasKey(const std::string& key);
     void deleteValueForKey(const std::string& key);
 
-    // Writes every setting to disk, replacing the file atomically.
+    // Writes every setting to disk, replacing the file atomically; a flush
+    // with nothing changed since this object's last write writes nothing.
     bool flush();
     // Drops unsaved changes; the next access reads the file again, from the
     // writable path as it is then.
@@ -56,6 +57,9 @@ private:
     std::unique_ptr<cJSON, JsonDeleter> root_;
     std::string filePath_;
     bool loaded_ = false;
+    // The text last written, and where.
+    std::string written_;
+    std::string writtenPath_;
 };
 
 }  // namespace vg

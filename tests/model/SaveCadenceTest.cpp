@@ -35,7 +35,7 @@ protected:
 
     int localSaves() const {
         int count = 0;
-        for (const auto& step : steps) count += step == "mainStored" ? 1 : 0;
+        for (const auto& step : steps) count += step == "checksStored" ? 1 : 0;
         return count;
     }
 
@@ -82,13 +82,30 @@ TEST_F(SaveCadenceTest, ImmediateAndBackgroundSavesWriteBothCopies) {
     engine.saveData();
     EXPECT_EQ(serverSaves(), 1);
     EXPECT_FALSE(engine.saveAllowed);
-    EXPECT_EQ(steps, (std::vector<std::string>{"mainWritten", "mainChecked", "mainStored", "backupWritten",
-                                               "backupChecked", "backupStored"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"mainWritten", "checksSet", "checksStored", "backupWritten"}));
     steps.clear();
     engine.getSavedStateFromServer(0);
     vg::NotificationCenter::getInstance().postNotification("lastSave");
     EXPECT_EQ(serverSaves(), 2);
     EXPECT_EQ(localSaves(), 1);
+}
+
+TEST_F(SaveCadenceTest, ALocalSaveWritesEachFileOnceAndFlushesTheirFolderOnce) {
+    Engine& engine = loadedGame(1000, 1000);
+    vg::FileUtils& files = vg::FileUtils::getInstance();
+    vg::UserDefault::getInstance().flush();
+    std::size_t before = files.getDiskFlushCount();
+    ASSERT_TRUE(engine.saveDataToLocal());
+    // The main file, the settings with both check values, the backup, and their folder.
+    EXPECT_EQ(files.getDiskFlushCount() - before, 4u);
+    EXPECT_EQ(steps, (std::vector<std::string>{"mainWritten", "checksSet", "checksStored", "backupWritten"}));
+
+    // A server save finds the settings unchanged and writes nothing.
+    before = files.getDiskFlushCount();
+    engine.saveAllowed = true;
+    engine.saveDataToServer(false);
+    EXPECT_EQ(serverSaves(), 1);
+    EXPECT_EQ(files.getDiskFlushCount(), before);
 }
 
 TEST_F(SaveCadenceTest, SaveRepliesCountFailuresAndStopOnFatalOnes) {

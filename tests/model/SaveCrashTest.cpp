@@ -60,8 +60,7 @@ TEST_F(SaveCrashTest, KilledAfterAnyStepTheLastCompleteSaveLoads) {
         const char* step;
         int souls;  // 10: the save before, 20: the one being written
     } cases[] = {
-        {"mainWritten", 10}, {"mainChecked", 10}, {"mainStored", 20},
-        {"backupWritten", 20}, {"backupChecked", 20}, {"backupStored", 20},
+        {"mainWritten", 10}, {"checksSet", 10}, {"checksStored", 20}, {"backupWritten", 20},
     };
     Engine& engine = playedGame();
     setSouls(engine, 20);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include <sys/resource.h>
@@ -104,6 +105,77 @@ TEST_F(FileUtilsTest, AbsoluteNamesBypassSearchPathsAndMissingFilesGiveNothing) 
     EXPECT_EQ(files().getStringFromFile("missing.txt"), "");
     EXPECT_FALSE(files().isFileExist("missing.txt"));
     EXPECT_EQ(files().fullPathForFilename(""), "");
+}
+
+TEST_F(FileUtilsTest, ResolutionsAreKeptUntilSearchPathsChangeOrAFileIsWritten) {
+    const std::string first = dir("first/");
+    const std::string second = dir("second/");
+    files().setSearchPaths({first, second});
+    auto probes = [this, before = files().getLookupCount()]() mutable {
+        const std::size_t now = files().getLookupCount();
+        const std::size_t made = now - before;
+        before = now;
+        return made;
+    };
+
+    // A miss is looked up once through both folders, then answered from what was kept.
+    EXPECT_EQ(files().fullPathForFilename("sound.mp3"), "");
+    EXPECT_EQ(probes(), 2u);
+    EXPECT_FALSE(files().isFileExist("sound.mp3"));
+    EXPECT_EQ(files().getStringFromFile("sound.mp3"), "");
+    EXPECT_EQ(probes(), 0u);
+
+    // A file written through the engine is found at once, then kept too.
+    ASSERT_TRUE(files().writeFileAtomically(second + "sound.mp3", "second"));
+    EXPECT_EQ(files().fullPathForFilename("sound.mp3"), second + "sound.mp3");
+    EXPECT_EQ(files().getStringFromFile("sound.mp3"), "second");
+    EXPECT_EQ(probes(), 2u);
+
+    // A new first folder is searched again.
+    const std::string front = dir("front/");
+    ASSERT_TRUE(files().writeFileAtomically(front + "sound.mp3", "front"));
+    files().addSearchPath(front, true);
+    EXPECT_EQ(files().getStringFromFile("sound.mp3"), "front");
+    EXPECT_EQ(probes(), 1u);
+
+    // A file removed behind the engine's back is looked for again on reading.
+    ASSERT_EQ(::unlink((front + "sound.mp3").c_str()), 0);
+    EXPECT_EQ(files().getStringFromFile("sound.mp3"), "second");
+
+    // One made behind its back is seen once the kept resolutions are purged.
+    EXPECT_FALSE(files().isFileExist("late.txt"));
+    std::ofstream(first + "late.txt") << "late";
+    EXPECT_FALSE(files().isFileExist("late.txt"));
+    files().purgeCachedEntries();
+    EXPECT_EQ(files().fullPathForFilename("late.txt"), first + "late.txt");
+    EXPECT_TRUE(files().removeFile(first + "late.txt"));
+    EXPECT_FALSE(files().isFileExist("late.txt"));
+}
+
+TEST_F(FileUtilsTest, AGroupOfWritesFlushesEachFileAndItsFolderOnce) {
+    const std::string folder = dir("saves/");
+    auto flushes = [this, before = files().getDiskFlushCount()]() mutable {
+        const std::size_t now = files().getDiskFlushCount();
+        const std::size_t made = now - before;
+        before = now;
+        return made;
+    };
+    ASSERT_TRUE(files().writeFileAtomically(folder + "alone.txt", "alone"));
+    EXPECT_EQ(flushes(), 2u);  // the file, then its folder
+    {
+        FileUtils::FolderSyncGroup group;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            ASSERT_TRUE(files().writeFileAtomically(folder + name, name));
+        }
+        EXPECT_EQ(flushes(), 3u);  // the files so far
+        EXPECT_TRUE(group.flush());
+        EXPECT_EQ(flushes(), 1u);  // their folder, once
+        ASSERT_TRUE(files().writeFileAtomically(folder + "d.txt", "d"));
+        EXPECT_EQ(flushes(), 1u);
+    }
+    EXPECT_EQ(flushes(), 1u);  // the group's end flushes what came after
+    EXPECT_EQ(TempWritableDir::read(folder + "c.txt"), "c.txt");
+    EXPECT_EQ(listing(folder), (std::vector<std::string>{"a.txt", "alone.txt", "b.txt", "c.txt", "d.txt"}));
 }
 
 TEST_F(FileUtilsTest, ReadsBinaryContentWhole) {

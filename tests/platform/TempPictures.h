@@ -36,6 +36,8 @@ public:
     const std::string& dir() const { return dir_; }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir_ + name, std::ios::binary | std::ios::trunc) << bytes;
+        // Made behind the engine's back: resolutions it keeps are stale.
+        vg::FileUtils::getInstance().purgeCachedEntries();
     }
     // The header of a PNG (signature and IHDR): all a size look-up reads.
     static std::string png(std::uint32_t w, std::uint32_t h) {

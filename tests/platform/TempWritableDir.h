@@ -43,6 +43,8 @@ public:
     }
     static void write(const std::string& file, const std::string& contents) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
+        // Made behind the engine's back: resolutions it keeps are stale.
+        vg::FileUtils::getInstance().purgeCachedEntries();
     }
 
 private:

@@ -213,6 +213,8 @@ protected:
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(home_.path() + name, std::ios::binary) << text;
+        // Made behind the engine's back: resolutions it keeps are stale.
+        vg::FileUtils::getInstance().purgeCachedEntries();
     }
     TempWritableDir home_;
     std::vector<std::string> saved_;

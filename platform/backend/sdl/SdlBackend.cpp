@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/Log.h"
 #include "platform/backend/sdl/SdlRenderer.h"
@@ -41,7 +42,30 @@ KeyCode keyOf(SDL_Keycode key) {
     }
 }
 
+// The GL_RENDERER text of the renderer's OpenGL context, or the empty text
+// when it draws with something else.
+std::string glRendererOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return {};
+    if (std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return {};
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
 }  // namespace
+
+bool SdlBackend::isSoftwareGl(const std::string& glRenderer) {
+    // Mesa's rasterisers and the generic software fallbacks.
+    static const char* const kSoftware[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"};
+    for (const char* name : kSoftware) {
+        if (glRenderer.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
 
 SdlBackend::Options SdlBackend::Options::withEnvironment() const {
     Options options = *this;
@@ -89,17 +113,35 @@ std::shared_ptr<SdlBackend> SdlBackend::create(const Options& options) {
     if (!backend->session_) return nullptr;
 
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.offscreen ? SDL_WINDOW_HIDDEN : 0);
-    backend->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            std::max(options.width, 1), std::max(options.height, 1), flags));
-    if (!backend->window_) {
-        Log::print("SDL: cannot open a window: %s", SDL_GetError());
-        return nullptr;
-    }
-    const bool software = options.software || backend->session_->isOffscreen();
+    const auto openWindow = [&] {
+        backend->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                                SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
+                                                std::max(options.height, 1), flags));
+        if (!backend->window_) Log::print("SDL: cannot open a window: %s", SDL_GetError());
+        return backend->window_ != nullptr;
+    };
+    if (!openWindow()) return nullptr;
+    bool software = options.software || backend->session_->isOffscreen();
     Uint32 rendererFlags = SDL_RENDERER_TARGETTEXTURE;
     rendererFlags |= software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options.vsync && !software) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     backend->renderer_.reset(SDL_CreateRenderer(backend->window_.get(), -1, rendererFlags));
+    if (backend->renderer_ && !software) {
+        const std::string gl = glRendererOf(backend->renderer_.get());
+        if (isSoftwareGl(gl)) {
+            // A window made for OpenGL keeps it for its framebuffer: a new
+            // plain window for the software renderer.
+            Log::print("SDL: OpenGL draws in software here (%s); using SDL's software renderer", gl.c_str());
+            backend->renderer_.reset();
+            backend->window_.reset();
+            if (!openWindow()) return nullptr;
+            software = true;
+        }
+    }
+    if (software && !backend->renderer_) {
+        backend->renderer_.reset(
+            SDL_CreateRenderer(backend->window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    }
     if (!backend->renderer_ && !software) {
         Log::print("SDL: no accelerated renderer (%s), drawing in software", SDL_GetError());
         backend->renderer_.reset(
@@ -119,6 +161,7 @@ std::shared_ptr<SdlBackend> SdlBackend::create(const Options& options) {
     backend->screenshotPath_ = options.screenshotPath;
     backend->screenshotFrame_ = static_cast<std::size_t>(std::max(options.screenshotFrame, 1));
     backend->quitAfterScreenshot_ = options.quitAfterScreenshot;
+    backend->reuseFrames_ = options.reuseFrames;
     return backend;
 }
 
@@ -231,6 +274,10 @@ void SdlBackend::translate(const SDL_Event& event, const ScreenMetrics& metrics,
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    showAgain_ = true;
+                    break;
                 // Only minimising: X11 hides and shows a new window once
                 // while mapping it, which must not look like leaving.
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -276,12 +323,21 @@ void SdlBackend::present(const DrawList& list, const ScreenMetrics& metrics) {
                                        std::max(width, 1), std::max(height, 1)));
         frameWidth_ = width;
         frameHeight_ = height;
+        frames_.forget();
         if (!frame_) Log::print("SDL: no frame target (%s); drawing straight to the window", SDL_GetError());
     }
+    // Without a frame target the window is drawn on directly, every frame.
+    if (!reuseFrames_ || !frame_) frames_.forget();
     SDL_SetRenderTarget(renderer_.get(), frame_.get());
-    drawer_->draw(list, metrics);
+    const auto bounds = [this, &metrics](const DrawList& commands, std::size_t from, std::size_t to) {
+        return drawer_->pixelBounds(commands, metrics, from, to);
+    };
+    const std::vector<SDL_Rect> changed = frames_.compare(list, size, metrics, bounds);
+    const bool draw = !changed.empty();
+    if (draw) drawFrame(list, metrics, changed);
     ++presents_;
     if (!screenshotPath_.empty() && presents_ == screenshotFrame_) {
+        SDL_SetRenderTarget(renderer_.get(), frame_.get());
         screenshotWritten_ = SdlScreenshot::writePng(renderer_.get(), screenshotPath_);
         if (screenshotWritten_) Log::print("Screenshot of frame %zu: %s", presents_, screenshotPath_.c_str());
         if (quitAfterScreenshot_) {
@@ -290,12 +346,38 @@ void SdlBackend::present(const DrawList& list, const ScreenMetrics& metrics) {
             SDL_PushEvent(&quit);
         }
     }
+    if (!draw && !showAgain_) return;
+    showAgain_ = false;
     if (frame_) {
         SDL_SetRenderTarget(renderer_.get(), nullptr);
         SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_.get(), frame_.get(), nullptr, nullptr);
     }
     SDL_RenderPresent(renderer_.get());
+    ++shown_;
+}
+
+void SdlBackend::drawFrame(const DrawList& list, const ScreenMetrics& metrics, const std::vector<SDL_Rect>& changed) {
+    ++drawn_;
+    // Each region is drawn with the whole list again, so a few of them.
+    constexpr std::size_t kMostRegions = 4;
+    const std::vector<SDL_Rect> regions = SdlFrameCache::joined(changed, kMostRegions);
+    long long area = 0;
+    for (const SDL_Rect& region : regions) area += static_cast<long long>(region.w) * region.h;
+    SDL_SetRenderTarget(renderer_.get(), frame_.get());
+    // Most of the frame changed: drawn whole, as it comes.
+    if (2 * area >= static_cast<long long>(frameWidth_) * frameHeight_) {
+        drawer_->draw(list, metrics);
+        return;
+    }
+    for (const SDL_Rect& region : regions) {
+        // A pixel of margin for what rounding may spread.
+        const SDL_Rect wider{region.x - 1, region.y - 1, region.w + 2, region.h + 2};
+        const SDL_Rect frame{0, 0, frameWidth_, frameHeight_};
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&wider, &frame, &inside)) drawer_->drawRegion(list, metrics, inside);
+    }
+    drawer_->endFrame();
 }
 
 bool SdlBackend::saveScreenshot(const std::string& pngPath) {

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/system/SteadyClock.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/FontMap.h"
+#include "platform/backend/sdl/SdlFrameCache.h"
 #include "platform/backend/sdl/SdlHandles.h"
 #include "platform/backend/sdl/SdlSession.h"
 #include "platform/backend/sdl/TtfFontCache.h"
@@ -30,6 +32,9 @@ public:
         bool offscreen = false;   // SDL's offscreen driver, software rendering
         bool software = false;    // software rendering in a real window too
         bool vsync = true;
+        // Frames equal to the last are not drawn again, and of the others
+        // only where they changed; off: every frame is drawn whole.
+        bool reuseFrames = true;
         std::string fontMapPath;  // "config/fonts.json"; empty: no mapping (system font only)
         // Writes the given presented frame (1 = the first) to screenshotPath
         // as a PNG, then, with quitAfterScreenshot, reports Quit.
@@ -71,6 +76,11 @@ public:
     SDL_Window* sdlWindow() const { return window_.get(); }
     SdlRenderer& renderer() { return *drawer_; }
     std::size_t presentCount() const { return presents_; }
+    // Frames actually drawn, and shown in the window.
+    std::size_t drawnCount() const { return drawn_; }
+    std::size_t shownCount() const { return shown_; }
+    // Whether an OpenGL renderer with this GL_RENDERER text rasterises in software.
+    static bool isSoftwareGl(const std::string& glRenderer);
     // Whether the screenshot asked for in the options has been written.
     bool screenshotWritten() const { return screenshotWritten_; }
 
@@ -80,6 +90,8 @@ private:
     Vec2 mouseToDesign(int x, int y, const ScreenMetrics& metrics) const;
     void toBackground(std::vector<InputEvent>& out);
     void toForeground(std::vector<InputEvent>& out);
+    // The frame into frame_ over the regions where it changed.
+    void drawFrame(const DrawList& list, const ScreenMetrics& metrics, const std::vector<SDL_Rect>& changed);
 
     // Declared in the order they must be made; freed in reverse.
     std::unique_ptr<SdlSession> session_;
@@ -99,6 +111,11 @@ private:
     bool accelerometer_ = false;
     bool shakeSign_ = false;
     std::size_t presents_ = 0;
+    std::size_t drawn_ = 0;
+    std::size_t shown_ = 0;
+    SdlFrameCache frames_;
+    bool showAgain_ = false;
+    bool reuseFrames_ = true;  // the window lost its pixels: show the frame again
     std::string screenshotPath_;
     std::size_t screenshotFrame_ = 0;
     bool quitAfterScreenshot_ = false;

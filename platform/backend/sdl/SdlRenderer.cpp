@@ -122,6 +122,40 @@ SDL_Texture* SdlRenderer::textureOf(const Texture2D& texture) {
 }
 
 void SdlRenderer::draw(const DrawList& list, const ScreenMetrics& metrics) {
+    prepare(metrics);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (letterboxed_) pushClipRect(designBox_);
+    drawRange(list, 0, list.size());
+    if (letterboxed_) popClipRect();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    endFrame();
+}
+
+void SdlRenderer::drawRegion(const DrawList& list, const ScreenMetrics& metrics, const SDL_Rect& region) {
+    prepare(metrics);
+    // Every clip inside is cut to the region too.
+    clipRects_.push_back(region);
+    applyClipRect();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &region);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (letterboxed_) pushClipRect(designBox_);
+    drawRange(list, 0, list.size());
+    clipRects_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::endFrame() { text_.endFrame(); }
+
+SDL_Rect SdlRenderer::pixelBounds(const DrawList& list, const ScreenMetrics& metrics, std::size_t from,
+                                  std::size_t to) {
+    prepare(metrics);
+    return boundsOf(list, from, to);
+}
+
+void SdlRenderer::prepare(const ScreenMetrics& metrics) {
     int width = 0;
     int height = 0;
     SDL_Texture* base = SDL_GetRenderTarget(renderer_);
@@ -152,18 +186,10 @@ void SdlRenderer::draw(const DrawList& list, const ScreenMetrics& metrics) {
     targetsInUse_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-
     // Letterboxed, the bars stay black: nothing outside the design area shows.
-    const SDL_Rect design = roundedBox(
+    designBox_ = roundedBox(
         pixelBox(Rect(0, 0, metrics.getDesignSize().width, metrics.getDesignSize().height), designToPixels_));
-    const bool letterboxed = design.x > 0 || design.y > 0 || design.w < width || design.h < height;
-    if (letterboxed) pushClipRect(design);
-    drawRange(list, 0, list.size());
-    if (letterboxed) popClipRect();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    text_.endFrame();
+    letterboxed_ = designBox_.x > 0 || designBox_.y > 0 || designBox_.w < width || designBox_.h < height;
 }
 
 void SdlRenderer::drawRange(const DrawList& list, std::size_t from, std::size_t to) {

@@ -30,6 +30,13 @@ public:
 
     // Clears the renderer's current target and draws the list onto it.
     void draw(const DrawList& list, const ScreenMetrics& metrics);
+    // Draws the list again over one region of the current target only,
+    // which is cleared to black there first; the rest keeps its pixels.
+    // endFrame() follows a frame's last region.
+    void drawRegion(const DrawList& list, const ScreenMetrics& metrics, const SDL_Rect& region);
+    void endFrame();
+    // The pixels of the current target that commands [from, to) may touch.
+    SDL_Rect pixelBounds(const DrawList& list, const ScreenMetrics& metrics, std::size_t from, std::size_t to);
 
     // The SDL texture of an engine texture, loaded on first use; null when
     // the picture cannot be read (tried once).
@@ -47,6 +54,8 @@ private:
         std::size_t end = 0;
     };
 
+    // Takes the current target's size and the metrics' mapping, with no clip.
+    void prepare(const ScreenMetrics& metrics);
     // Draws commands [from, to); clips inside are drawn whole.
     void drawRange(const DrawList& list, std::size_t from, std::size_t to);
     void drawCommand(const DrawCommand& command);
@@ -91,6 +100,9 @@ private:
     std::vector<SDL_Rect> clipRects_;
     bool stencilPass_ = false;        // drawing a geometry-only stencil: everything opaque white
     std::vector<SdlTexturePtr> targets_;
+    // The design area in pixels, and whether bars lie around it.
+    SDL_Rect designBox_{};
+    bool letterboxed_ = false;
     std::size_t targetsInUse_ = 0;
     SdlTexturePtr composed_;
     std::vector<Uint32> maskPixels_;
