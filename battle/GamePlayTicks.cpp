@@ -61,9 +61,9 @@ void GamePlay::UpdateStatusTimer(float /*dt*/) {
             if (bossTimeLeft <= 0) {
                 bossTimeLeft = 0;
                 if (currentZone > 129 && life > 0 && engine->getCurrenStep() % 10000 < 1000) {
+                    // The step first, so the tip shows once.
                     engine->setCurrenStep(1000);
-                    // The dream-skill tip lands with the popups; its text shows meanwhile.
-                    ShowAlertMessage(text("DreamSkillTipLayer_cpp_1"));
+                    popups().open(PopupRequest::of(PopupKind::DreamSkillTip));
                 }
             }
         } else if (life > 0) {
@@ -101,6 +101,8 @@ void GamePlay::UpdateOneSecondStatusTimer(float dt) {
     bossDiamondIcon->setVisible((highestZone == 49 && currentZone == 50) || (highestZone == 99 && currentZone == 100) ||
                                 (highestZone == 149 && currentZone == 150));
     if (leftPanel) leftPanel->updateRecordPanel();
+    // The statistics popup, when open, takes the same refresh.
+    popups().update(PopupRequest::of(PopupKind::Records));
     furnitureSecond();
 
     engine->setClickCount(hitsThisSecond, critsThisSecond);

@@ -57,6 +57,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::ExChange: return "ExChangeLayer";
     case PopupKind::Reward: return "RewardLayer";
     case PopupKind::Records: return "PanelRecordLayer";
+    case PopupKind::DreamSkillTip: return "DreamSkillTipLayer";
     }
     return "Popup";
 }

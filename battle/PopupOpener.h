@@ -53,6 +53,7 @@ enum class PopupKind {
     ExChange,         // ExChangeLayer, the redeem code
     Reward,           // RewardLayer, a server reward (several may be open)
     Records,          // PanelRecordLayer, the statistics as a popup
+    DreamSkillTip,    // DreamSkillTipLayer, the one-time tip on ascending
 };
 
 // The class name of the kind's screen ("SettingsLayer").

@@ -2,7 +2,9 @@
 
 #include "battle/GamePlay.h"
 #include "panels/AncientResetLayer.h"
+#include "panels/DreamSkillTipLayer.h"
 #include "panels/GuideLayer.h"
+#include "panels/PanelRecordPopup.h"
 #include "panels/PopUpHelpLayer.h"
 #include "panels/PopupLayer.h"
 #include "panels/ResetLayer.h"
@@ -43,6 +45,7 @@ int GamePopups::variantOf(PopupKind kind) {
     case PopupKind::Notice:
     case PopupKind::ExChange:
     case PopupKind::Reward:
+    case PopupKind::DreamSkillTip:
     case PopupKind::RelicItems: return static_cast<int>(Variant::SelfAdding);
     default: return static_cast<int>(Variant::Standard);
     }
@@ -87,6 +90,8 @@ void GamePopups::open(PopupRequest request) {
         break;
     }
     case PopupKind::Help: made = PopUpHelpLayer::open(scene_, HelpPage::ancients()); break;
+    case PopupKind::Records: made = PanelRecordPopup::open(scene_); break;
+    case PopupKind::DreamSkillTip: made = DreamSkillTipLayer::create(scene_); break;
     default: break;
     }
     if (made) {

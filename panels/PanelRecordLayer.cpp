@@ -44,12 +44,19 @@ PanelRecordLayer::~PanelRecordLayer() = default;
 
 bool PanelRecordLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
     if (!initPanel(scene, parent, recordLayout())) return false;
-    const float W = getPanelSize().width;
-    const float H = getPanelSize().height;
+    rows_ = createList(getBackground(), getPanelSize());
+    updateRecordPanel();
+    return true;
+}
+
+void PanelRecordLayer::updateRecordPanel() { updateRows(scene(), rows_); }
+
+PanelRecordLayer::Rows PanelRecordLayer::createList(vg::Node* background, const vg::Size& size) {
+    const float W = size.width;
+    const float H = size.height;
     vg::Sprite* more = gamestyle::sprite("hero_tbl_more.png");
     more->setPosition(0.5f * W, 0.06f * H);
-    getBackground()->addChild(more, 2);
-    const vg::Size view(0.9f * W, 0.81f * H);
+    background->addChild(more, 2);
     // The board stretched under the whole list, whatever the art's size.
     vg::Sprite* board = gamestyle::sprite("rewardBg.png");
     board->setPosition(0.5f * W, 0.505f * H);
@@ -58,47 +65,44 @@ bool PanelRecordLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
         board->setScaleX(0.98f * W / boardSize.width);
         board->setScaleY(0.9f * H / boardSize.height);
     }
-    getBackground()->addChild(board, 1);
-    scroll_ = vg::ScrollView::create(view);
-    scroll_->setDirection(vg::ScrollView::Direction::Vertical);
-    scroll_->setPosition(0.05f * W, 0.1f * H);
-    getBackground()->addChild(scroll_, 2);
-    createRecordPanel();
-    updateRecordPanel();
-    return true;
-}
+    background->addChild(board, 1);
+    vg::ScrollView* scroll = vg::ScrollView::create(vg::Size(0.9f * W, 0.81f * H));
+    scroll->setDirection(vg::ScrollView::Direction::Vertical);
+    scroll->setPosition(0.05f * W, 0.1f * H);
+    background->addChild(scroll, 2);
 
-void PanelRecordLayer::createRecordPanel() {
-    const vg::Size view = scroll_->getViewSize();
+    Rows rows;
+    const vg::Size view = scroll->getViewSize();
     const vg::Color4B brown = gamestyle::bodyText();
     for (int i = 0; i < kRows; ++i) {
         const float y = view.height * (static_cast<float>(kRows - i) * 0.07f + 0.1f);
         vg::Label* name = gamestyle::label(text(nameKey(i)), 20, brown);
         name->setAnchorPoint(vg::Vec2(0, 0.5f));
         name->setPosition(0, y);
-        scroll_->getContainer()->addChild(name);
+        scroll->getContainer()->addChild(name);
         vg::Label* value = gamestyle::label("0", 20, brown);
         value->setAnchorPoint(vg::Vec2(0, 0.5f));
         value->setPosition(name->getContentSize().width + kValueGap, y);
-        scroll_->getContainer()->addChild(value);
-        values_.push_back(value);
+        scroll->getContainer()->addChild(value);
+        rows.values.push_back(value);
     }
-    bonus_ = gamestyle::label(text("PanelRecordLayer_cpp_25"), 20, brown);
-    bonus_->setAnchorPoint(vg::Vec2(0, 0.5f));
-    bonus_->setPosition(0, 0.05f * view.height);
-    scroll_->getContainer()->addChild(bonus_);
+    rows.bonus = gamestyle::label(text("PanelRecordLayer_cpp_25"), 20, brown);
+    rows.bonus->setAnchorPoint(vg::Vec2(0, 0.5f));
+    rows.bonus->setPosition(0, 0.05f * view.height);
+    scroll->getContainer()->addChild(rows.bonus);
     const float height = view.height * (static_cast<float>(kRows) * 0.07f + 0.15f);
-    scroll_->setContentSize(vg::Size(view.width, height));
-    scroll_->setContentOffset(vg::Vec2(0, view.height - height));
+    scroll->setContentSize(vg::Size(view.width, height));
+    scroll->setContentOffset(vg::Vec2(0, view.height - height));
+    return rows;
 }
 
-void PanelRecordLayer::updateRecordPanel() {
-    GamePlay* play = scene();
+void PanelRecordLayer::updateRows(GamePlay* play, const Rows& rows) {
+    if (!play || !play->engine || rows.values.size() != static_cast<std::size_t>(kRows) || !rows.bonus) return;
     const vg::RefPtr<vg::Dictionary> history = play->engine->getHistoryInfos();
     const vg::Dictionary* h = history.get();
     auto big = [&](const char* field) { return play->bigText(bigOf(h, field)); };
     auto whole = [&](const char* field) { return vg::formatText("%d", intOf(h, field)); };
-    const std::string rows[kRows] = {
+    const std::string shown[kRows] = {
         " " + play->bigText(play->currentDps),
         play->bigText(play->clickDamage),
         " " + play->bigText(play->currentGold),
@@ -125,8 +129,8 @@ void PanelRecordLayer::updateRecordPanel() {
         big("heroSouls"),
         vg::formatText("%d", play->getCardCount()),
     };
-    for (int i = 0; i < kRows; ++i) values_[static_cast<std::size_t>(i)]->setString(rows[i]);
+    for (int i = 0; i < kRows; ++i) rows.values[static_cast<std::size_t>(i)]->setString(shown[i]);
     const int bonus = static_cast<int>(numberOf(h, "heroSoulBonus"));
-    bonus_->setVisible(bonus >= 1);
-    if (bonus >= 1) bonus_->setString(vg::formatText(text("PanelRecordLayer_cpp_35"), play->bigText(bigOf(h, "heroSoulBonus"))));
+    rows.bonus->setVisible(bonus >= 1);
+    if (bonus >= 1) rows.bonus->setString(vg::formatText(text("PanelRecordLayer_cpp_35"), play->bigText(bigOf(h, "heroSoulBonus"))));
 }

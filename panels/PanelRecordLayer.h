@@ -7,7 +7,7 @@
 
 namespace vg {
 class Label;
-class ScrollView;
+class Node;
 }  // namespace vg
 
 // The statistics page of the left panel (while the relic equipment is
@@ -24,6 +24,17 @@ public:
     // The name key of row 0-24.
     static std::string nameKey(int row);
 
+    // The rows and the bonus line of both forms, in a scroll view.
+    struct Rows {
+        std::vector<vg::Label*> values;
+        vg::Label* bonus = nullptr;
+    };
+    // The list on a board of that unscaled size: the scroll view over its
+    // stretched backing, the rows in it.
+    static Rows createList(vg::Node* background, const vg::Size& size);
+    // Every value from the model and the scene.
+    static void updateRows(GamePlay* play, const Rows& rows);
+
     PanelRecordLayer();
     ~PanelRecordLayer() override;
     const char* className() const override { return "PanelRecordLayer"; }
@@ -31,17 +42,13 @@ public:
     bool initWithSuperScene(GamePlay* scene, vg::Node* parent);
     void updateRecordPanel();
 
-    const std::vector<vg::Label*>& values() const { return values_; }
-    vg::Label* getBonusLine() const { return bonus_; }
+    const std::vector<vg::Label*>& values() const { return rows_.values; }
+    vg::Label* getBonusLine() const { return rows_.bonus; }
 
 protected:
     std::size_t rowCount() const override { return 0; }
     void buildRow(vg::TableViewCell*, std::size_t) override {}
 
 private:
-    void createRecordPanel();
-
-    vg::ScrollView* scroll_ = nullptr;
-    std::vector<vg::Label*> values_;
-    vg::Label* bonus_ = nullptr;
+    Rows rows_;
 };

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "battle/SceneButtons.h"
 #include "model/base/BigNumbers.h"
 #include "panels/LeftPanelLayer.h"
 #include "panels/PanelRecordLayer.h"
+#include "panels/PanelRecordPopup.h"
 #include "panels/PopupFixture.h"
 #include "platform/base/TextFormat.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Label.h"
+#include "popups/SettingsLayer.h"
 
 namespace {
 
@@ -62,6 +65,38 @@ TEST_F(PanelRecordLayerTest, WithTheEquipmentOffItIsThePageOfTheThirdTabAndTheTi
     play_->UpdateTotalGold(bigNumbers::big(12345));
     advance(1.1);
     EXPECT_EQ(value(2), " " + play_->bigText(play_->currentGold)) << "the one-second tick refreshed it";
+}
+
+TEST_F(PanelRecordLayerTest, WithTheEquipmentOnThePopupOpensFromTheSettingsRefreshesEachSecondAndCloses) {
+    setEquipFeature(true);
+    ASSERT_NE(start(), nullptr);
+    driver_.tap(play_->sceneButtons->button(SceneButtons::Settings)->getPosition());
+    auto* settings = dynamic_cast<SettingsLayer*>(openOfKind(PopupKind::Settings));
+    ASSERT_NE(settings, nullptr);
+    press(settings, SettingsLayer::kRecordsTag);
+    auto* popup = dynamic_cast<PanelRecordPopup*>(openOfKind(PopupKind::Records));
+    ASSERT_NE(popup, nullptr) << "the real popup, not a stand-in";
+    EXPECT_STREQ(popup->className(), "PanelRecordLayer");
+    ASSERT_EQ(popup->valueLabels().size(), static_cast<std::size_t>(Panel::kRows));
+    const auto shown = [&](int row) { return popup->valueLabels()[static_cast<std::size_t>(row)]->getString(); };
+    EXPECT_EQ(shown(0), " " + play_->bigText(play_->currentDps));
+    EXPECT_EQ(shown(9), std::to_string(play_->engine->totalHeroLevels));
+    EXPECT_EQ(shown(24), std::to_string(play_->getCardCount()));
+    EXPECT_TRUE(shows(popup->getBackground(), text(Panel::nameKey(0))));
+    EXPECT_FALSE(popup->getBonusLine()->isVisible()) << "no hero-soul bonus yet";
+
+    play_->UpdateTotalGold(bigNumbers::big(12345));
+    play_->engine->addHeroLevel(7);
+    advance(1.1);
+    EXPECT_EQ(shown(2), " " + play_->bigText(play_->currentGold)) << "the one-second tick refreshed it";
+    EXPECT_EQ(shown(9), std::to_string(play_->engine->totalHeroLevels));
+
+    press(popup, PanelRecordPopup::kCloseTag);
+    EXPECT_EQ(openOfKind(PopupKind::Records), nullptr);
+    EXPECT_NE(openOfKind(PopupKind::Settings), nullptr) << "the settings stay under it";
+    EXPECT_FALSE(play_->popups().update(PopupRequest::of(PopupKind::Records)));
+    advance(2.1);  // the tick finds no popup to refresh
+    EXPECT_EQ(openOfKind(PopupKind::Records), nullptr);
 }
 
 }  // namespace
