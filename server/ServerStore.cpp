@@ -81,10 +81,11 @@ void ServerStore::writeSaves() {
 }
 
 std::vector<ServerStore::PendingSave*> ServerStore::takeBatch() {
-    std::vector<std::size_t> sizes;
-    sizes.reserve(pending_.size());
-    for (const PendingSave* save : pending_) sizes.push_back(save->saveFields.size() + save->loginVersion.size());
-    const std::vector<std::size_t> taken = batch_.pick(sizes);
+    std::vector<SaveBatch::Waiting> waiting;
+    waiting.reserve(pending_.size());
+    for (const PendingSave* save : pending_)
+        waiting.push_back({save->saveFields.size() + save->loginVersion.size(), save->accountId});
+    const std::vector<std::size_t> taken = batch_.pick(waiting);
     std::vector<PendingSave*> batch;
     batch.reserve(taken.size());
     std::vector<PendingSave*> left;
@@ -94,7 +95,7 @@ std::vector<ServerStore::PendingSave*> ServerStore::takeBatch() {
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         if (next != taken.end() && *next == i) {
             batch.push_back(pending_[i]);
-            bytes += sizes[i];
+            bytes += waiting[i].bytes;
             ++next;
         } else {
             left.push_back(pending_[i]);
