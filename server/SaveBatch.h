@@ -17,8 +17,8 @@ public:
         std::int64_t accountId = 0;
     };
 
-    // Two saves at the cap and the small ones beside them (measured in
-    // docs/SERVER.md).
+    // Two saves near the cap, or one and the small saves beside it
+    // (measured in docs/SERVER.md).
     static constexpr std::size_t kDefaultMaxBytes = 4u << 20;
     static constexpr std::size_t kDefaultMaxCount = 1024;
 
