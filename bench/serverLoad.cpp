@@ -672,7 +672,9 @@ std::string rawExchange(int port, const std::string& request, std::chrono::milli
 // 2: 16 callers asking for the ranking as fast as they are answered, among
 //    1,000,000 ranked accounts;
 // 3: 32 bodies of 8 MiB (no login) sent but for their last byte at 50 MB/s
-//    in all from 4 addresses, each sent again when the server cuts it.
+//    in all from 4 addresses, each sent again when the server cuts it;
+// 4: 8 accounts posting saves just under the cap, each as soon as its last
+//    one is answered.
 class MemoryAttackers {
 public:
     MemoryAttackers(int port, int kind, const Saves& saves) : port_(port) {
@@ -688,6 +690,15 @@ public:
             for (int i = 0; i < 16; ++i) threads_.emplace_back([this, token] { askRanking(token); });
         } else if (kind == 3) {
             for (int i = 0; i < 32; ++i) threads_.emplace_back([this, i] { stallBody(i); });
+        } else if (kind == 4) {
+            const IGameServer::SaveValues values = atTheCap(saves);
+            for (int i = 0; i < 8; ++i) {
+                std::string loginVersion;
+                const std::string token = account("bigsaver" + std::to_string(i), loginVersion);
+                threads_.emplace_back([this, values, &saves, token, loginVersion] {
+                    postBigSaves(values, saves.equip, token, loginVersion);
+                });
+            }
         }
     }
     ~MemoryAttackers() {
@@ -695,6 +706,7 @@ public:
         for (auto& thread : threads_) thread.join();
     }
     long requests() const { return requests_; }
+    long stored() const { return stored_; }
 
 private:
     // A registered account that has downloaded its game once.
@@ -725,19 +737,41 @@ private:
                     std::chrono::milliseconds(10000));
     }
 
-    // An account whose save holds as much as the cap lets it.
-    std::string hoarder(const Saves& saves) {
-        std::string loginVersion;
-        const std::string token = account("hoarder", loginVersion);
+    // A late-game save grown to just under the cap.
+    static IGameServer::SaveValues atTheCap(const Saves& saves) {
         IGameServer::SaveValues values = saves.variants[0];
         std::size_t size = saves.equip.size();
         for (const auto& value : values) size += value.size();
         const std::size_t room = GameEndpoints::kMaxSaveBytes - size - 1024;
         values[27] += std::string(room / 2, '1');
         values[30] += std::string(room - room / 2, '2');
-        post("saveData.php", ServerConnect::saveDataForm(values, saves.equip, false, token, loginVersion,
+        return values;
+    }
+
+    // An account whose save holds as much as the cap lets it.
+    std::string hoarder(const Saves& saves) {
+        std::string loginVersion;
+        const std::string token = account("hoarder", loginVersion);
+        post("saveData.php", ServerConnect::saveDataForm(atTheCap(saves), saves.equip, false, token, loginVersion,
                                                          static_cast<long>(std::time(nullptr))));
         return token;
+    }
+
+    void postBigSaves(const IGameServer::SaveValues& values, const std::string& equip, const std::string& token,
+                      const std::string& loginVersion) {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
+        const std::string form = ServerConnect::saveDataForm(values, equip, false, token, loginVersion,
+                                                             static_cast<long>(std::time(nullptr)));
+        rapidjson::Document reply;
+        while (!stop_) {
+            const auto result = client.Post("/mother_android/saveData.php", form, "application/x-www-form-urlencoded");
+            ++requests_;
+            if (!result) continue;
+            reply.Parse(result->body.c_str(), result->body.size());
+            if (member(reply, "errorcode") == "0") ++stored_;
+        }
     }
 
     std::string ranker(const Saves& saves) {
@@ -796,6 +830,7 @@ private:
     std::string almost_;
     std::atomic<bool> stop_{false};
     std::atomic<long> requests_{0};
+    std::atomic<long> stored_{0};
     std::vector<std::thread> threads_;
 };
 
@@ -830,6 +865,7 @@ void BM_serverUnderMemoryAttack(benchmark::State& state) {
             state.SetIterationTime(millisSince(start) / 1000);
             state.counters["rss_mb"] = memoryMiB("VmRSS");
             state.counters["attacker_requests"] = static_cast<double>(attackers.requests());
+            state.counters["attacker_saves"] = static_cast<double>(attackers.stored());
         }
         onEveryPlayer(players, [&saves](Player& player, int) {
             player.connect();
@@ -889,11 +925,12 @@ BENCHMARK(BM_serverUnderAttack)
 BENCHMARK(BM_getRank)->Arg(kRankedAccounts)->ArgName("ranked")->Unit(benchmark::kMicrosecond);
 
 // Unread downloads of a save at the cap; ranking callers among 1,000,000
-// ranked accounts; stalled 8 MiB bodies.
+// ranked accounts; stalled 8 MiB bodies; saves at the cap.
 BENCHMARK(BM_serverUnderMemoryAttack)
     ->Args({16, 1})
     ->Args({16, 2})
     ->Args({16, 3})
+    ->Args({16, 4})
     ->ArgNames({"clients", "attack"})
     ->Iterations(1)
     ->UseManualTime()

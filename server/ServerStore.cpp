@@ -38,7 +38,8 @@ struct NoSuchAccount : std::runtime_error {
 
 }  // namespace
 
-ServerStore::ServerStore(const std::string& path) : db_(path), reader_(path), rankReader_(path) {
+ServerStore::ServerStore(const std::string& path, std::size_t maxBatchBytes)
+    : db_(path), reader_(path), rankReader_(path), batch_(maxBatchBytes, SaveBatch::kDefaultMaxCount) {
     createSchema();
     loadRanking();
     db_.checkpointInBackground(kCheckpointPages);
@@ -60,8 +61,7 @@ void ServerStore::writeSaves() {
         saveArrived_.wait(pending, [this] { return stopping_ || !pending_.empty(); });
         // Saves still waiting are written before the store closes.
         if (pending_.empty()) return;
-        std::vector<PendingSave*> batch;
-        batch.swap(pending_);
+        const std::vector<PendingSave*> batch = takeBatch();
         pending.unlock();
         try {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -78,6 +78,37 @@ void ServerStore::writeSaves() {
             save->wake.notify_one();
         }
     }
+}
+
+std::vector<ServerStore::PendingSave*> ServerStore::takeBatch() {
+    std::vector<SaveBatch::Waiting> waiting;
+    waiting.reserve(pending_.size());
+    for (const PendingSave* save : pending_)
+        waiting.push_back({save->saveFields.size() + save->loginVersion.size(), save->accountId});
+    const std::vector<std::size_t> taken = batch_.pick(waiting);
+    std::vector<PendingSave*> batch;
+    batch.reserve(taken.size());
+    std::vector<PendingSave*> left;
+    left.reserve(pending_.size() - taken.size());
+    std::size_t bytes = 0;
+    auto next = taken.begin();
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        if (next != taken.end() && *next == i) {
+            batch.push_back(pending_[i]);
+            bytes += waiting[i].bytes;
+            ++next;
+        } else {
+            left.push_back(pending_[i]);
+        }
+    }
+    pending_.swap(left);
+    if (batch.size() > 1) largestSharedBatch_ = std::max(largestSharedBatch_, bytes);
+    return batch;
+}
+
+std::size_t ServerStore::largestSharedBatchBytes() {
+    std::lock_guard<std::mutex> pending(pendingMutex_);
+    return largestSharedBatch_;
 }
 
 void ServerStore::createSchema() {

@@ -11,6 +11,7 @@
 
 #include "server/ItemCatalog.h"
 #include "server/RankingIndex.h"
+#include "server/SaveBatch.h"
 #include "server/SqliteDatabase.h"
 
 // Everything the game server keeps, in one SQLite file: accounts, sessions,
@@ -107,7 +108,9 @@ public:
     enum class NickOutcome { Saved, Taken };
     enum class CompleteOutcome { Completed, NotCredited, Unknown };
 
-    explicit ServerStore(const std::string& path);
+    // Saves are written in batches of at most `maxBatchBytes` (a single
+    // save above it goes alone).
+    explicit ServerStore(const std::string& path, std::size_t maxBatchBytes = SaveBatch::kDefaultMaxBytes);
     ~ServerStore();
     ServerStore(const ServerStore&) = delete;
     ServerStore& operator=(const ServerStore&) = delete;
@@ -175,6 +178,10 @@ public:
     void recordPurchase(std::int64_t accountId, int itemId, const std::string& count, const std::string& amount,
                         bool verified, std::int64_t now);
 
+    // The most bytes of saves one committed transaction of several saves
+    // held, since the store opened.
+    std::size_t largestSharedBatchBytes();
+
 private:
     // One save waiting for its transaction.
     struct PendingSave {
@@ -212,6 +219,8 @@ private:
     // outcome, or error when the transaction did not commit.
     void commitSaves(const std::vector<PendingSave*>& batch);
     void writeSaves();
+    // Moves the saves of the next batch from pending_ (under pendingMutex_).
+    std::vector<PendingSave*> takeBatch();
 
     std::mutex mutex_;
     SqliteDatabase db_;
@@ -223,11 +232,14 @@ private:
     SqliteDatabase rankReader_;
     RankingIndex ranking_;
     // Saves not yet taken into a transaction. One thread writes them: it
-    // takes all that came while it wrote the last batch into the next, so
-    // no save waits for another request's thread to be scheduled.
+    // takes those that came while it wrote the last batch into the next
+    // (within batch_'s bounds), so no save waits for another request's
+    // thread to be scheduled.
     std::mutex pendingMutex_;
     std::condition_variable saveArrived_;
     std::vector<PendingSave*> pending_;
+    SaveBatch batch_;
+    std::size_t largestSharedBatch_ = 0;
     bool stopping_ = false;
     std::thread saveWriter_;
 };

@@ -136,4 +136,38 @@ TEST_F(ServerStoreTest, TheLogStaysBoundedUnderSavesThatNeverPause) {
     EXPECT_EQ(load.saveFields, fields + std::to_string(kSaves - 1));
 }
 
+// Eight accounts post saves of 2 MiB as fast as they are answered while a
+// player posts small ones: every save is stored, and no transaction of
+// several saves holds more than the writer's bound.
+TEST_F(ServerStoreTest, BigSavesAreWrittenInBatchesWithinTheByteBound) {
+    constexpr int kBig = 8;
+    constexpr int kBigSaves = 6;
+    constexpr int kSmallSaves = 40;
+    std::vector<std::int64_t> accounts;
+    for (int t = 0; t <= kBig; ++t) accounts.push_back(downloadedAccount("poster" + std::to_string(t)));
+    const std::string big(2u << 20, 'b');
+
+    std::atomic<int> bigStored{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kBig; ++t) {
+        posters.emplace_back([&, t] {
+            for (int n = 0; n < kBigSaves; ++n)
+                if (store_->storeSave(accounts[t], "1", big, 1000 + n, n) == ServerStore::SaveOutcome::Saved)
+                    ++bigStored;
+        });
+    }
+    int smallStored = 0;
+    for (int n = 0; n < kSmallSaves; ++n)
+        if (store_->storeSave(accounts[kBig], "1", "{\"n\":\"" + std::to_string(n) + "\"}", 1000 + n, n) ==
+            ServerStore::SaveOutcome::Saved)
+            ++smallStored;
+    for (auto& poster : posters) poster.join();
+
+    EXPECT_EQ(smallStored, kSmallSaves);
+    EXPECT_EQ(bigStored, kBig * kBigSaves);
+    EXPECT_GT(store_->largestSharedBatchBytes(), 0u);
+    EXPECT_LE(store_->largestSharedBatchBytes(), SaveBatch::kDefaultMaxBytes);
+    EXPECT_EQ(store_->beginLoad(accounts[kBig], "2026-12-26").saveFields, "{\"n\":\"39\"}");
+}
+
 }  // namespace
