@@ -235,6 +235,8 @@ public:
     // ---- Selectors and flags of the panels and popups ---------------------
     int openPanelIndex = 0, infoPopupKind = 0, infoPopupIndex = 0;
     bool popupOpen = false, storeOpen = false, shareMsgOpen = false, offlineGoldOpen = false;
+    // The first-purchase gild gift was given (it is given once).
+    bool gildedGiftTaken = false;
     bool levelupPopOpen = false, gildedOpen = false;
     int changedHeroIndex = -1, heroCellIndex = -1, callHeroIndex = -1;
     bool nicknameSet = false;
@@ -298,6 +300,7 @@ public:
     void shareMsgCloseLayer() override;
     // The new-hero popup closes once its hero was bought.
     void newHeroCloseCallBack() override { popups().close(PopupKind::NewHero); }
+    void buyGildedType(int type) override { popups().open(PopupRequest::gildGrant(type)); }
     clickerNum getShareGold() const override { return shareGold; }
     int getTotalDiamond();
     // The busy overlay on, and off again after that many seconds.

@@ -58,6 +58,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::Reward: return "RewardLayer";
     case PopupKind::Records: return "PanelRecordLayer";
     case PopupKind::DreamSkillTip: return "DreamSkillTipLayer";
+    case PopupKind::GildGrant: return "BuyGildedLayer";
     }
     return "Popup";
 }
@@ -93,6 +94,12 @@ PopupRequest PopupRequest::diamondReminder(int zone, int mode) {
 
 PopupRequest PopupRequest::composer(int type) {
     PopupRequest made = of(PopupKind::Composer);
+    made.number = type;
+    return made;
+}
+
+PopupRequest PopupRequest::gildGrant(int type) {
+    PopupRequest made = of(PopupKind::GildGrant);
     made.number = type;
     return made;
 }

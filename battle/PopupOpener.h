@@ -54,6 +54,7 @@ enum class PopupKind {
     Reward,           // RewardLayer, a server reward (several may be open)
     Records,          // PanelRecordLayer, the statistics as a popup
     DreamSkillTip,    // DreamSkillTipLayer, the one-time tip on ascending
+    GildGrant,        // BuyGildedLayer, gilds bought or given
 };
 
 // The class name of the kind's screen ("SettingsLayer").
@@ -66,7 +67,7 @@ std::string popupKindTitleKey(PopupKind kind);
 struct PopupRequest {
     PopupKind kind = PopupKind::Alert;
     // The reminder's zone, the composer's type, the diamonds earned away,
-    // the composer's cool-down.
+    // the composer's cool-down, the gild grant's type.
     int number = 0;
     // The reminder's mode.
     int mode = 0;
@@ -92,6 +93,8 @@ struct PopupRequest {
     static PopupRequest offlineDiamonds(int diamonds);
     static PopupRequest diamondReminder(int zone, int mode);
     static PopupRequest composer(int type);
+    // 0: three random gilds bought; any other: the first-purchase gift.
+    static PopupRequest gildGrant(int type);
     static PopupRequest notice(bool page, std::string value);
     static PopupRequest shareMessage(std::string message, std::string reward);
     static PopupRequest guide(vg::Node* target, vg::Vec2 point, bool barrageMode, std::function<void()> touched);

@@ -3,6 +3,7 @@
 #include "battle/GamePlay.h"
 #include "panels/AncientResetLayer.h"
 #include "panels/DreamSkillTipLayer.h"
+#include "panels/BuyGildedLayer.h"
 #include "panels/GuideLayer.h"
 #include "panels/PanelRecordPopup.h"
 #include "panels/PopUpHelpLayer.h"
@@ -27,7 +28,8 @@ using Variant = PopupFrame::Variant;
 
 int GamePopups::variantOf(PopupKind kind) {
     switch (kind) {
-    case PopupKind::Info: return static_cast<int>(Variant::SecondLevel);
+    case PopupKind::Info:
+    case PopupKind::GildGrant: return static_cast<int>(Variant::SecondLevel);
     case PopupKind::Alert:
     case PopupKind::AncientRespec:
     case PopupKind::TreasureBox:
@@ -78,6 +80,7 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::AncientRespec: made = AncientResetLayer::open(scene_); break;
     case PopupKind::AncientSummon: made = SelectAncientLayer::open(scene_); break;
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
+    case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Review: made = ReviewLayer::create(scene_); break;
