@@ -57,6 +57,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::ExChange: return "ExChangeLayer";
     case PopupKind::Reward: return "RewardLayer";
     case PopupKind::Records: return "PanelRecordLayer";
+    case PopupKind::CountryPicker: return "selectCountryLayer";
     }
     return "Popup";
 }
@@ -107,6 +108,12 @@ PopupRequest PopupRequest::shareMessage(std::string message, std::string reward)
     PopupRequest made = of(PopupKind::ShareMessage);
     made.text = std::move(message);
     made.detail = std::move(reward);
+    return made;
+}
+
+PopupRequest PopupRequest::nicknameAnswer(bool accepted) {
+    PopupRequest made = of(PopupKind::Nickname);
+    made.page = accepted;
     return made;
 }
 

@@ -53,6 +53,7 @@ enum class PopupKind {
     ExChange,         // ExChangeLayer, the redeem code
     Reward,           // RewardLayer, a server reward (several may be open)
     Records,          // PanelRecordLayer, the statistics as a popup
+    CountryPicker,    // selectCountryLayer, over the nickname popup
 };
 
 // The class name of the kind's screen ("SettingsLayer").
@@ -74,6 +75,7 @@ struct PopupRequest {
     // The notice's text or address, the shared message, the reward line.
     std::string text;
     std::string detail;
+    // The notice's page; the server's answer to the nickname sent (accepted).
     bool page = false;
     // The reward rows: (kind, amount) in the order shown.
     std::vector<std::pair<int, int>> rewards;
@@ -93,6 +95,8 @@ struct PopupRequest {
     static PopupRequest composer(int type);
     static PopupRequest notice(bool page, std::string value);
     static PopupRequest shareMessage(std::string message, std::string reward);
+    // For the open nickname popup: whether the server took the nickname sent.
+    static PopupRequest nicknameAnswer(bool accepted);
     static PopupRequest guide(vg::Node* target, vg::Vec2 point, bool barrageMode, std::function<void()> touched);
 };
 
