@@ -166,6 +166,8 @@ void GamePlay::closeNicknameAlertLayer() {
     if (!popups().isOpen(PopupKind::Nickname)) return;
     nicknameSet = true;
     RemoveProgressLayer();
+    // The model takes the nickname sent only now.
+    popups().update(PopupRequest::nicknameAnswer(true));
     popups().close(PopupKind::Nickname);
     UpdateTodayShareTag();
     RequestServerOpenRanking();
@@ -173,7 +175,9 @@ void GamePlay::closeNicknameAlertLayer() {
 
 void GamePlay::closeCurrentAlertLayer() {
     // Refused: only the wait ends; the nickname popup stays for another try.
-    if (popups().isOpen(PopupKind::Nickname)) RemoveProgressLayer();
+    if (!popups().isOpen(PopupKind::Nickname)) return;
+    RemoveProgressLayer();
+    popups().update(PopupRequest::nicknameAnswer(false));
 }
 
 void GamePlay::saveMessageToServer(const std::string& words, int colour, int type) {

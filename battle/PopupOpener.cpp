@@ -59,6 +59,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::Records: return "PanelRecordLayer";
     case PopupKind::DreamSkillTip: return "DreamSkillTipLayer";
     case PopupKind::GildGrant: return "BuyGildedLayer";
+    case PopupKind::CountryPicker: return "selectCountryLayer";
     }
     return "Popup";
 }
@@ -115,6 +116,12 @@ PopupRequest PopupRequest::shareMessage(std::string message, std::string reward)
     PopupRequest made = of(PopupKind::ShareMessage);
     made.text = std::move(message);
     made.detail = std::move(reward);
+    return made;
+}
+
+PopupRequest PopupRequest::nicknameAnswer(bool accepted) {
+    PopupRequest made = of(PopupKind::Nickname);
+    made.page = accepted;
     return made;
 }
 

@@ -55,6 +55,7 @@ enum class PopupKind {
     Records,          // PanelRecordLayer, the statistics as a popup
     DreamSkillTip,    // DreamSkillTipLayer, the one-time tip on ascending
     GildGrant,        // BuyGildedLayer, gilds bought or given
+    CountryPicker,    // selectCountryLayer, over the nickname popup
 };
 
 // The class name of the kind's screen ("SettingsLayer").
@@ -76,6 +77,7 @@ struct PopupRequest {
     // The notice's text or address, the shared message, the reward line.
     std::string text;
     std::string detail;
+    // The notice's page; the server's answer to the nickname sent (accepted).
     bool page = false;
     // The reward rows: (kind, amount) in the order shown.
     std::vector<std::pair<int, int>> rewards;
@@ -97,6 +99,8 @@ struct PopupRequest {
     static PopupRequest gildGrant(int type);
     static PopupRequest notice(bool page, std::string value);
     static PopupRequest shareMessage(std::string message, std::string reward);
+    // For the open nickname popup: whether the server took the nickname sent.
+    static PopupRequest nicknameAnswer(bool accepted);
     static PopupRequest guide(vg::Node* target, vg::Vec2 point, bool barrageMode, std::function<void()> touched);
 };
 

@@ -14,6 +14,7 @@
 #include "panels/kit/PopupFrame.h"
 #include "panels/kit/StandInPopup.h"
 #include "popups/ExChangeLayer.h"
+#include "popups/NicknameLayer.h"
 #include "popups/NoticeLayer.h"
 #include "popups/OfflineGoldLayer.h"
 #include "popups/OfflineRewardLayer.h"
@@ -83,6 +84,7 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
+    case PopupKind::Nickname: made = NicknameLayer::open(scene_); break;
     case PopupKind::Review: made = ReviewLayer::create(scene_); break;
     case PopupKind::OfflineDiamonds: made = OfflineRewardLayer::open(scene_, request.number); break;
     case PopupKind::DiamondReminder: made = PopUpDiamondReminder::open(scene_, request.number, request.mode); break;

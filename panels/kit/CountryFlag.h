@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Country codes as the ranking and the nickname popups show them. The code of
 // another player comes from the server, so it is never trusted as a file
@@ -10,6 +11,8 @@ class CountryFlag {
 public:
     static constexpr const char* kUnitedNations = "U.N.";
 
+    // The codes of the country list, in list order (entries without one left out).
+    static std::vector<std::string> listedCodes();
     // Whether the code is one of the country list or "U.N." (exact match).
     static bool isKnown(const std::string& code);
     // "<code>.jpg" for a known code, else the U.N. flag "U.N..jpg".

@@ -480,11 +480,11 @@ TEST_F(FurnitureTest, TheNicknameAnswerEndsTheWaitAndAnAcceptedOneLeadsToTheRank
     play_->CreateProgressLayer();
     play_->closeCurrentAlertLayer();  // refused: the popup stays for another try
     EXPECT_FALSE(services_->busy);
-    ASSERT_NE(standIn("nicknameLayer"), nullptr);
+    ASSERT_NE(popupOf(play_, "nicknameLayer"), nullptr);
     play_->CreateProgressLayer();
     play_->closeNicknameAlertLayer();  // accepted
     EXPECT_TRUE(play_->nicknameSet);
-    EXPECT_EQ(standIn("nicknameLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "nicknameLayer"), nullptr);
     EXPECT_TRUE(touchEnabled());
     EXPECT_TRUE(services_->busy);  // the ranking upload is on its way
     EXPECT_FALSE(
