@@ -29,6 +29,8 @@ enum class PopupKind {
     LevelUp,          // LevelupPopLayer
     RelicItems,       // BuyRelicItemLayer
     CardBook,         // MonsterCardLayer
+    CardPack,         // BuyMonsterCardLayer
+    CardHelp,         // ExplainCardLayer, over the card book
     Store,            // StoreLayer
     DiamondShop,      // StoreDiamond
     Settings,         // SettingsLayer
@@ -65,7 +67,7 @@ std::string popupKindTitleKey(PopupKind kind);
 struct PopupRequest {
     PopupKind kind = PopupKind::Alert;
     // The reminder's zone, the composer's type, the diamonds earned away,
-    // the composer's cool-down.
+    // the composer's cool-down, the card pack's type.
     int number = 0;
     // The reminder's mode.
     int mode = 0;
@@ -91,6 +93,7 @@ struct PopupRequest {
     static PopupRequest offlineDiamonds(int diamonds);
     static PopupRequest diamondReminder(int zone, int mode);
     static PopupRequest composer(int type);
+    static PopupRequest cardPack(int type);
     static PopupRequest notice(bool page, std::string value);
     static PopupRequest shareMessage(std::string message, std::string reward);
     static PopupRequest guide(vg::Node* target, vg::Vec2 point, bool barrageMode, std::function<void()> touched);

@@ -2,6 +2,7 @@
 
 #include "battle/GamePlay.h"
 #include "panels/AncientResetLayer.h"
+#include "panels/BuyMonsterCardLayer.h"
 #include "panels/GuideLayer.h"
 #include "panels/PopUpHelpLayer.h"
 #include "panels/PopupLayer.h"
@@ -35,6 +36,7 @@ int GamePopups::variantOf(PopupKind kind) {
     case PopupKind::LevelUp:
     case PopupKind::Gilded: return static_cast<int>(Variant::OwnFlag);
     case PopupKind::CardBook:
+    case PopupKind::CardPack:
     case PopupKind::Guide: return static_cast<int>(Variant::RemovedByDestruction);
     case PopupKind::NewHero:
     case PopupKind::Wechat:
@@ -75,6 +77,7 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::AncientRespec: made = AncientResetLayer::open(scene_); break;
     case PopupKind::AncientSummon: made = SelectAncientLayer::open(scene_); break;
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
+    case PopupKind::CardPack: made = BuyMonsterCardLayer::open(scene_, request.number); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Review: made = ReviewLayer::create(scene_); break;
