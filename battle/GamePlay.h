@@ -143,6 +143,8 @@ public:
     void playHeroMultipeLevelEffect(const std::string& heroName, int multiple) override;
     void GetOfflineGold(clickerNum gold, int secondsAway) override;
     // The server rewards popup; several may be open, the latest takes the title and rows.
+    // The pack opens over the scene once its trade is confirmed.
+    void buyCardType(int type) override { popups().open(PopupRequest::cardPack(type)); }
     void rewardLayerCreate() override;
     void rewardLayerSetTitle(const std::string& title) override;
     void rewardLayerAddReward(int kind, int amount) override;

@@ -33,6 +33,8 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::LevelUp: return "LevelupPopLayer";
     case PopupKind::RelicItems: return "BuyRelicItemLayer";
     case PopupKind::CardBook: return "MonsterCardLayer";
+    case PopupKind::CardPack: return "BuyMonsterCardLayer";
+    case PopupKind::CardHelp: return "ExplainCardLayer";
     case PopupKind::Store: return "StoreLayer";
     case PopupKind::DiamondShop: return "StoreDiamond";
     case PopupKind::Settings: return "SettingsLayer";
@@ -101,6 +103,12 @@ PopupRequest PopupRequest::composer(int type) {
 
 PopupRequest PopupRequest::gildGrant(int type) {
     PopupRequest made = of(PopupKind::GildGrant);
+    made.number = type;
+    return made;
+}
+
+PopupRequest PopupRequest::cardPack(int type) {
+    PopupRequest made = of(PopupKind::CardPack);
     made.number = type;
     return made;
 }

@@ -29,6 +29,8 @@ enum class PopupKind {
     LevelUp,          // LevelupPopLayer
     RelicItems,       // BuyRelicItemLayer
     CardBook,         // MonsterCardLayer
+    CardPack,         // BuyMonsterCardLayer
+    CardHelp,         // ExplainCardLayer, over the card book
     Store,            // StoreLayer
     DiamondShop,      // StoreDiamond
     Settings,         // SettingsLayer
@@ -68,7 +70,7 @@ std::string popupKindTitleKey(PopupKind kind);
 struct PopupRequest {
     PopupKind kind = PopupKind::Alert;
     // The reminder's zone, the composer's type, the diamonds earned away,
-    // the composer's cool-down, the gild grant's type.
+    // the composer's cool-down, the gild grant's and the card pack's type.
     int number = 0;
     // The reminder's mode.
     int mode = 0;
@@ -97,6 +99,7 @@ struct PopupRequest {
     static PopupRequest composer(int type);
     // 0: three random gilds bought; any other: the first-purchase gift.
     static PopupRequest gildGrant(int type);
+    static PopupRequest cardPack(int type);
     static PopupRequest notice(bool page, std::string value);
     static PopupRequest shareMessage(std::string message, std::string reward);
     // For the open nickname popup: whether the server took the nickname sent.

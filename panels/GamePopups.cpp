@@ -4,6 +4,7 @@
 #include "panels/AncientResetLayer.h"
 #include "panels/DreamSkillTipLayer.h"
 #include "panels/BuyGildedLayer.h"
+#include "panels/BuyMonsterCardLayer.h"
 #include "panels/GuideLayer.h"
 #include "panels/PanelRecordPopup.h"
 #include "panels/PopUpHelpLayer.h"
@@ -40,6 +41,7 @@ int GamePopups::variantOf(PopupKind kind) {
     case PopupKind::LevelUp:
     case PopupKind::Gilded: return static_cast<int>(Variant::OwnFlag);
     case PopupKind::CardBook:
+    case PopupKind::CardPack:
     case PopupKind::Guide: return static_cast<int>(Variant::RemovedByDestruction);
     case PopupKind::NewHero:
     case PopupKind::Wechat:
@@ -82,6 +84,7 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::AncientSummon: made = SelectAncientLayer::open(scene_); break;
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
     case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
+    case PopupKind::CardPack: made = BuyMonsterCardLayer::open(scene_, request.number); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Nickname: made = NicknameLayer::open(scene_); break;
