@@ -40,7 +40,8 @@ void LevelLayer::detach() {
     }
     table_ = nullptr;
     zoneCells_.clear();
-    zoneArrow_ = newZoneMark_ = nullptr;
+    zoneArrow_.reset();
+    newZoneMark_.reset();
     if (container_) {
         container_->unschedule(kDeferredKey);
         container_->removeFromParent();
@@ -160,7 +161,7 @@ vg::TableViewCell* LevelLayer::tableCellAtIndex(vg::TableView* table, std::size_
                 if (newZoneMark_) newZoneMark_->removeFromParent();
                 newZoneMark_ = gamestyle::sprite("interjection_mark.png");
                 newZoneMark_->setPosition(0.5f * size.width, 0.5f * size.height);
-                picture->addChild(newZoneMark_, 2);
+                picture->addChild(newZoneMark_.get(), 2);
                 newZoneMark_->runAction(makeMarkAction(newZoneMark_->getContentSize().height));
             }
         }
@@ -175,7 +176,7 @@ void LevelLayer::placeArrow(vg::Sprite* cell) {
     if (!cell) return;
     zoneArrow_ = gamestyle::sprite("level_arrow.png");
     zoneArrow_->setPosition(0.1f * cell->getContentSize().width, 0.5f * cell->getContentSize().height);
-    cell->addChild(zoneArrow_, 2);
+    cell->addChild(zoneArrow_.get(), 2);
 }
 
 void LevelLayer::removeNewZoneMark() {

@@ -44,8 +44,8 @@ public:
     vg::TableView* getTable() const { return table_; }
     vg::Sprite* getBackground() const { return background_; }
     vg::Sprite* cellOf(int zone) const;
-    vg::Sprite* getZoneArrow() const { return zoneArrow_; }
-    vg::Sprite* getNewZoneMark() const { return newZoneMark_; }
+    vg::Sprite* getZoneArrow() const { return zoneArrow_.get(); }
+    vg::Sprite* getNewZoneMark() const { return newZoneMark_.get(); }
     bool isNewZonePending() const { return newZonePending_; }
     // The current zone's whole cell shows in the strip (after any scroll ends).
     bool isCurrentZoneInView() const;
@@ -66,8 +66,9 @@ private:
     vg::TableView* table_ = nullptr;
     int cellHeight_ = 0;
     std::vector<vg::RefPtr<vg::Sprite>> zoneCells_;
-    vg::Sprite* zoneArrow_ = nullptr;
-    vg::Sprite* newZoneMark_ = nullptr;
+    // Held: a reused cell drops its pictures with them.
+    vg::RefPtr<vg::Sprite> zoneArrow_;
+    vg::RefPtr<vg::Sprite> newZoneMark_;
     vg::RefPtr<vg::Action> markAction_;
     bool newZonePending_ = false;
 };

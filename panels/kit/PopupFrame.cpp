@@ -30,6 +30,12 @@ public:
         popup_ = nullptr;
         held_.reset();
     }
+    // The scene is going (or the dimmer is taken away): a popup that holds
+    // itself lets go, or it and its nodes would hold each other for ever.
+    void cleanup() override {
+        vg::Node::cleanup();
+        if (popup_ && !held_) popup_->letGo();
+    }
 
 private:
     PopupFrame* popup_;
@@ -217,6 +223,13 @@ void PopupFrame::pressed(vg::Ref* sender) {
     onButton(tag);
 }
 
+void PopupFrame::letGo() {
+    if (!self_) return;
+    retain();
+    autorelease();
+    self_.reset();
+}
+
 void PopupFrame::whenClosed(std::function<void()> hook) {
     if (hook) closedHooks_.push_back(std::move(hook));
 }
@@ -237,11 +250,7 @@ void PopupFrame::close() {
         break;
     case Variant::RemovedByDestruction: {
         // Only the popup's own hold goes; the nodes go with the popup.
-        if (self_) {
-            retain();
-            autorelease();
-            self_.reset();
-        }
+        letGo();
         break;
     }
     default: {

@@ -99,6 +99,10 @@ public:
     // The values the opener last gave it; null when it keeps none.
     virtual const PopupRequest* values() const { return nullptr; }
 
+    // A popup that holds itself (removed by destruction) drops that hold at
+    // the end of the frame; its nodes go when its last holder does.
+    void letGo();
+
     // The popups open on that node, oldest first.
     static std::vector<PopupFrame*> openOn(const vg::Node* host);
 

@@ -65,7 +65,8 @@ TEST_F(IntroScriptTest, TheTalkRunsOnItsTimesAndTheBattleFollowsAfterTenPointThr
         now = beat.at;
         EXPECT_EQ(shown(beat.key), beat.visible) << beat.key << " at " << beat.at;
     }
-    const vg::NodeRecord* fighter = driver_.dump().findByName("Right_1");
+    const vg::SceneDump dump = driver_.dump();
+    const vg::NodeRecord* fighter = dump.findByName("Right_1");
     ASSERT_NE(fighter, nullptr);
     EXPECT_EQ(fighter->frame.rfind("Right_1:", 0), 0u) << fighter->frame << ": its movement plays";
     driver_.advance(10.25 - now);

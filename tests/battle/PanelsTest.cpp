@@ -429,7 +429,8 @@ TEST_F(PanelsTest, AnUpgradeTapOpensItsPopupWhoseButtonBuysIt) {
     EXPECT_EQ(play_->infoPopupIndex, index);
 
     // Its buy button buys it once and closes it.
-    auto* popup = dynamic_cast<PopupLayer*>(PopupFrame::openOn(play_).back());
+    // Held: the popup lets go of itself when its button closes it.
+    vg::RefPtr<PopupLayer> popup(dynamic_cast<PopupLayer*>(PopupFrame::openOn(play_).back()));
     ASSERT_NE(popup, nullptr);
     driver_.tap(popup->buttonPoint(PopupLayer::kBuyTag));
     driver_.step();
