@@ -312,13 +312,16 @@ TEST_F(FurnitureFlowTest, ARedeemCodeGrantsOncePerAccountAndTheServerRefusesTheR
     play->popups().open(PopupRequest::of(PopupKind::ExChange));
     auto* popup = dynamic_cast<ExChangeLayer*>(popupOf(play, "ExChangeLayer"));
     ASSERT_NE(popup, nullptr);
-    // The alert the answer queued (shown from the next tick on).
+    // The alert the answer queued, or the one the scene's tick has shown
+    // from the queue already (a slow run takes many ticks to the answer).
     auto redeem = [&](const std::string& typed) -> std::string {
         popup->getEntry()->setText(typed);
         play->alertQueue.clear();
+        play->removeAlertMessage();
         if (!popup->exChangeCallBack()) return "nothing sent";
         if (!pumpUntil([&] { return !popup->isWaiting(); })) return "no answer";
-        return play->alertQueue.empty() ? "no alert" : play->alertQueue.back();
+        if (!play->alertQueue.empty()) return play->alertQueue.back();
+        return play->alertLabel ? play->alertLabel->getString() : "no alert";
     };
     const auto text = [](const char* key) { return CurrentLanguage::getInstance()->getStringForKey(key); };
     EXPECT_EQ(redeem("  WELCOME-30 "), text("Engine_cpp_62"));
