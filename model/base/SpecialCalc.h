@@ -213,7 +213,7 @@ inline clickerNum SpecialCalc::divTwoNum(clickerNum x, clickerNum y) {
 }
 
 inline int SpecialCalc::compareTwoNum(clickerNum x, clickerNum y) {
-    if (isNormal(x.mantissa) & isNormal(y.mantissa)) {
+    if (static_cast<int>(isNormal(x.mantissa)) & static_cast<int>(isNormal(y.mantissa))) {
         // Both non-zero and normalised already.
         if (x.exponent == y.exponent) {
             return (x.mantissa > y.mantissa) - (x.mantissa < y.mantissa);
