@@ -396,7 +396,7 @@ void PanelHeroLayer::checkHeroCell(int heroIndex, int step, int goldNeeded) {
     Engine& engine = *scene()->engine;
     vg::Dictionary* hero = dictAt(scene()->heroInfos.get(), heroIndex);
     const bool enoughGold = bigNumbers::atLeast(scene()->currentGold, bigNumbers::big(goldNeeded));
-    // The spotlight itself comes with the tutorial guide; its steps advance here.
+    // The hero tutorial advances its steps here; it shows no spotlight of its own.
     if (flagOf(hero, "enabled") && engine.getCurrenStep() == step && enoughGold) {
         vg::NotificationCenter::getInstance().postNotification("HeroButtonCallBack");
         engine.setCurrenStep(1);
