@@ -297,9 +297,10 @@ void PopupLayer::showRelicItem() {
         return;
     }
     const vg::Size& size = getBackgroundSize();
-    scroll_ = vg::ScrollView::create(vg::Size(size.width, 0.65f * size.height));
+    // From just above the buttons to the board's top edge.
+    scroll_ = vg::ScrollView::create(vg::Size(size.width, 0.71f * size.height));
     scroll_->setDirection(vg::ScrollView::Direction::Vertical);
-    scroll_->setPosition(0, 0.24f * size.height);
+    scroll_->setPosition(0, 0.22f * size.height);
     getBackground()->addChild(scroll_, 1);
     vg::Node* content = scroll_->getContainer();
 
@@ -335,6 +336,8 @@ void PopupLayer::showRelicItem() {
     y += place(level, "level", 0.4f) + 20;
     vg::Label* name = gamestyle::label(item_->getName(), 30, gamestyle::white());
     name->enableOutline(kBlack, 1);
+    name->setMaxLineWidth(0.55f * size.width);
+    name->setHorizontalAlignment(vg::TextHAlign::Left);
     const float nameTop = y + place(name, "name", 0.4f);
 
     vg::Sprite* frame = gamestyle::sprite("onelevel_container.png");
@@ -431,42 +434,51 @@ void PopupLayer::showAncient() {
     scroll_ = vg::ScrollView::create(vg::Size(size.width, 0.67f * size.height));
     scroll_->setDirection(vg::ScrollView::Direction::Vertical);
     scroll_->setPosition(0, 0.26f * size.height);
-    scroll_->setContentSize(size);
-    scroll_->setContentOffset(vg::Vec2(0, -0.33f * size.height));
     getBackground()->addChild(scroll_, 1);
     ancientId_ = intOf(ancient, "id");
 
     const vg::Color4B brown = gamestyle::bodyText();
-    auto line = [&](const char* name, const std::string& shown, float boxHeight, float y, const vg::Color4B& color) {
-        vg::Label* made = boxHeight > 0
-                              ? gamestyle::boxedLabel(shown, 24, vg::Size(0.8f * size.width, boxHeight * size.height),
-                                                      color, true)
-                              : gamestyle::label(shown, 24, color);
+    auto line = [&](const char* name, const std::string& shown, float fontSize, const vg::Color4B& color) {
+        vg::Label* made = gamestyle::label(shown, fontSize, color);
+        made->setMaxLineWidth(0.8f * size.width);
+        made->setHorizontalAlignment(vg::TextHAlign::Left);
         made->setAnchorPoint(vg::Vec2(0, 0.5f));
-        made->setPosition(kLineX * size.width, y * size.height);
         made->setName(name);
         scroll_->getContainer()->addChild(made, 1);
+        ancientLines_.insert(ancientLines_.begin(), made);
         return made;
     };
-    line("name", textOf(ancient, "name"), 0, 0.93f, brown)->setFontSize(30);
-    currentEffect_ = line("current", textOf(ancient, "currentDescription"), 0.2f, 0.75f, gamestyle::green());
+    line("name", textOf(ancient, "name"), 30, brown);
+    currentEffect_ = line("current", textOf(ancient, "currentDescription"), 24, gamestyle::green());
     if (!flagOf(ancient, "maxLevelState")) {
         nextLevel_ = line("next", checkedText("next level", text("PopupLayer_cpp_5"), {textOf(ancient, "nextDescription")}),
-                          0.2f, 0.6f, brown);
+                          24, brown);
     }
     const int maxLevel = intOf(ancient, "maxLevel");
     line("maxLevel", maxLevel > 0 ? checkedText("maximum level", text("PopupLayer_cpp_6"), {maxLevel}) : text("PopupLayer_cpp_7"),
-         0, 0.5f, brown);
-    line("flavour", textOf(ancient, "flavorText"), 0.25f, 0.3f, brown);
+         24, brown);
+    line("flavour", textOf(ancient, "flavorText"), 24, brown);
 
     vg::MenuItem* hundred = addLevelButton(kLevel100Tag, vg::Vec2(0.5f, 0.14f));
     if (ancientId_ == kThousandLevelsAncient) {
+        // Side by side about the middle, both within the board.
         vg::MenuItem* thousand = addLevelButton(kLevel1000Tag, vg::Vec2(0.5f, 0.14f));
-        const float w = hundred->getContentSize().width;
-        hundred->setPositionX(hundred->getPositionX() - w);
-        thousand->setPositionX(thousand->getPositionX() + w);
+        const float apart = 0.6f * hundred->getContentSize().width;
+        hundred->setPositionX(hundred->getPositionX() - apart);
+        thousand->setPositionX(thousand->getPositionX() + apart);
     }
     UpdateAncient();
+}
+
+void PopupLayer::stackAncientLines() {
+    // Top down from the name, the scroll view showing the top; lines the
+    // popup hides take no room.
+    const vg::Size& size = getBackgroundSize();
+    VStack stack(nullptr, kLineX * size.width, 0.03f * size.height);
+    stack.skip(0.02f * size.height);
+    for (vg::Label* shown : ancientLines_)
+        if (shown->isVisible()) stack.add(shown);
+    stack.fitScrollView(scroll_, size.width);
 }
 
 vg::MenuItem* PopupLayer::addLevelButton(int tag, vg::Vec2 fraction) {
@@ -529,6 +541,7 @@ void PopupLayer::UpdateAncient() {
         nextLevel_->setString(checkedText("next level", text("PopupLayer_cpp_5"), {textOf(ancient, "nextDescription")}));
         nextLevel_->setVisible(!atMaximum);
     }
+    stackAncientLines();
     setLevelButton(kLevel100Tag, levelsOffered(ancient, kHundredLevels), intOf(ancient, "next100Cost"), !atMaximum,
                    allowed);
     const int thousand = levelsOffered(ancient, kThousandLevels);

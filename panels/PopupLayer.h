@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/RelicItem.h"
 #include "panels/kit/PopupFrame.h"
@@ -93,6 +94,7 @@ private:
     // The salvage confirmed: the item shown goes for those points.
     void salvage(int points);
     void showAncient();
+    void stackAncientLines();
     // A level-up button with its soul icon, cost and levels texts.
     vg::MenuItem* addLevelButton(int tag, vg::Vec2 at);
     // Its cost and levels texts, the icon and cost centred on its top edge,
@@ -114,4 +116,6 @@ private:
     int ancientId_ = 0;
     vg::Label* currentEffect_ = nullptr;
     vg::Label* nextLevel_ = nullptr;
+    // Its lines, bottom first.
+    std::vector<vg::Label*> ancientLines_;
 };
