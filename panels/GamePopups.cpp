@@ -100,6 +100,7 @@ void GamePopups::open(PopupRequest request) {
         break;
     }
     case PopupKind::Help: made = PopUpHelpLayer::open(scene_, HelpPage::ancients()); break;
+    case PopupKind::CardHelp: made = PopUpHelpLayer::open(scene_, HelpPage::cards(), PopupKind::CardHelp); break;
     case PopupKind::Records: made = PanelRecordPopup::open(scene_); break;
     case PopupKind::DreamSkillTip: made = DreamSkillTipLayer::create(scene_); break;
     default: break;

@@ -6,7 +6,7 @@
 #include "battle/GamePlay.h"
 #include "battle/GameStyle.h"
 #include "model/base/RecordAccess.h"
-#include "panels/ExplainCardLayer.h"
+#include "panels/PopUpHelpLayer.h"
 #include "platform/base/Array.h"
 #include "platform/base/TextFormat.h"
 #include "platform/scene/Label.h"
@@ -114,12 +114,18 @@ bool MonsterCardLayer::initWithSuperScene(GamePlay* scene) {
     getBackground()->addChild(list_, 1);
     list_->reloadData();
 
-    if (!vg::UserDefault::getInstance().getBoolForKey(kExplainedKey, false)) ExplainCardLayer::open(scene);
+    if (!vg::UserDefault::getInstance().getBoolForKey(kExplainedKey, false)) openHelp();
     return true;
 }
 
+void MonsterCardLayer::openHelp() {
+    if (!scene_) return;
+    PopUpHelpLayer::open(scene_, HelpPage::cards(), PopupKind::CardHelp);
+    vg::UserDefault::getInstance().setBoolForKey(kExplainedKey, true);
+}
+
 void MonsterCardLayer::onButton(int tag) {
-    if (tag == kHelpTag && scene_) ExplainCardLayer::open(scene_);
+    if (tag == kHelpTag) openHelp();
 }
 
 void MonsterCardLayer::onClose() {

@@ -48,6 +48,8 @@ public:
 private:
     MonsterCardLayer() = default;
     void onButton(int tag) override;
+    // Its help page over it; once seen, it no longer opens by itself.
+    void openHelp();
     // Its help page goes with it.
     void onClose() override;
     void touchBegan(vg::Vec2 point) override;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/base/RecordAccess.h"
-#include "panels/ExplainCardLayer.h"
+#include "panels/PopUpHelpLayer.h"
 #include "panels/MonsterCardLayer.h"
 #include "panels/PopupFixture.h"
 #include "platform/base/Array.h"

@@ -266,7 +266,12 @@ TEST_F(RelicAncientInfoTest, APropertyFormatThatDoesNotTakeTheRateShowsUnformatt
     ASSERT_NE(start(), nullptr);
     loadRelics({{3, true, {{2, 5}}}});
     vg::Dictionary* definition = relics().getPropertyDic(2);
-    const std::string original = textOf(definition, "effectDescription");
+    // The data's own text comes back however the test ends.
+    struct Restore {
+        vg::Dictionary* definition;
+        std::string text;
+        ~Restore() { setText(definition, "effectDescription", text); }
+    } restore{definition, textOf(definition, "effectDescription")};
     for (const char* format : {"+%s click damage", "%d and %d", "+%d%% and %"}) {
         setText(definition, "effectDescription", format);
         logged_.clear();
@@ -276,7 +281,6 @@ TEST_F(RelicAncientInfoTest, APropertyFormatThatDoesNotTakeTheRateShowsUnformatt
         EXPECT_EQ(logsAbout("relic property text does not take its values"), 1) << format;
         play_->popups().close(PopupKind::Info);
     }
-    setText(definition, "effectDescription", original);
 }
 
 TEST_F(RelicAncientInfoTest, TheHundredButtonLevelsAsFarAsTheSoulsPay) {
