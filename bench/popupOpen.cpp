@@ -79,7 +79,8 @@ GamePlay* startScene(vg::HeadlessDriver& driver) {
 // Every card owned a few times, so each page shows its pictures and stars.
 void fillCardBook(GamePlay* play, int copies) {
     for (const auto& item : play->engine->getMonsterCardInfo()->items())
-        if (vg::Dictionary* card = recordAccess::asDict(item.get())) recordAccess::setNumber(card, "cardNumber", copies);
+        if (vg::Dictionary* card = recordAccess::asDict(item.get()))
+            recordAccess::setNumber(card, "cardNumber", copies);
 }
 
 // What the info popup's kinds need: four relic items, the first one shown,
@@ -123,8 +124,7 @@ static void BM_PopupOpenAndFirstFrame(benchmark::State& state) {
         play->popups().open(request);
         driver.step(1.0 / 60.0);
         state.PauseTiming();
-        while (play->popups().closeTop()) {
-        }
+        while (play->popups().closeTop()) {}
         // Each pack draws from the same book.
         if (which == kCardPack) fillCardBook(play, 0);
         driver.step(1.0 / 60.0);
@@ -172,7 +172,8 @@ static void BM_CardBookPagingFrame(benchmark::State& state) {
         }
         driver.step(1.0 / 60.0);
         ++frame;
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        slowest = std::max(slowest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     }
     state.counters["slowest_ms"] = slowest;
     state.counters["pages"] = book->getPages();

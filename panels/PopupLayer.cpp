@@ -292,8 +292,8 @@ void PopupLayer::showRelicItem() {
     item_ = relics->getSelectRelicItem();
     itemEquipped_ = relics->getSelectIsEquip();
     if (!item_) {
-        vg::Log::print("PopupLayer: the relic selection (%d, %s) names no item; nothing shown", relics->getSelectIndex(),
-                       itemEquipped_ ? "equipped" : "bag");
+        vg::Log::print("PopupLayer: the relic selection (%d, %s) names no item; nothing shown",
+                       relics->getSelectIndex(), itemEquipped_ ? "equipped" : "bag");
         return;
     }
     const vg::Size& size = getBackgroundSize();
@@ -321,8 +321,8 @@ void PopupLayer::showRelicItem() {
             ++undefined;
             continue;
         }
-        vg::Label* line = gamestyle::label(propertyText(textOf(definition, "effectDescription"), property.getRate()), 24,
-                                           gamestyle::white());
+        vg::Label* line = gamestyle::label(propertyText(textOf(definition, "effectDescription"), property.getRate()),
+                                           24, gamestyle::white());
         line->enableOutline(kBlack, 1);
         line->setMaxLineWidth(0.8f * size.width);
         line->setHorizontalAlignment(vg::TextHAlign::Left);
@@ -330,8 +330,8 @@ void PopupLayer::showRelicItem() {
     }
     if (undefined > 0) vg::Log::print("PopupLayer: %d relic properties have no definition; not shown", undefined);
     y += 20;
-    vg::Label* level = gamestyle::label(checkedText("relic level", text("PopupLayer_cpp_31"), {item_->getLevel()}), 30,
-                                        kRelicLevel);
+    vg::Label* level =
+        gamestyle::label(checkedText("relic level", text("PopupLayer_cpp_31"), {item_->getLevel()}), 30, kRelicLevel);
     level->enableOutline(kBlack, 1);
     y += place(level, "level", 0.4f) + 20;
     vg::Label* name = gamestyle::label(item_->getName(), 30, gamestyle::white());
@@ -368,7 +368,8 @@ void PopupLayer::showRelicItem() {
     if (relics->getSelectFromPopup()) return;
     // A bag item with every slot taken can only be salvaged.
     const bool equipOffered = itemEquipped_ || relics->getEquipCount() < RelicItemHandle::kMaxCountedEquips;
-    vg::MenuItem* salvage = addButton("gilded_button.png", "gilded_button_click.png", kSalvageTag, vg::Vec2(0.5f, 0.15f));
+    vg::MenuItem* salvage =
+        addButton("gilded_button.png", "gilded_button_click.png", kSalvageTag, vg::Vec2(0.5f, 0.15f));
     captionButton(salvage, text("PopupLayer_cpp_29"), 28);
     if (!equipOffered) return;
     const float w = salvage->getContentSize().width;
@@ -451,11 +452,13 @@ void PopupLayer::showAncient() {
     line("name", textOf(ancient, "name"), 30, brown);
     currentEffect_ = line("current", textOf(ancient, "currentDescription"), 24, gamestyle::green());
     if (!flagOf(ancient, "maxLevelState")) {
-        nextLevel_ = line("next", checkedText("next level", text("PopupLayer_cpp_5"), {textOf(ancient, "nextDescription")}),
-                          24, brown);
+        nextLevel_ =
+            line("next", checkedText("next level", text("PopupLayer_cpp_5"), {textOf(ancient, "nextDescription")}), 24,
+                 brown);
     }
     const int maxLevel = intOf(ancient, "maxLevel");
-    line("maxLevel", maxLevel > 0 ? checkedText("maximum level", text("PopupLayer_cpp_6"), {maxLevel}) : text("PopupLayer_cpp_7"),
+    line("maxLevel",
+         maxLevel > 0 ? checkedText("maximum level", text("PopupLayer_cpp_6"), {maxLevel}) : text("PopupLayer_cpp_7"),
          24, brown);
     line("flavour", textOf(ancient, "flavorText"), 24, brown);
 
@@ -538,7 +541,8 @@ void PopupLayer::UpdateAncient() {
     const bool allowed = flagOf(ancient, "levelUpState");
     currentEffect_->setString(textOf(ancient, "currentDescription"));
     if (nextLevel_) {
-        nextLevel_->setString(checkedText("next level", text("PopupLayer_cpp_5"), {textOf(ancient, "nextDescription")}));
+        nextLevel_->setString(
+            checkedText("next level", text("PopupLayer_cpp_5"), {textOf(ancient, "nextDescription")}));
         nextLevel_->setVisible(!atMaximum);
     }
     stackAncientLines();

@@ -57,8 +57,8 @@ protected:
         std::string json = R"({"droplevel":0,"isdrop":false,"salvagePoints":"0","relicitems":[)";
         for (std::size_t i = 0; i < items.size(); ++i) {
             json += i ? "," : "";
-            json += R"({"itemtype":2,"level":12,"rarities":)" + std::to_string(items[i].rarity) +
-                    R"(,"isequip":)" + (items[i].equipped ? "true" : "false") + R"(,"property":[)";
+            json += R"({"itemtype":2,"level":12,"rarities":)" + std::to_string(items[i].rarity) + R"(,"isequip":)" +
+                    (items[i].equipped ? "true" : "false") + R"(,"property":[)";
             for (std::size_t k = 0; k < items[i].properties.size(); ++k) {
                 json += k ? "," : "";
                 json += R"({"propertyid":)" + std::to_string(items[i].properties[k].first) + R"(,"level":)" +
@@ -87,8 +87,9 @@ protected:
         }
     }
     int logsAbout(const std::string& part) const {
-        return static_cast<int>(std::count_if(logged_.begin(), logged_.end(),
-                                              [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+        return static_cast<int>(std::count_if(logged_.begin(), logged_.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
     }
     static std::string caption(const vg::MenuItem* button) {
         auto* label = dynamic_cast<vg::Label*>(button->getChildByName("caption"));
@@ -108,7 +109,8 @@ protected:
             setNumber(ancient, "level", level);
             setNumber(ancient, "order", id);
             setNumber(ancient, "nextCost", Engine::currentLevelCost(id, level + 1));
-            setNumber(ancient, "next100Cost", Engine::calculateAncientLevelCost(id, intOf(ancient, "maxLevel"), level, 100));
+            setNumber(ancient, "next100Cost",
+                      Engine::calculateAncientLevelCost(id, intOf(ancient, "maxLevel"), level, 100));
         }
         vg::RefPtr<vg::Array> owned = engine.getAncientInfos();
         for (std::size_t row = 0; row < owned->count(); ++row)
@@ -151,7 +153,8 @@ TEST_F(RelicAncientInfoTest, ARelicShowsItsPropertiesLevelAndNameAndItsButtonsBy
     const auto rate = [&](int k) { return item.getProperties()[static_cast<std::size_t>(k)].getRate(); };
     EXPECT_EQ(lines[0], vg::formatText(textOf(relics().getPropertyDic(1), "effectDescription"),
                                        static_cast<int>(std::ceil(rate(0)))));
-    EXPECT_EQ(lines[1], vg::formatText(textOf(relics().getPropertyDic(17), "effectDescription"), static_cast<double>(rate(1))));
+    EXPECT_EQ(lines[1],
+              vg::formatText(textOf(relics().getPropertyDic(17), "effectDescription"), static_cast<double>(rate(1))));
     EXPECT_EQ(equipped->line("level")->getString(), vg::formatText(text("PopupLayer_cpp_31"), 12));
     EXPECT_EQ(equipped->line("name")->getString(), item.getName());
     EXPECT_LT(equipped->line("level")->getPositionY(), equipped->line("name")->getPositionY());
@@ -166,7 +169,8 @@ TEST_F(RelicAncientInfoTest, ARelicShowsItsPropertiesLevelAndNameAndItsButtonsBy
     EXPECT_EQ(caption(bagged->getEquipButton()), text("PanelRelicItemLayer_cpp_2"));
     play_->popups().close(PopupKind::Info);
 
-    loadRelics({{1, true, {{1, 1}}}, {1, true, {{1, 1}}}, {1, true, {{1, 1}}}, {1, true, {{1, 1}}}, {1, false, {{2, 1}}}});
+    loadRelics(
+        {{1, true, {{1, 1}}}, {1, true, {{1, 1}}}, {1, true, {{1, 1}}}, {1, true, {{1, 1}}}, {1, false, {{2, 1}}}});
     PopupLayer* full = openItem(0, false);
     EXPECT_EQ(full->getEquipButton(), nullptr);
     ASSERT_NE(full->getSalvageButton(), nullptr);
@@ -319,7 +323,8 @@ TEST_F(RelicAncientInfoTest, TheHundredButtonLevelsAsFarAsTheSoulsPay) {
                   std::to_string(Engine::calculateAncientLevelCost(2, 0, c.level, 100)));
         const vg::Dictionary* now = dictAt(play_->engine->getAncientInfos().get(), row);
         EXPECT_EQ(popup->line("current")->getString(), textOf(now, "currentDescription"));
-        EXPECT_EQ(popup->line("next")->getString(), vg::formatText(text("PopupLayer_cpp_5"), textOf(now, "nextDescription")));
+        EXPECT_EQ(popup->line("next")->getString(),
+                  vg::formatText(text("PopupLayer_cpp_5"), textOf(now, "nextDescription")));
         EXPECT_EQ(play_->heroSouls, play_->engine->getHeroSouls()) << "the scene is refreshed";
         play_->popups().close(PopupKind::Info);
     }
@@ -349,7 +354,8 @@ TEST_F(RelicAncientInfoTest, TheThousandButtonOfItsAncientIsYellowBelowAThousand
         EXPECT_FLOAT_EQ(hundred->getPositionX() + thousand->getPositionX(), popup->getBackgroundSize().width);
         EXPECT_LT(hundred->getPositionX(), thousand->getPositionX());
         EXPECT_EQ(child(thousand, PopupLayer::kCostTag)->getString(), "1000");
-        EXPECT_EQ(child(thousand, PopupLayer::kLevelsTag)->getString(), vg::formatText(text("PopupLayer_cpp_25"), 1000));
+        EXPECT_EQ(child(thousand, PopupLayer::kLevelsTag)->getString(),
+                  vg::formatText(text("PopupLayer_cpp_25"), 1000));
         EXPECT_EQ(yellow(thousand), souls < 1000) << souls;
         EXPECT_FALSE(yellow(hundred)) << souls;
         press(popup, PopupLayer::kLevel1000Tag);
