@@ -8,6 +8,7 @@
 #include "model/base/RecordAccess.h"
 #include "panels/PopUpHelpLayer.h"
 #include "platform/base/Array.h"
+#include "platform/base/Log.h"
 #include "platform/base/TextFormat.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
@@ -191,6 +192,13 @@ vg::TableViewCell* MonsterCardLayer::tableCellAtIndex(vg::TableView* table, std:
     return cell;
 }
 
+void MonsterCardLayer::badRecord(int index, const char* what) {
+    // Pages are built again as they scroll by: one line per book is enough.
+    if (badRecordLogged_) return;
+    badRecordLogged_ = true;
+    vg::Log::print("MonsterCardLayer: card record %d is %s", index, what);
+}
+
 void MonsterCardLayer::buildPage(vg::Node* cell, int page) {
     vg::Array* table = scene_ && scene_->engine ? scene_->engine->getMonsterCardInfo() : nullptr;
     if (!table) return;
@@ -200,7 +208,12 @@ void MonsterCardLayer::buildPage(vg::Node* cell, int page) {
         const int index = page * kCardsPerPage + k;
         if (index >= static_cast<int>(table->count())) break;
         const vg::Dictionary* card = dictAt(table, index);
+        if (!card) {
+            badRecord(index, "missing; its place stays empty");
+            continue;
+        }
         const int copies = intOf(card, "cardNumber");
+        if (copies < 0 || copies > kFullCopies) badRecord(index, "out of range; shown within 0-15");
         const int column = k % 4;
         vg::Sprite* picture =
             copies > 0 ? gamestyle::sprite(vg::formatText(intOf(card, "boss") == 1 ? "%s_boss.png" : "%s.png", textOf(card, "filename")))
