@@ -78,11 +78,12 @@ TEST_P(PopupVariantTest, AClosedPopupWhoseNodesStayTakesNoTouch) {
     ASSERT_NE(start(), nullptr);
     vg::RefPtr<ProbePopup> popup(ProbePopup::open(play_, GetParam().variant));
     popup->close();
+    // Read now: an attached popup's nodes go at the end of this frame.
+    EXPECT_FALSE(popup->getMenu()->isEnabled());
     play_->hitsThisSecond = 0;
     driver_.swipe(inBox(500), inBox(800), 6);
     EXPECT_EQ(play_->hitsThisSecond, 1);
     EXPECT_EQ(popup->touches, 0);
-    EXPECT_FALSE(popup->getMenu()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
