@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "LateGame.h"
 #include "battle/GamePlay.h"
@@ -162,9 +163,18 @@ static void BM_CardBookPagingFrame(benchmark::State& state) {
     const vg::Vec2 turn(0.2f * view.width, 0);
     int frame = 0;
     int direction = -1;  // a swipe to the left turns to the next page
+    // The slowest frame by the wall clock, and by this thread's own time
+    // (which a busy machine's other work does not lengthen).
     double slowest = 0;
+    double slowestOwn = 0;
+    const auto ownMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+    };
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
+        const double ownBegan = ownMs();
         if (frame % 20 == 0) {
             if (book->getShownPage() >= book->getPages() - 1) direction = 1;
             if (book->getShownPage() <= 0) direction = -1;
@@ -172,10 +182,12 @@ static void BM_CardBookPagingFrame(benchmark::State& state) {
         }
         driver.step(1.0 / 60.0);
         ++frame;
+        slowestOwn = std::max(slowestOwn, ownMs() - ownBegan);
         slowest = std::max(slowest,
                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     }
     state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestOwn;
     state.counters["pages"] = book->getPages();
     vg::Director::getInstance().clearScenes();
 }
