@@ -163,7 +163,9 @@ void RankingLayer::buildOwnRow() {
     const float y = kListBottom * size.height + 0.5f * kRowHeight;
     const float room = 0.19f * size.width;
     const auto x = [&](int column) { return kColumns[column] * size.width; };
-    if (engine.isNoRank()) {
+    const vg::Dictionary* owner = RankingRow::ownerIn(engine.getRankingList());
+    // Unranked, or the list lacks the player's own row: the red no-rank row.
+    if (engine.isNoRank() || !owner) {
         const RankingRow own = RankingRow::player(engine.countryName, engine.nickName);
         rowText(ownRow_, RankingRow::kNoRank, gamestyle::red(), vg::Vec2(x(0), y), room);
         countryCell(ownRow_, own, gamestyle::red(), vg::Vec2(x(1), y), room);
@@ -177,8 +179,6 @@ void RankingLayer::buildOwnRow() {
         band->setPosition(vg::Vec2(0.53f * size.width, edge));
         ownRow_->addChild(band, 0);
     }
-    const vg::Dictionary* owner = RankingRow::ownerIn(engine.getRankingList());
-    if (!owner) return;
     const RankingRow own = RankingRow::of(owner, engine.countryName, engine.nickName);
     updateRankGroup();
     rowText(ownRow_, own.pinnedRank(), gamestyle::red(), vg::Vec2(x(0), y), room);

@@ -38,7 +38,9 @@ RankingRow RankingRow::of(const vg::Dictionary* row, const std::string& ownCount
     return made;
 }
 
-std::string RankingRow::pinnedRank() const { return zoneNumber > kRankedAboveZone ? rank : std::string(kNoRank); }
+std::string RankingRow::pinnedRank() const {
+    return zoneNumber > kRankedAboveZone && !rank.empty() ? rank : std::string(kNoRank);
+}
 
 std::size_t RankingRow::listedCount(const vg::Array* list, bool resultList) {
     const std::size_t count = list ? list->count() : 0;

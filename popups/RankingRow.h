@@ -41,6 +41,6 @@ public:
     std::string zone;
     // The highest zone as a number (0 when it is none).
     int zoneNumber = 0;
-    // The pinned row's rank: the rank above zone 50, else "10k+".
+    // The pinned row's rank: the rank above zone 50, else (or without one) "10k+".
     std::string pinnedRank() const;
 };

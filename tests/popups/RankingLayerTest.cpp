@@ -170,8 +170,10 @@ TEST_F(RankingLayerTest, ThePinnedRowFollowsTheZoneAndTheNoRankAnswer) {
         // Zone 50 is not ranked yet; 51 is.
         {reply({row("owner", 7, "a", "b", 50), row("other", 8, "c", "d", 1)}, {}), {"10k+", "JPN", "Me", "50"}},
         {reply({row("owner", 7, "a", "b", 51), row("other", 8, "c", "d", 1)}, {}), {"7", "JPN", "Me", "51"}},
-        // No owner row: only the bands, no group.
-        {reply({row("other", 1, "c", "d", 99)}, {}), {}},
+        // No owner row, or one without its rank: the no-rank row, no group.
+        {reply({row("other", 1, "c", "d", 99)}, {}), {"10k+", "JPN", "Me", "120"}},
+        {reply({R"({"type":"owner","highestzone":"90"})", row("other", 1, "c", "d", 99)}, {}),
+         {"10k+", "JPN", "Me", "90"}},
         // "NoRank" with two rows: the red row of the player's own values.
         {reply({row("other", 1, "c", "d", 99), row("other", 2, "e", "f", 98)}, {}, R"("errorstr":"NoRank")"),
          {"10k+", "JPN", "Me", "120"}},
@@ -185,7 +187,7 @@ TEST_F(RankingLayerTest, ThePinnedRowFollowsTheZoneAndTheNoRankAnswer) {
                 EXPECT_EQ(label->getTextColor(), gamestyle::red()) << c.body;
             }
         }
-        if (c.pinned.empty()) {
+        if (c.body.find("owner") == std::string::npos) {
             EXPECT_EQ(popup->getGroupLabel(), nullptr);
         }
         popup->close();
