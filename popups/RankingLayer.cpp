@@ -36,6 +36,8 @@ constexpr float kRowTextSize = 30;
 
 vg::Label* rowText(vg::Node* on, const std::string& shown, const vg::Color4B& color, vg::Vec2 at, float room) {
     vg::Label* label = gamestyle::label(shown, kRowTextSize, color);
+    // Yellow reads on the parchment only with an outline.
+    if (color == kYellow) label->enableOutline(vg::Color4B(61, 26, 0, 255), 1);
     label->setPosition(at);
     gamestyle::fitLabel(label, room);
     on->addChild(label, 1);

@@ -13,11 +13,14 @@ using gamestyle::text;
 namespace {
 constexpr const char* kAccountKey = "WechatLayer_cpp_6";
 
-void caption(vg::MenuItemImage* button, const std::string& shown, float size, const vg::Color4B& color) {
-    vg::Label* label = gamestyle::label(shown, size, color);
+constexpr float kCodeScale = 1.6f;
+
+// The buttons' pictures carry an icon in their middle: the caption stands right of it.
+void caption(vg::MenuItemImage* button, const std::string& shown, const vg::Color4B& color) {
+    vg::Label* label = gamestyle::label(shown, 22, color);
     const vg::Size area = button->getContentSize();
-    label->setPosition(0.5f * area.width, 0.5f * area.height);
-    gamestyle::fitLabel(label, 0.9f * area.width);
+    label->setPosition(0.78f * area.width, 0.5f * area.height);
+    gamestyle::fitLabel(label, 0.36f * area.width);
     button->addChild(label, 1, "caption");
 }
 }  // namespace
@@ -42,27 +45,28 @@ WechatLayer* WechatLayer::create(GamePlay* scene) {
 
 void WechatLayer::build() {
     vg::Sprite* panel = getBackground();
-    vg::Sprite* frame = gamestyle::sprite("wechat_qrcode_frame.png");
-    frame->setPosition(at(0.85f, 0.7f));
-    panel->addChild(frame, 1);
-    vg::Sprite* code = gamestyle::sprite("wechat_qrcode.png");
-    code->setPosition(at(0.85f, 0.7f));
-    panel->addChild(code, 2);
+    for (const char* picture : {"wechat_qrcode_frame.png", "wechat_qrcode.png"}) {
+        vg::Sprite* code = gamestyle::sprite(picture);
+        code->setScale(kCodeScale);
+        code->setPosition(at(0.85f, 0.45f));
+        panel->addChild(code, 1);
+    }
 
     // Caption and name read as one line, meeting at 0.4 of the width.
-    vg::Label* title = addLabel(text("WechatLayer_cpp_3"), 26, gamestyle::white(), vg::Vec2(0.4f, 0.66f));
+    vg::Label* title = addLabel(text("WechatLayer_cpp_3"), 26, gamestyle::bodyText(), vg::Vec2(0.4f, 0.8f));
     title->setAnchorPoint(vg::Vec2(1, 0.5f));
-    vg::Label* name = addLabel(text(kAccountKey), 26, gamestyle::white(), vg::Vec2(0.4f, 0.66f));
+    vg::Label* name = addLabel(text(kAccountKey), 26, gamestyle::bodyText(), vg::Vec2(0.4f, 0.8f));
     name->setAnchorPoint(vg::Vec2(0, 0.5f));
+    gamestyle::fitLabel(name, 0.55f * getBackgroundSize().width);
 
-    vg::Label* explained = addBoxedLabel(text("WechatLayer_cpp_4"), 23, vg::Size(0.6f, 0.2f), gamestyle::bodyText(),
-                                         vg::Vec2(0.5f, 0.4f), true);
+    vg::Label* explained = addBoxedLabel(text("WechatLayer_cpp_4"), 23, vg::Size(0.58f, 0.32f), gamestyle::bodyText(),
+                                         vg::Vec2(0.4f, 0.4f), true);
     explained->setLineHeight(30);
 
     caption(addButton("wechat_open_btn_up.png", "wechat_open_btn_down.png", kOpenTag, vg::Vec2(0.5f, 0.14f)),
-            text("WechatLayer_cpp_1"), 22, gamestyle::white());
-    caption(addButton("wechat_copy_btn_up.png", "wechat_copy_btn_down.png", kCopyTag, vg::Vec2(0.67f, 0.66f)),
-            text("WechatLayer_cpp_2"), 22, gamestyle::bodyText());
+            text("WechatLayer_cpp_1"), gamestyle::white());
+    caption(addButton("wechat_copy_btn_up.png", "wechat_copy_btn_down.png", kCopyTag, vg::Vec2(0.56f, 0.64f)),
+            text("WechatLayer_cpp_2"), gamestyle::bodyText());
 }
 
 void WechatLayer::onButton(int tag) {
