@@ -126,7 +126,8 @@ static void BM_RankingScrollFrame(benchmark::State& state) {
     vg::TableView* list = ranking->getList();
     battle.driver.step(1.0 / 60.0);
     const float top = list->getContentOffset().y;
-    const float length = RankingLayer::kRowHeight * static_cast<float>(kRankingRows - 1);
+    // Top-down: the first rows show at the lowest offset, the last ones at 0.
+    const float length = -top;
     float scrolled = 0;
     for (auto _ : state) {
         // About a row every three frames, back to the top at the end.
@@ -136,5 +137,6 @@ static void BM_RankingScrollFrame(benchmark::State& state) {
         battle.driver.step(1.0 / 60.0);
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel("offset range " + std::to_string(static_cast<int>(length)));
 }
 BENCHMARK(BM_RankingScrollFrame)->Unit(benchmark::kMicrosecond);
