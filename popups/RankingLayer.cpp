@@ -105,7 +105,8 @@ void RankingLayer::build() {
 
     addTab(kResultTab, "tab_select.png", text("rankingLayer_cpp_7"), 0);
     const vg::MenuItem* first = button(kResultTab);
-    addTab(kAroundTab, "tab_normal.png", text("rankingLayer_cpp_6"), first->getContentSize().width + 0.01f * size.width);
+    addTab(kAroundTab, "tab_normal.png", text("rankingLayer_cpp_6"),
+           first->getContentSize().width + 0.01f * size.width);
     static_cast<vg::Label*>(button(kResultTab)->getChildByTag(kCaptionTag))->setTextColor(kYellow);
 
     countdown_ = addLabel("", 24, gamestyle::bodyText(), vg::Vec2(0.5f, 0.07f));
@@ -118,7 +119,8 @@ void RankingLayer::addTab(int tag, const std::string& normal, const std::string&
     vg::MenuItemImage* tab = addButton(normal, "tab_click.png", tag, vg::Vec2());
     const vg::Size tabSize = tab->getContentSize();
     const vg::Size& size = getBackgroundSize();
-    tab->setPosition(vg::Vec2(x + 0.5f * tabSize.width + 0.03f * size.width, 0.97f * size.height + 0.5f * tabSize.height));
+    tab->setPosition(
+        vg::Vec2(x + 0.5f * tabSize.width + 0.03f * size.width, 0.97f * size.height + 0.5f * tabSize.height));
     vg::Label* label = gamestyle::label(caption, 24, gamestyle::white());
     label->enableOutline(kBlack, 1);
     label->setPosition(0.5f * tabSize.width, 0.5f * tabSize.height);
@@ -286,7 +288,8 @@ vg::TableViewCell* RankingLayer::tableCellAtIndex(vg::TableView* table, std::siz
     cell->setContentSize(rowSize_);
     if (!listed()) return cell;
     const vg::Array* list = shownList();
-    const vg::Dictionary* row = list && idx < list->count() ? recordAccess::dictAt(list, static_cast<long>(idx)) : nullptr;
+    const vg::Dictionary* row =
+        list && idx < list->count() ? recordAccess::dictAt(list, static_cast<long>(idx)) : nullptr;
     if (row) buildRow(cell, RankingRow::of(row, scene_->engine->countryName, scene_->engine->nickName));
     return cell;
 }

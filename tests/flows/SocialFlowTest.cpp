@@ -99,7 +99,8 @@ TEST_F(SocialFlowTest, AShareEarnsTheDailyRewardOnceAndTheServerRefusesASecond) 
     };
     const std::string thanks = CurrentLanguage::getInstance()->getStringForKey("Engine_cpp_67");
     const auto thanked = [&] {
-        const bool queued = std::find(play->alertQueue.begin(), play->alertQueue.end(), thanks) != play->alertQueue.end();
+        const bool queued =
+            std::find(play->alertQueue.begin(), play->alertQueue.end(), thanks) != play->alertQueue.end();
         return queued || (play->alertLabel && play->alertLabel->getString() == thanks);
     };
     shareOnce();

@@ -14,11 +14,15 @@ TEST(PlayerTextTest, ControlCharactersGoMalformedBytesAreReplacedAndLongTextsAre
     };
     const Case cases[] = {
         {"Hero", "Hero"},
-        {"a\nb\r\tc\x7f" "d", "abcd"},
+        {"a\nb\r\tc\x7f"
+         "d",
+         "abcd"},
         {"%s%n%d", "%s%n%d"},
-        {"x\xc2\x85y", "xy"},                      // C1 control
-        {"ok\xff" "ok", "ok\xEF\xBF\xBDok"},        // a malformed byte
-        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},           // a real replacement character stays
+        {"x\xc2\x85y", "xy"},  // C1 control
+        {"ok\xff"
+         "ok",
+         "ok\xEF\xBF\xBDok"},              // a malformed byte
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},  // a real replacement character stays
         {han + han, han + han},
         {std::string(40, 'W'), std::string(32, 'W')},
         {std::string(40, '\x01'), ""},

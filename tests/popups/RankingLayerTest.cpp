@@ -27,8 +27,7 @@ namespace {
 
 using namespace tradingfixture;
 
-std::string row(const std::string& type, int rank, const std::string& nickname, const std::string& country,
-                int zone) {
+std::string row(const std::string& type, int rank, const std::string& nickname, const std::string& country, int zone) {
     return R"({"type":")" + type + R"(","rank":")" + std::to_string(rank) + R"(","nickname":")" + nickname +
            R"(","country":")" + country + R"(","highestzone":")" + std::to_string(zone) + R"("})";
 }
@@ -111,18 +110,16 @@ protected:
         }
         return "";
     }
-    vg::TableViewCell* cell(std::size_t index) const {
-        return shown()->tableCellAtIndex(shown()->getList(), index);
-    }
+    vg::TableViewCell* cell(std::size_t index) const { return shown()->tableCellAtIndex(shown()->getList(), index); }
     static std::string text(const char* key) { return CurrentLanguage::getInstance()->getStringForKey(key); }
 
     vg::RefPtr<vg::Array> saved_;
 };
 
 TEST_F(RankingLayerTest, ThePopupShowsTheRowsOfTheReplyAndPinsTheOwnRow) {
-    const std::vector<std::string> result = {
-        row("other", 1, "Ace", "USA", 300), row("owner", 2, "ServerName", "FRA", 120),
-        row("other", 3, "", "", 100),       row("other", 4, "Last", "KOR", 90)};
+    const std::vector<std::string> result = {row("other", 1, "Ace", "USA", 300),
+                                             row("owner", 2, "ServerName", "FRA", 120), row("other", 3, "", "", 100),
+                                             row("other", 4, "Last", "KOR", 90)};
     RankingLayer* popup = openWith(reply(result, {row("other", 1, "Ace", "USA", 300), row("owner", 2, "x", "y", 120)}));
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(services_->busy);
@@ -203,9 +200,15 @@ TEST_F(RankingLayerTest, OnlyCountryListCodesBecomeFlagsAndServerTextStaysOneLin
         std::string country, shown, flag;
     };
     const Case cases[] = {
-        {"KOR", "KOR", "KOR.jpg"},     {"U.N.", "U.N.", "U.N..jpg"},  {"???", "U.N.", "U.N..jpg"},
-        {"HERO", "U.N.", "U.N..jpg"},  {"U N", "U.N.", "U.N..jpg"},   {"XYZ", "U.N.", "U.N..jpg"},
-        {"../../etc/passwd", "U.N.", "U.N..jpg"}, {"kor", "U.N.", "U.N..jpg"}, {"%s%n", "U.N.", "U.N..jpg"},
+        {"KOR", "KOR", "KOR.jpg"},
+        {"U.N.", "U.N.", "U.N..jpg"},
+        {"???", "U.N.", "U.N..jpg"},
+        {"HERO", "U.N.", "U.N..jpg"},
+        {"U N", "U.N.", "U.N..jpg"},
+        {"XYZ", "U.N.", "U.N..jpg"},
+        {"../../etc/passwd", "U.N.", "U.N..jpg"},
+        {"kor", "U.N.", "U.N..jpg"},
+        {"%s%n", "U.N.", "U.N..jpg"},
     };
     std::vector<std::string> rows;
     for (std::size_t i = 0; i < std::size(cases); ++i) rows.push_back(row("other", 1, "n", cases[i].country, 60));
@@ -221,10 +224,11 @@ TEST_F(RankingLayerTest, OnlyCountryListCodesBecomeFlagsAndServerTextStaysOneLin
 
     // A nickname is shown as it is: no format, no control characters, one line, cut.
     const std::string huge(100000, 'W');
-    popup = openWith(reply({R"({"type":"other","rank":1,"nickname":"a%s\u0007b\nc%n","country":"USA","highestzone":77})",
-                            R"({"type":"other","rank":"2","nickname":")" + huge + R"(","highestzone":"8"})",
-                            row("other", 3, "z", "USA", 1)},
-                           {}));
+    popup =
+        openWith(reply({R"({"type":"other","rank":1,"nickname":"a%s\u0007b\nc%n","country":"USA","highestzone":77})",
+                        R"({"type":"other","rank":"2","nickname":")" + huge + R"(","highestzone":"8"})",
+                        row("other", 3, "z", "USA", 1)},
+                       {}));
     ASSERT_NE(popup, nullptr);
     vg::RefPtr<vg::TableViewCell> odd(cell(0));
     EXPECT_EQ(textsOf(odd.get()), (std::vector<std::string>{"1", "USA", "a%sbc%n", "77"}));

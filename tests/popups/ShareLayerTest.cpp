@@ -55,7 +55,8 @@ protected:
     }
     // The SDK's answer as the bridge delivers it.
     static void sdkAnswers(int code, const std::string& target) {
-        const std::string result = R"({\"errorCode\":\")" + std::to_string(code) + R"(\",\"target\":\")" + target + R"(\"})";
+        const std::string result =
+            R"({\"errorCode\":\")" + std::to_string(code) + R"(\",\"target\":\")" + target + R"(\"})";
         NativeCall::instance()->handleMethodResult((R"({"type":"share","result":")" + result + R"("})").c_str());
     }
     bool alerted(const std::string& shown) const {
@@ -187,9 +188,9 @@ TEST_F(ShareLayerTest, TheSheetsCancelSharesNothingAndARefusedRewardClosesTheOff
     ASSERT_EQ(tradesSent().size(), 1u);
     play_->alertQueue.clear();
     // "1": the server's refusal of a second reward the same day.
-    answer(vg::HttpResponse{true, 200,
-                            tradereplies::signedTradeReply(tradesSent().back(), 61, 0, play_->engine->getUserId(), 1,
-                                                           "1", true)});
+    answer(vg::HttpResponse{
+        true, 200,
+        tradereplies::signedTradeReply(tradesSent().back(), 61, 0, play_->engine->getUserId(), 1, "1", true)});
     EXPECT_FALSE(play_->engine->shareRewardAvailable);
     EXPECT_FALSE(picker()->getNote()->isVisible());
     EXPECT_EQ(play_->engine->getTotalDiamond(), 0);
