@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "model/EngineInternal.h"
+#include "model/StoreItemHandle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
 #include "model/base/RecordAccess.h"
@@ -442,7 +443,7 @@ void Engine::applyItemEffect(int itemId) {
         case 61:
             shareRewardAvailable = false;
             shareDay = getTimeDay();
-            showAlert(vg::formatText(localText("Engine_cpp_69"), 50));
+            showAlert(vg::formatText(localText("Engine_cpp_69"), StoreItemHandle::getInstance()->getShareReward()));
             if (gamePlay) gamePlay->UpdateTodayShareTag();
             break;
         case 62:

@@ -21,9 +21,13 @@
 #include "popups/OfflineGoldLayer.h"
 #include "popups/OfflineRewardLayer.h"
 #include "popups/PopUpDiamondReminder.h"
+#include "popups/RankingLayer.h"
 #include "popups/ReviewLayer.h"
 #include "popups/RewardLayer.h"
 #include "popups/SettingsLayer.h"
+#include "popups/ShareLayer.h"
+#include "popups/ShareSendLayer.h"
+#include "popups/WechatLayer.h"
 
 namespace {
 using Variant = PopupFrame::Variant;
@@ -90,6 +94,10 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Nickname: made = NicknameLayer::open(scene_); break;
+    case PopupKind::Ranking: made = RankingLayer::open(scene_); break;
+    case PopupKind::Wechat: made = WechatLayer::create(scene_); break;
+    case PopupKind::Share: made = ShareLayer::create(scene_); break;
+    case PopupKind::ShareMessage: made = ShareSendLayer::open(scene_, request.number); break;
     case PopupKind::Review: made = ReviewLayer::create(scene_); break;
     case PopupKind::OfflineDiamonds: made = OfflineRewardLayer::open(scene_, request.number); break;
     case PopupKind::DiamondReminder: made = PopUpDiamondReminder::open(scene_, request.number, request.mode); break;

@@ -138,6 +138,28 @@ bool showOnBattle(const std::string& what) {
                                   "\nThank you for playing!");
         const std::pair<int, int> rows[] = {{3, 2}, {6, 30}, {5, 4}, {2, 5}, {1, 1}};
         for (const auto& [kind, amount] : rows) play->rewardLayerAddReward(kind, amount);
+    } else if (what == "ranking") {
+        // A sample reply from zone 50 on, so that the rows show.
+        Engine& engine = *play->engine;
+        if (engine.nickName.empty()) engine.nickName = "Swiper";
+        if (engine.highestZone < 60) engine.highestZone = 60;
+        const char* const names[] = {"Ace", "Blade", "Cleo", "Dax", "Echo", "Finn", "Gale", "Hiro", "Ivy", "Jun"};
+        const char* const countries[] = {"USA", "CHN", "JPN", "KOR", "FRA", "GER", "???", "", "RUS", "ITA"};
+        std::string reply = R"({"errorcode":"0","group":"Gold","result":[)";
+        for (int i = 0; i < 10; ++i)
+            reply += std::string(i ? "," : "") + R"({"type":")" + (i == 3 ? "owner" : "other") + R"(","rank":")" +
+                     std::to_string(i + 1) + R"(","nickname":")" + names[i] + R"(","country":")" + countries[i] +
+                     R"(","highestzone":")" + std::to_string(480 - 37 * i) + R"("})";
+        engine.getRankData(reply + R"(],"resultme":[]})", "Success");
+        play->openRankingLayer();
+    } else if (what == "share") {
+        play->popups().open(PopupRequest::of(PopupKind::Share));
+    } else if (what == "share-sheet") {
+        PopupRequest sheet = PopupRequest::of(PopupKind::ShareMessage);
+        sheet.number = 101;
+        play->popups().open(std::move(sheet));
+    } else if (what == "wechat") {
+        play->popups().open(PopupRequest::of(PopupKind::Wechat));
     } else if (what == "close-top") {
         play->popups().closeTop();
     } else if (what == "close-popups") {
@@ -385,7 +407,8 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "settings",     "exchange",     "review",       "notice",        "offline",        "reminder",
                 "rewards",      "close-top",    "close-popups", "upgrade-info",  "skill-info",     "achievement-info",
                 "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
-                "achievements", "card-book",    "relic-info",   "relic-bag-info", "ancient-info"};
+                "achievements", "card-book",    "relic-info",   "relic-bag-info", "ancient-info",
+                "ranking",      "share",        "share-sheet",  "wechat"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();
