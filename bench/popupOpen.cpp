@@ -45,8 +45,6 @@ PopupRequest requestFor(int which) {
     }
 }
 
-}  // namespace
-
 // The battle scene of a new account, headless, without a server.
 GamePlay* startScene(vg::HeadlessDriver& driver) {
     benchlate::useDevelopmentSettings();

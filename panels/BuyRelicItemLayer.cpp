@@ -55,13 +55,13 @@ void BuyRelicItemLayer::build(GamePlay* scene) {
 
 bool BuyRelicItemLayer::takeValues(const PopupRequest& values) {
     switch (values.number) {
-    case PopupRequest::kRelicPickUp: pickUpRelicItem(values.page); break;
-    case PopupRequest::kRelicBought: buyRelicItem(values.page); break;
-    case PopupRequest::kRelicExchanged: exchangeRelicItem(values.page, true); break;
-    case PopupRequest::kRelicRewarded: exchangeRelicItem(values.page, false); break;
-    default:
-        if (values.page) showAndRefresh();
-        break;
+        case PopupRequest::kRelicPickUp: pickUpRelicItem(values.page); break;
+        case PopupRequest::kRelicBought: buyRelicItem(values.page); break;
+        case PopupRequest::kRelicExchanged: exchangeRelicItem(values.page, true); break;
+        case PopupRequest::kRelicRewarded: exchangeRelicItem(values.page, false); break;
+        default:
+            if (values.page) showAndRefresh();
+            break;
     }
     return true;
 }

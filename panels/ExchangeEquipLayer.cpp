@@ -10,7 +10,8 @@ ExchangeEquipLayer* ExchangeEquipLayer::create(GamePlay* scene) {
     vg::RefPtr<ExchangeEquipLayer> popup = vg::RefPtr<ExchangeEquipLayer>::adopt(new ExchangeEquipLayer());
     Options options;
     options.variant = Variant::SelfAdding;
-    options.message = vg::formatText(gamestyle::text("ExchangeEquipLayer_cpp_1"), PanelRelicItemLayer::kExchangeCost, 1);
+    options.message =
+        vg::formatText(gamestyle::text("ExchangeEquipLayer_cpp_1"), PanelRelicItemLayer::kExchangeCost, 1);
     options.messageSize = 30;
     options.confirmCaption = gamestyle::text("PopupLayer_cpp_24");
     options.cancelCaption = gamestyle::text("BuySoulLayer_cpp_3");

@@ -97,8 +97,8 @@ void PanelRelicItemLayer::buildButtons() {
     const vg::Size& size = getPanelSize();
     auto captioned = [this](int tag, const std::string& caption) {
         auto* item = vg::MenuItemImage::create(kButtonPicture, kButtonPicture, [this, tag](vg::Ref*) { pressed(tag); });
-        vg::Label* shown = gamestyle::label(caption, 24, gamestyle::white());
-        shown->enableOutline(kOutline, 1);
+        // Dark on the light board, as on the ancients page.
+        vg::Label* shown = gamestyle::label(caption, 18, gamestyle::bodyText());
         const vg::Size box = item->getContentSize();
         shown->setPosition(0.5f * box.width, 0.5f * box.height);
         gamestyle::fitLabel(shown, 0.92f * box.width);
@@ -130,18 +130,18 @@ void PanelRelicItemLayer::pressed(int tag) {
     // These buttons click whatever the sound option says.
     play->services().playEffect(1);
     switch (tag) {
-    case kSalvageTag:
-        if (relics().getUnEquipCount() > 0) RecoverEquipItemLayer::create(play, nullptr);
-        break;
-    case kExchangeTag:
-        if (canExchange()) {
-            ExchangeEquipLayer::create(play);
-        } else {
-            play->ShowAlertMessage(vg::formatText(text("ExchangeEquipLayer_cpp_2"), kExchangeCost));
-        }
-        break;
-    case kHelpTag: RelicItemHelpLayer::open(play); break;
-    default: break;
+        case kSalvageTag:
+            if (relics().getUnEquipCount() > 0) RecoverEquipItemLayer::create(play, nullptr);
+            break;
+        case kExchangeTag:
+            if (canExchange()) {
+                ExchangeEquipLayer::create(play);
+            } else {
+                play->ShowAlertMessage(vg::formatText(text("ExchangeEquipLayer_cpp_2"), kExchangeCost));
+            }
+            break;
+        case kHelpTag: RelicItemHelpLayer::open(play); break;
+        default: break;
     }
 }
 

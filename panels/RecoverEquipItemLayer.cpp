@@ -33,8 +33,7 @@ RecoverEquipItemLayer* RecoverEquipItemLayer::create(GamePlay* scene, PopupFrame
         popup->infoPopup_ = infoPopup;
         popup->listed_.push_back(item);
         popup->pointsText_ = std::to_string(item->getSalvagePoints());
-        options.message =
-            vg::formatText(gamestyle::text("RecoverAllUnEquipItemLayer_cpp_2"), item->getSalvagePoints());
+        options.message = vg::formatText(gamestyle::text("RecoverAllUnEquipItemLayer_cpp_2"), item->getSalvagePoints());
     } else {
         if (handle.getUnEquipCount() == 0) return nullptr;
         popup->listed_ = handle.getUnEquipItems();

@@ -44,7 +44,8 @@ bool RelicIcon::show(vg::Node* board, RelicItem* item, Reports* reports, const c
     if (ring) {
         // An unparsable colour leaves the ring as it was.
         if (good)
-            if (auto colour = RarityColor::parse(RelicItemHandle::getInstance()->getRelicItemTypeColor(item->getRarity())))
+            if (auto colour =
+                    RarityColor::parse(RelicItemHandle::getInstance()->getRelicItemTypeColor(item->getRarity())))
                 ring->setColor(*colour);
         ring->setVisible(good);
     }

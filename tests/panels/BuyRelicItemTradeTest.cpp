@@ -35,7 +35,10 @@ TEST_F(BuyRelicItemTradeTest, OnlyAConfirmedTradeBringsTheThreeItems) {
     const struct {
         End end;
         bool brings;
-    } cases[] = {{End::Confirmed, true}, {End::Refused, false}, {End::HttpError, false}, {End::BadSignature, false},
+    } cases[] = {{End::Confirmed, true},
+                 {End::Refused, false},
+                 {End::HttpError, false},
+                 {End::BadSignature, false},
                  {End::NoAnswer, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.end));

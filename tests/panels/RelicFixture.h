@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "model/RelicItemHandle.h"
+#include "model/base/JsonReadWrite.h"
+#include "model/base/SpecialCalc.h"
 #include "panels/LeftPanelLayer.h"
 #include "panels/PanelRelicItemLayer.h"
 #include "panels/PopupFixture.h"
-#include "model/base/JsonReadWrite.h"
 #include "platform/base/Log.h"
 #include "platform/base/TextFormat.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
-#include "model/base/SpecialCalc.h"
 
 // The battle scene with the relic page open and relic items loaded from a
 // save text, each item known by its level; log lines are recorded.
@@ -78,10 +78,11 @@ public:
         driver_.touchEnded(0, to);
         driver_.step();
     }
-    static vg::Vec2 pointOf(const vg::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+    static vg::Vec2 pointOf(const vg::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
     void closeAll() {
-        for (int n = 0; n < 10 && play_->popups().closeTop(); ++n) {
-        }
+        for (int n = 0; n < 10 && play_->popups().closeTop(); ++n) {}
         driver_.step();
     }
 

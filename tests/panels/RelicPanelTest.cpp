@@ -5,8 +5,8 @@
 
 #include "panels/ExchangeEquipLayer.h"
 #include "panels/RecoverEquipItemLayer.h"
-#include "panels/RelicItemHelpLayer.h"
 #include "panels/RelicFixture.h"
+#include "panels/RelicItemHelpLayer.h"
 #include "panels/kit/RelicIcon.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
@@ -66,15 +66,15 @@ TEST_F(RelicPanelTest, EveryDropEndsWithEachItemInOnePlace) {
         loadRelics(3, 5);
         auto point = [this](Spot spot) {
             switch (spot) {
-            case Spot::Slot0: return panel()->slotPoint(0);
-            case Spot::Slot1: return panel()->slotPoint(1);
-            case Spot::Slot2: return panel()->slotPoint(2);
-            case Spot::Slot3: return panel()->slotPoint(3);
-            case Spot::Bag1: return panel()->bagPoint(1);
-            case Spot::Bag3: return panel()->bagPoint(3);
-            case Spot::BagSpace: return bagSpace();
-            case Spot::Board: return panel()->pagePoint(0.3f, 0.8f);
-            case Spot::OffPage: return panel()->pagePoint(1.5f, 0.5f);
+                case Spot::Slot0: return panel()->slotPoint(0);
+                case Spot::Slot1: return panel()->slotPoint(1);
+                case Spot::Slot2: return panel()->slotPoint(2);
+                case Spot::Slot3: return panel()->slotPoint(3);
+                case Spot::Bag1: return panel()->bagPoint(1);
+                case Spot::Bag3: return panel()->bagPoint(3);
+                case Spot::BagSpace: return bagSpace();
+                case Spot::Board: return panel()->pagePoint(0.3f, 0.8f);
+                case Spot::OffPage: return panel()->pagePoint(1.5f, 0.5f);
             }
             return vg::Vec2();
         };
