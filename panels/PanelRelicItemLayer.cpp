@@ -67,7 +67,7 @@ bool PanelRelicItemLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) 
     bagArea_ = bag;
     bagArea_->setPosition(bagCentre);
     getBackground()->addChild(bagArea_, 0);
-    const float boardWidth = RelicIcon::create()->getContentSize().width;
+    const float boardWidth = gamestyle::sprite(RelicIcon::kBoard)->getContentSize().width;
     nodeScale_ = boardWidth > 0 ? kNodeShare * cellSize_.width / boardWidth : 1;
 
     pointsLabel_ = gamestyle::label("", 22, kPointsColour);
