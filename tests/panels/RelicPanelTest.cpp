@@ -120,6 +120,22 @@ TEST_F(RelicPanelTest, EveryDropEndsWithEachItemInOnePlace) {
     }
 }
 
+TEST_F(RelicPanelTest, EquippingAndUnequippingRecomputeWhatTheItemsGive) {
+    // A bag item of 10 levels of "Patience" (property 3: +5 s on the boss timer).
+    loadSave({item(10, true),
+              "{\"itemtype\":1,\"level\":10,\"rarities\":1,\"isequip\":false,"
+              "\"property\":[{\"propertyid\":3,\"level\":10}]}"},
+             "0");
+    const double before = play_->engine->bossKillTime;
+    drag(panel()->bagPoint(0), panel()->slotPoint(1));
+    ASSERT_EQ(levels(true), (std::vector<int>{10, 10}));
+    EXPECT_GT(play_->engine->bossKillTime, before);
+    // The bag is empty: its middle is free room.
+    drag(panel()->slotPoint(1), panel()->pagePoint(0.5f, 0.4f));
+    EXPECT_EQ(relics().getEquipCount(), 1);
+    EXPECT_EQ(play_->engine->bossKillTime, before);
+}
+
 TEST_F(RelicPanelTest, NoDragWhileTheGateIsShutOrAnotherPageShows) {
     loadRelics(2, 2);
     {
