@@ -145,6 +145,9 @@ public:
     // The server rewards popup; several may be open, the latest takes the title and rows.
     // The pack opens over the scene once its trade is confirmed.
     void buyCardType(int type) override { popups().open(PopupRequest::cardPack(type)); }
+    // A bought relic item lands in the obtained-items popup made last.
+    void createBuyRelicItemLayer() override;
+    void buyRelicItem(bool last) override;
     void rewardLayerCreate() override;
     void rewardLayerSetTitle(const std::string& title) override;
     void rewardLayerAddReward(int kind, int amount) override;

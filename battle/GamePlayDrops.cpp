@@ -287,6 +287,17 @@ void GamePlay::playHeroMultipeLevelEffect(const std::string& heroName, int multi
     }));
 }
 
+void GamePlay::createBuyRelicItemLayer() {
+    popups().open(PopupRequest::relicItems(PopupRequest::kRelicNone, false));
+}
+
+void GamePlay::buyRelicItem(bool last) {
+    if (popups().update(PopupRequest::relicItems(PopupRequest::kRelicBought, last))) return;
+    // Without the popup the confirmed purchase still brings its item.
+    const int zones = engine->getZoneList() ? static_cast<int>(engine->getZoneList()->count()) : 0;
+    RelicItemHandle::getInstance()->addRelicItem(engine->getHistoryHighestZone(), zones, true, true);
+}
+
 void GamePlay::ShowDropRelicItem(bool show, bool alert) {
     if (!relicDropMenu) {
         vg::Sprite* normal = gamestyle::sprite("closed_treasure_box.png");
@@ -297,9 +308,12 @@ void GamePlay::ShowDropRelicItem(bool show, bool alert) {
             if (!touchListener || !touchListener->isEnabled()) return;
             // This button clicks whatever the sound option says.
             services().playEffect(1);
-            // The pick-up popup takes the item into the bag and hides the chest.
-            RelicItemHandle::getInstance()->pickUpDropRelicItem(0);
-            popups().open(PopupRequest::of(PopupKind::RelicItems));
+            // The obtained-items popup takes the item into a list and hides the chest.
+            popups().open(PopupRequest::relicItems(PopupRequest::kRelicPickUp, true));
+            RelicItemHandle* relics = RelicItemHandle::getInstance();
+            // Without that popup the item still comes.
+            if (relics->getDropRelicItem()) relics->pickUpDropRelicItem(0);
+            relics->setIsDrop(false);
             ShowDropRelicItem(false, false);
         });
         chest->setScale(uiScale);

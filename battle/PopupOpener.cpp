@@ -113,6 +113,13 @@ PopupRequest PopupRequest::cardPack(int type) {
     return made;
 }
 
+PopupRequest PopupRequest::relicItems(RelicSource source, bool show) {
+    PopupRequest made = of(PopupKind::RelicItems);
+    made.number = source;
+    made.page = show;
+    return made;
+}
+
 PopupRequest PopupRequest::notice(bool page, std::string value) {
     PopupRequest made = of(PopupKind::Notice);
     made.page = page;

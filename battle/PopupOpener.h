@@ -68,9 +68,13 @@ std::string popupKindTitleKey(PopupKind kind);
 // What the scene hands a popup it opens: its kind and the values that kind
 // reads (the factories below fill the right ones).
 struct PopupRequest {
+    // Where the obtained relic item comes from (relicItems).
+    enum RelicSource { kRelicNone, kRelicPickUp, kRelicBought, kRelicExchanged, kRelicRewarded };
+
     PopupKind kind = PopupKind::Alert;
     // The reminder's zone, the composer's type, the diamonds earned away,
-    // the composer's cool-down, the gild grant's and the card pack's type.
+    // the composer's cool-down, the gild grant's and the card pack's type,
+    // the relic item's source.
     int number = 0;
     // The reminder's mode.
     int mode = 0;
@@ -79,7 +83,8 @@ struct PopupRequest {
     // The notice's text or address, the shared message, the reward line.
     std::string text;
     std::string detail;
-    // The notice's page; the server's answer to the nickname sent (accepted).
+    // The notice's page; the server's answer to the nickname sent
+    // (accepted); the obtained relic items show now.
     bool page = false;
     // The reward rows: (kind, amount) in the order shown.
     std::vector<std::pair<int, int>> rewards;
@@ -100,6 +105,9 @@ struct PopupRequest {
     // 0: three random gilds bought; any other: the first-purchase gift.
     static PopupRequest gildGrant(int type);
     static PopupRequest cardPack(int type);
+    // The obtained relic items: one more item from the source (none: an
+    // empty list to fill), and whether the list shows with it.
+    static PopupRequest relicItems(RelicSource source, bool show);
     static PopupRequest notice(bool page, std::string value);
     static PopupRequest shareMessage(std::string message, std::string reward);
     // For the open nickname popup: whether the server took the nickname sent.

@@ -1,7 +1,8 @@
 // Opening each popup of the table below over the battle scene and drawing its
 // first frame, headless; each closed again before the next round. And frames
 // of the longest lists: the whole card book paged through, the ranking of
-// 1,000 rows scrolled.
+// 1,000 rows scrolled. The relic items page: switching to it with its first
+// frame, one frame of a drag over it, and the relic popups opened from it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,14 +16,21 @@
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
+#include "model/RelicItemHandle.h"
 #include "model/base/RecordAccess.h"
 #include "panels/GamePanels.h"
+#include "panels/ExchangeEquipLayer.h"
 #include "panels/GamePopups.h"
+#include "panels/LeftPanelLayer.h"
 #include "panels/MonsterCardLayer.h"
+#include "panels/PanelRelicItemLayer.h"
 #include "panels/PopupLayer.h"
+#include "panels/RecoverEquipItemLayer.h"
+#include "panels/RelicItemHelpLayer.h"
 #include "panels/kit/PopupFrame.h"
 #include "platform/base/Array.h"
 #include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/system/FileUtils.h"
@@ -115,6 +123,15 @@ void prepareAncientInfo(GamePlay* play) {
     play->engine->addHerosoul(2500);
     play->infoPopupKind = PopupLayer::kAncient;
     play->infoPopupIndex = 0;
+}
+
+// Four items equipped and eight in the bag (two full rows), points for an exchange.
+PanelRelicItemLayer* relicPage(GamePlay* play) {
+    RelicItemHandle* relics = RelicItemHandle::getInstance();
+    while (relics->getEquipCount() + relics->getUnEquipCount() < 12) relics->addRelicItem(150, 150, false, true);
+    relics->deductSalvagePoints(3000);
+    auto* left = dynamic_cast<LeftPanelLayer*>(play->leftPanel);
+    return left ? left->getRelicPanel() : nullptr;
 }
 
 // One popup to open: its request, what the game needs first, and what to do
@@ -259,3 +276,87 @@ static void BM_RankingScrollFrame(benchmark::State& state) {
     state.SetLabel("offset range " + std::to_string(static_cast<int>(length)));
 }
 BENCHMARK(BM_RankingScrollFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_RelicPageOpenAndFirstFrame(benchmark::State& state) {
+    Battle battle;
+    GamePlay* play = battle.play;
+    PanelRelicItemLayer* page = relicPage(play);
+    auto* left = dynamic_cast<LeftPanelLayer*>(play->leftPanel);
+    for (auto _ : state) {
+        left->getTab(2)->activate();
+        battle.driver.step(1.0 / 60.0);
+        state.PauseTiming();
+        left->getTab(0)->activate();
+        battle.driver.step(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+    state.SetLabel(page ? page->className() : "no page");
+}
+BENCHMARK(BM_RelicPageOpenAndFirstFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of a bag item dragged over the page.
+static void BM_RelicPageDragFrame(benchmark::State& state) {
+    Battle battle;
+    GamePlay* play = battle.play;
+    PanelRelicItemLayer* page = relicPage(play);
+    dynamic_cast<LeftPanelLayer*>(play->leftPanel)->getTab(2)->activate();
+    battle.driver.step();
+    const vg::Vec2 from = page->bagPoint(5);
+    const vg::Vec2 to = page->slotPoint(1);
+    battle.driver.touchBegan(0, from);
+    battle.driver.step();
+    int n = 0;
+    for (auto _ : state) {
+        const float t = static_cast<float>(n++ % 32) / 32.0f;
+        battle.driver.touchMoved(0, from + (to - from) * t);
+        battle.driver.step(1.0 / 60.0);
+    }
+    state.SetLabel(page->getDragIcon() ? "dragging" : "no drag");
+    battle.driver.touchEnded(0, from);
+    battle.driver.step();
+}
+BENCHMARK(BM_RelicPageDragFrame)->Unit(benchmark::kMicrosecond);
+
+// The relic popups: the obtained items (one new item), the salvage-all and
+// the exchange questions, the relic help.
+static void BM_RelicPopupOpenAndFirstFrame(benchmark::State& state) {
+    Battle battle;
+    GamePlay* play = battle.play;
+    relicPage(play);
+    const int which = static_cast<int>(state.range(0));
+    const char* label = "";
+    for (auto _ : state) {
+        switch (which) {
+        case 0:
+            play->popups().open(PopupRequest::relicItems(PopupRequest::kRelicRewarded, true));
+            label = "BuyRelicItemLayer";
+            break;
+        case 1:
+            RecoverEquipItemLayer::create(play, nullptr);
+            label = "RecoverEquipItemLayer";
+            break;
+        case 2:
+            ExchangeEquipLayer::create(play);
+            label = "ExchangeEquipLayer";
+            break;
+        default:
+            RelicItemHelpLayer::open(play);
+            label = "RelicItemHelpLayer";
+            break;
+        }
+        battle.driver.step(1.0 / 60.0);
+        state.PauseTiming();
+        while (play->popups().closeTop()) {
+        }
+        // The bag keeps its size from round to round.
+        RelicItemHandle* relics = RelicItemHandle::getInstance();
+        while (relics->getUnEquipCount() > 8) {
+            relics->setSelection(relics->getUnEquipCount() - 1, false);
+            relics->delSelectRelicItem();
+        }
+        battle.driver.step(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+    state.SetLabel(label);
+}
+BENCHMARK(BM_RelicPopupOpenAndFirstFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include "panels/DreamSkillTipLayer.h"
 #include "panels/BuyGildedLayer.h"
 #include "panels/BuyMonsterCardLayer.h"
+#include "panels/BuyRelicItemLayer.h"
 #include "panels/GuideLayer.h"
 #include "panels/MonsterCardLayer.h"
 #include "panels/PanelRecordPopup.h"
@@ -91,6 +92,12 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
     case PopupKind::CardBook: made = MonsterCardLayer::open(scene_); break;
     case PopupKind::CardPack: made = BuyMonsterCardLayer::open(scene_, request.number); break;
+    case PopupKind::RelicItems: {
+        BuyRelicItemLayer* obtained = BuyRelicItemLayer::create(scene_);
+        if (obtained) obtained->takeValues(request);
+        made = obtained;
+        break;
+    }
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Nickname: made = NicknameLayer::open(scene_); break;

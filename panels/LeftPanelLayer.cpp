@@ -7,6 +7,7 @@
 #include "panels/PanelAncientLayer.h"
 #include "panels/PanelHeroLayer.h"
 #include "panels/PanelRecordLayer.h"
+#include "panels/PanelRelicItemLayer.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"
@@ -19,8 +20,7 @@
 namespace {
 const float kTabX[LeftPanelLayer::kTabCount] = {0.14f, 0.328f, 0.512f, 0.697f, 0.88f};
 // The pages still shown as boards (the others are real).
-const char* const kPageTitles[6] = {"", "", "",
-                                    "PanelRelicItemLayer_cpp_1", "PanelAncientLayer_cpp_1", "TaskLayer_cpp_1"};
+const char* const kPageTitles[6] = {"", "", "", "", "PanelAncientLayer_cpp_1", "TaskLayer_cpp_1"};
 }  // namespace
 
 LeftPanelLayer::LeftPanelLayer() = default;
@@ -31,6 +31,7 @@ LeftPanelLayer::~LeftPanelLayer() {
     ancientPanel_.reset();
     achievementPanel_.reset();
     recordPanel_.reset();
+    relicPanel_.reset();
     if (container_) container_->removeFromParent();
 }
 
@@ -44,7 +45,6 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     ConfigData* config = ConfigData::getInstance();
     const bool equip = config->isEquipFunction();
     if (equip) tabNumbers_[2] = 3; else tabNumbers_[2] = 100;
-    if (equip) pages_[3] = makeStandInPage(kPageTitles[3]);
     if (config->isTaskFunction()) pages_[5] = makeStandInPage(kPageTitles[5]);
 
     panelSize_ = gamestyle::sprite("lp_background.png")->getContentSize();
@@ -75,7 +75,11 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     tabMenu_->setPosition(0, 0);
     tabMenu_->setScale(scene->uiScale);
     container_->addChild(tabMenu_, 20);
-    if (!equip) {
+    if (equip) {
+        relicPanel_ = vg::makeRef<PanelRelicItemLayer>();
+        relicPanel_->initWithSuperScene(scene, container_.get());
+        relicPanel_->showLayer(false);
+    } else {
         recordPanel_ = vg::makeRef<PanelRecordLayer>();
         recordPanel_->initWithSuperScene(scene, container_.get());
         recordPanel_->showLayer(false);
@@ -116,6 +120,10 @@ void LeftPanelLayer::updateRecordPanel() {
     if (recordPanel_) recordPanel_->updateRecordPanel();
 }
 
+void LeftPanelLayer::updateRelicItemLayer() {
+    if (relicPanel_) relicPanel_->updateRelicItemLayer();
+}
+
 void LeftPanelLayer::updateAchievements() {
     if (achievementPanel_) achievementPanel_->UpdateAchievements();
 }
@@ -139,6 +147,7 @@ vg::MenuItemImage* LeftPanelLayer::getTab(int tag) const {
 vg::Node* LeftPanelLayer::getPage(int panelIndex) const {
     if (panelIndex == 0) return heroPanel_ ? heroPanel_->getContainer() : nullptr;
     if (panelIndex == PanelRecordLayer::kPanelIndex && recordPanel_) return recordPanel_->getContainer();
+    if (panelIndex == PanelRelicItemLayer::kPanelIndex && relicPanel_) return relicPanel_->getContainer();
     if (panelIndex == PanelAchievementLayer::kPanelIndex)
         return achievementPanel_ ? achievementPanel_->getContainer() : nullptr;
     if (panelIndex == PanelAncientLayer::kPanelIndex) return ancientPanel_ ? ancientPanel_->getContainer() : nullptr;
@@ -160,6 +169,7 @@ void LeftPanelLayer::showPage(int panelIndex) {
     ancientPanel_->showLayer(panelIndex == PanelAncientLayer::kPanelIndex);
     achievementPanel_->showLayer(panelIndex == PanelAchievementLayer::kPanelIndex);
     if (recordPanel_) recordPanel_->showLayer(panelIndex == PanelRecordLayer::kPanelIndex);
+    if (relicPanel_) relicPanel_->showLayer(panelIndex == PanelRelicItemLayer::kPanelIndex);
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(page == panelIndex);
     }

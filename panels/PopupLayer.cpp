@@ -12,6 +12,7 @@
 #include "model/RelicItemHandle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
+#include "panels/RecoverEquipItemLayer.h"
 #include "panels/kit/ConfirmDialog.h"
 #include "panels/kit/RarityColor.h"
 #include "panels/kit/VStack.h"
@@ -258,7 +259,8 @@ void PopupLayer::onButton(int tag) {
     } else if (kind_ == kRelicItem && tag == kEquipTag) {
         equipItem();
     } else if (kind_ == kRelicItem && tag == kSalvageTag) {
-        askSalvage();
+        // The question salvages the item shown and closes this popup too.
+        RecoverEquipItemLayer::create(scene_, this);
     } else if (kind_ == kAncient && (tag == kLevel100Tag || tag == kLevel1000Tag)) {
         levelUpAncient(tag == kLevel1000Tag ? kThousandLevels : kHundredLevels);
     }
@@ -392,36 +394,6 @@ void PopupLayer::equipItem() {
         vg::Log::print("PopupLayer: the relic selection changed; nothing equipped");
     }
     close();
-}
-
-void PopupLayer::askSalvage() {
-    if (!item_) return;
-    const int points = item_->getSalvagePoints();
-    ConfirmDialog::Options options;
-    options.message = checkedText("salvage question", text("RecoverAllUnEquipItemLayer_cpp_2"), {points});
-    options.confirmCaption = text("PopupLayer_cpp_24");
-    options.cancelCaption = text("BuySoulLayer_cpp_3");
-    vg::RefPtr<PopupLayer> info(this);
-    options.confirmed = [info, points] { info->salvage(points); };
-    ConfirmDialog::open(host(), std::move(options));
-}
-
-void PopupLayer::salvage(int points) {
-    if (!isOpen()) return;
-    GamePlay* scene = scene_;
-    RelicItemHandle* relics = RelicItemHandle::getInstance();
-    if (!item_ || relics->getSelectRelicItem() != item_) {
-        vg::Log::print("PopupLayer: the relic selection changed; nothing salvaged");
-        close();
-        return;
-    }
-    const bool equipped = relics->getSelectIsEquip();
-    relics->delSelectRelicItem();
-    if (equipped) scene->engine->changeEquipRelicItem(nullptr);
-    scene->RefreshAfterModelChange();
-    if (equipped) scene->UpdateSkillButtons();
-    close();
-    scene->ShowAlertMessage(checkedText("salvage alert", text("PopupLayer_cpp_28"), {std::to_string(points)}));
 }
 
 void PopupLayer::showAncient() {

@@ -90,9 +90,6 @@ private:
 
     void showRelicItem();
     void equipItem();
-    void askSalvage();
-    // The salvage confirmed: the item shown goes for those points.
-    void salvage(int points);
     void showAncient();
     void stackAncientLines();
     // A level-up button with its soul icon, cost and levels texts.

@@ -229,6 +229,12 @@ bool showOnBattle(const std::string& what) {
         for (long i = 0; all && i < static_cast<long>(all->count()) && i < 9; i += 2)
             recordAccess::setFlag(recordAccess::dictAt(all, i), "owned", true);
         if (vg::MenuItemImage* tab = play->leftPanel->tabButton(1)) tab->activate();
+    } else if (what == "relics") {
+        // Four items equipped, five in the bag and points for an exchange; the relic page shown.
+        RelicItemHandle* relics = RelicItemHandle::getInstance();
+        while (relics->getEquipCount() + relics->getUnEquipCount() < 9) relics->addRelicItem(150, 150, true, true);
+        if (bigNumbers::isZero(relics->getSalvagePoints())) relics->deductSalvagePoints(3000);
+        if (vg::MenuItemImage* tab = play->leftPanel->tabButton(2)) tab->activate();
     } else if (what == "guide") {
         vg::MenuItemImage* tab = play->leftPanel->tabButton(3);
         play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
@@ -391,6 +397,8 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                  step.numbers[1] <= 3600;
         } else if (step.verb == "swipe") {
             ok = numbers(4, tail) && tail.empty();
+        } else if (step.verb == "touch-down" || step.verb == "touch-move" || step.verb == "touch-up") {
+            ok = numbers(2, tail) && tail.empty();
         } else if (step.verb == "tap-field") {
             ok = numbers(1, tail) && tail.empty();
         } else if (step.verb == "tap-text" || step.verb == "type" || step.verb == "screenshot") {
@@ -408,7 +416,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "rewards",      "close-top",    "close-popups", "upgrade-info",  "skill-info",     "achievement-info",
                 "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
                 "achievements", "card-book",    "relic-info",   "relic-bag-info", "ancient-info",
-                "ranking",      "share",        "share-sheet",  "wechat"};
+                "ranking",      "share",        "share-sheet",  "wechat",         "relics"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();
@@ -506,6 +514,14 @@ bool GameScript::run(const Hooks& hooks, std::string& error) const {
                 frame();
             }
             touch(vg::InputEventType::TouchEnded, to);
+            frame();
+        } else if (step.verb == "touch-down" || step.verb == "touch-move" || step.verb == "touch-up") {
+            // One finger held across steps (a drag caught mid-way).
+            const vg::Vec2 at(static_cast<float>(step.numbers[0]), static_cast<float>(step.numbers[1]));
+            touch(step.verb == "touch-down"   ? vg::InputEventType::TouchBegan
+                  : step.verb == "touch-move" ? vg::InputEventType::TouchMoved
+                                              : vg::InputEventType::TouchEnded,
+                  at);
             frame();
         } else if (step.verb == "type") {
             // One character at a time, as a keyboard types.

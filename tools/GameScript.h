@@ -13,6 +13,8 @@
 //   tap-text Log in       a tap on the visible text
 //   tap-field 1           a tap on the text field with that tag
 //   swipe 300 300 600 300
+//   touch-down 100 200    one finger down, moved, up as separate steps (touch-move,
+//                         touch-up), so that a screenshot can catch a drag
 //   play-to-zone 10 600   plays the battle (swipes, closes the popups that open, buys
 //                         heroes and upgrades, goes on to the newest zone) until
 //                         zone 10, for up to 600 game seconds
@@ -31,7 +33,8 @@
 //                         the scene closed), upgrade-info, skill-info,
 //                         achievement-info, ancients-bonus (the info popup), ancients
 //                         (the page with an ancient), summon, summon-detail, guide (on
-//                         the ancients tab), help or achievements
+//                         the ancients tab), help, achievements or relics (the relic
+//                         page with items in the slots and the bag)
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {

@@ -15,6 +15,7 @@ void ConfirmDialog::openDialog(const PopupHost& host, Options options) {
     style.kind = options.kind;
     style.background = options.background;
     style.closeTag = kCloseTag;
+    style.clickAlways = options.clickAlways;
     openFrame(host, style);
     confirmed_ = std::move(options.confirmed);
     message_ = addBoxedLabel(options.message, options.messageSize, options.messageBox, gamestyle::bodyText(),

@@ -28,6 +28,8 @@ public:
         vg::Vec2 confirmAt{0.3f, 0.25f};
         vg::Vec2 cancelAt{0.7f, 0.25f};
         float captionSize = 30;
+        // The buttons click even while the player switched sound off.
+        bool clickAlways = false;
         std::function<void()> confirmed;
     };
 

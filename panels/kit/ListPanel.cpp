@@ -63,11 +63,15 @@ bool ListPanel::initPanel(GamePlay* scene, vg::Node* parent, const Layout& layou
     listener_ = vg::TouchOneByOneListener::create();
     listener_->setSwallowTouches(false);
     listener_->onTouchBegan = [this](vg::Touch* touch, vg::Event*) { return onTouchBegan(touch); };
+    listener_->onTouchMoved = [this](vg::Touch* touch, vg::Event*) {
+        if (touch->getID() == heldTouch_) onMoved(touch->getLocation());
+    };
     listener_->onTouchEnded = [this](vg::Touch* touch, vg::Event*) { onTouchEnded(touch); };
     listener_->onTouchCancelled = [this](vg::Touch* touch, vg::Event*) {
         if (touch->getID() != heldTouch_) return;
         heldTouch_ = kNoTouch;
         tracker_.cancel();
+        onReleased();
     };
     vg::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(),
                                                                                             container_.get());
@@ -79,9 +83,10 @@ void ListPanel::showLayer(bool show) {
     container_->setVisible(show);
     listener_->setSwallowTouches(show);
     activeBar_->setVisible(show);
-    if (!show) {
+    if (!show && heldTouch_ != kNoTouch) {
         tracker_.cancel();
         heldTouch_ = kNoTouch;
+        onReleased();
     }
     onShown(show);
 }
@@ -111,6 +116,7 @@ void ListPanel::onTouchEnded(vg::Touch* touch) {
     const vg::Vec2 world = touch->getLocation();
     const TapTracker::Taps taps = tracker_.release(world, layout_.distanceTest);
     if (isListening()) onTaps(taps, world);
+    onReleased();
 }
 
 std::size_t ListPanel::numberOfCellsInTableView(vg::TableView*) { return rowCount(); }

@@ -100,6 +100,11 @@ protected:
         (void)taps;
         (void)world;
     }
+    // The followed finger moved (whether or not the page listens now).
+    virtual void onMoved(vg::Vec2 world) { (void)world; }
+    // The followed finger is done: lifted (after onTaps), cancelled, or the
+    // page was hidden under it.
+    virtual void onReleased() {}
     // At the end of showLayer.
     virtual void onShown(bool show) { (void)show; }
 

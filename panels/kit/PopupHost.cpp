@@ -24,7 +24,9 @@ ModalGate::Hold PopupHost::holdPopupOpen() const { return scene_ ? scene_->holdP
 
 void PopupHost::click(bool always) const {
     if (scene_) {
-        if (always || !scene_->soundOff) scene_->playEffect(1);
+        // The scene's own playEffect honours the sound option.
+        if (always) scene_->services().playEffect(1);
+        else scene_->playEffect(1);
         return;
     }
     if (click_) click_();

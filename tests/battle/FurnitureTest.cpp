@@ -323,10 +323,10 @@ TEST_F(FurnitureTest, SoulsFlyToTheAncientsTabAndTheRelicChestWaitsForATap) {
     const vg::Vec2 chest = play_->relicDropMenu->getPosition();
     ModalGate::Hold popup = play_->closeTouchGate();
     driver_.tap(chest);
-    EXPECT_EQ(standIn("BuyRelicItemLayer"), nullptr);  // a popup holds the touch input
+    EXPECT_FALSE(play_->popups().isOpen(PopupKind::RelicItems));  // a popup holds the touch input
     popup.release();
     driver_.tap(chest);
-    EXPECT_NE(standIn("BuyRelicItemLayer"), nullptr);
+    EXPECT_TRUE(play_->popups().isOpen(PopupKind::RelicItems));
     EXPECT_FALSE(play_->relicDropMenu->isVisible());
 }
 
