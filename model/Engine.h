@@ -171,6 +171,8 @@ public:
     bool CheckBoxHeroOwned() const;
     // Whether ",<boughtItems>," contains the text (such as ",53,").
     bool CheckIsItemId(const std::string& text) const;
+    // Adds the id to boughtItems unless it is there.
+    void recordBoughtItem(int itemId);
     void ShowBoxHero(bool alert);
     void ChangeBoxHeroState();
     void ChangeAtlasHeroState();

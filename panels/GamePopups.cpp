@@ -2,8 +2,10 @@
 
 #include "battle/GamePlay.h"
 #include "panels/AncientResetLayer.h"
-#include "panels/DreamSkillTipLayer.h"
 #include "panels/BuyGildedLayer.h"
+#include "panels/ChangeGildedLayer.h"
+#include "panels/DreamSkillTipLayer.h"
+#include "panels/GildedLayer.h"
 #include "panels/BuyMonsterCardLayer.h"
 #include "panels/GuideLayer.h"
 #include "panels/PanelRecordPopup.h"
@@ -14,6 +16,7 @@
 #include "panels/TreasureBoxLayer.h"
 #include "panels/kit/PopupFrame.h"
 #include "panels/kit/StandInPopup.h"
+#include "popups/BuyAncientLayer.h"
 #include "popups/ExChangeLayer.h"
 #include "popups/NicknameLayer.h"
 #include "popups/NoticeLayer.h"
@@ -23,6 +26,7 @@
 #include "popups/ReviewLayer.h"
 #include "popups/RewardLayer.h"
 #include "popups/SettingsLayer.h"
+#include "popups/StoreDiamond.h"
 
 namespace {
 using Variant = PopupFrame::Variant;
@@ -42,6 +46,7 @@ int GamePopups::variantOf(PopupKind kind) {
     case PopupKind::Gilded: return static_cast<int>(Variant::OwnFlag);
     case PopupKind::CardBook:
     case PopupKind::CardPack:
+    case PopupKind::AncientPack:
     case PopupKind::Guide: return static_cast<int>(Variant::RemovedByDestruction);
     case PopupKind::NewHero:
     case PopupKind::Wechat:
@@ -84,6 +89,16 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::AncientSummon: made = SelectAncientLayer::open(scene_); break;
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
     case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
+    case PopupKind::Gilded: made = GildedLayer::open(scene_); break;
+    case PopupKind::GildMove: {
+        // The move acts on the hero the open gilded heroes selected.
+        auto* gilded = dynamic_cast<GildedLayer*>(find(PopupKind::Gilded));
+        if (!gilded) return;
+        made = ChangeGildedLayer::open(scene_, gilded);
+        break;
+    }
+    case PopupKind::DiamondShop: made = StoreDiamond::open(scene_); break;
+    case PopupKind::AncientPack: made = BuyAncientLayer::open(scene_); break;
     case PopupKind::CardPack: made = BuyMonsterCardLayer::open(scene_, request.number); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;

@@ -250,9 +250,9 @@ TEST_F(DiamondTradeTest, ItemEffects) {
         {2, {"B4 250"}, {"UpdateHeroSouls:250"}},
         {3, {}, {"buyGildedType:0"}},
         {4, {"S15"}, {"ResetCoolDownTimes", "storeClearResetMark"}},
-        {5, {"E48"}, {"diamondShopSetButtonsStateback"}},
+        {5, {"E48"}, {"diamondPackConfirmed:5"}},
+        {12, {}, {"buyGildedType:1"}},
         {11, {"E48"}, {}},
-        {12, {}, {}},
         {13, {"E48"}, {"buyCardType:0", "storeClickButtonsCallback"}},
         {15, {"E48"}, {"UpdateGameInfosFromEngineData", "UpdateLeftPanel:false", "UpdateSkillButtons"}},
         {16, {"E48"}, {"createBuyRelicItemLayer", "buyRelicItem:false", "buyRelicItem:false", "buyRelicItem:true"}},
@@ -666,7 +666,7 @@ TEST_F(SdkPurchaseTest, APackIsTradedWithItsOrderAndFinishedOnlyOnceTheServerSet
     EXPECT_NE(finishedOrders()[0].find("order-7"), std::string::npos);
     EXPECT_FALSE(engine.isPurchaseInProgress());
     EXPECT_EQ(engine.getTotalDiamond(), 730);
-    EXPECT_EQ(scene.count("diamondShopSetButtonsStateback"), 1);
+    EXPECT_EQ(scene.count("diamondPackConfirmed:7"), 1);
 
     // The SDK delivering the order again only lets it go.
     engine.onSdkPurchaseResult(0, purchaseResult("order-7", "7"));
