@@ -78,12 +78,13 @@ bool GildedLayer::initWithSuperScene(GamePlay* scene) {
     const vg::Size& size = getBackgroundSize();
 
     vg::Sprite* board = gamestyle::sprite("gilded_top_board.png");
-    board->setPosition(at(0.5f, 0.82f));
+    // Left of the random-gild button, so that the two never overlap.
+    board->setPosition(at(0.36f, 0.82f));
     getBackground()->addChild(board, 1);
     const vg::Size boardSize = board->getContentSize();
     bonus_ = engine.getGildedBonus() + kBaseBonus;
     vg::Label* bonus = gamestyle::boxedLabel(vg::formatText(text("GildedLayer_cpp_1"), bonus_), 24,
-                                             vg::Size(0.6f * boardSize.width, 0.9f * boardSize.height),
+                                             vg::Size(0.9f * boardSize.width, 0.9f * boardSize.height),
                                              gamestyle::bodyText(), true);
     bonus->setAnchorPoint(vg::Vec2(0, 0.5f));
     bonus->setPosition(vg::Vec2(0.05f * boardSize.width, 0.5f * boardSize.height));
@@ -93,6 +94,7 @@ bool GildedLayer::initWithSuperScene(GamePlay* scene) {
     DiamondPriceTag::Look look;
     look.colour = gamestyle::red();
     look.outlined = true;
+    look.iconScale = 0.5f;
     // The list price is shown; the press checks the current one.
     priceTag_ = DiamondPriceTag::attach(randomGild_, DiamondPriceTag::listPrices(kGildItem), look);
 

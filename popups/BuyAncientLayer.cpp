@@ -34,7 +34,8 @@ bool BuyAncientLayer::initWithSuperScene(GamePlay* scene) {
     const vg::Size& size = getBackgroundSize();
     addLabel(text("StoreLayer_cpp_21"), 36, gamestyle::bodyText(), vg::Vec2(0.5f, 0.88f));
 
-    description_ = vg::ScrollView::create(vg::Size(0.9f * size.width, 0.57f * size.height));
+    // A little under the title, so that the two never touch.
+    description_ = vg::ScrollView::create(vg::Size(0.9f * size.width, 0.54f * size.height));
     description_->setDirection(vg::ScrollView::Direction::Vertical);
     description_->setPosition(at(0.05f, 0.26f));
     getBackground()->addChild(description_, 2);

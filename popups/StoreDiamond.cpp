@@ -22,6 +22,7 @@ namespace {
 constexpr const char* kCell = "diamondBg.png";
 // The room between two product cells.
 constexpr float kCellGap = 10.0f;
+constexpr float kCountSize = 20.0f;
 // The picture shown for a pack whose own picture is missing.
 constexpr const char* kPackFallback = "bigDiamond.png";
 
@@ -105,16 +106,17 @@ void StoreDiamond::addProduct(const vg::Dictionary* product, int index, vg::Size
     const int id = intOf(product, "id");
     const float column = static_cast<float>(index % 3);
     const float row = static_cast<float>(index / 3);
-    vg::MenuItemImage* button = addButton(kCell, kCell, id, at(0.43f, 0.6f));
+    vg::MenuItemImage* button = addButton(kCell, kCell, id, vg::Vec2(0.43f, 0.6f));
     button->setPosition(button->getPosition() + vg::Vec2(column * step.width, -row * step.height));
     const vg::Size size = button->getContentSize();
 
     vg::Sprite* pack = picture(textOf(product, "fileName") + ".png");
     pack->setPosition(vg::Vec2(0.5f * size.width, 0.65f * size.height));
     button->addChild(pack);
-    vg::Label* count = gamestyle::label(vg::formatText("x%d", intOf(product, "showCount")), 24, gamestyle::bodyText());
+    // The count and its bonus share one line of the cell.
+    vg::Label* count = gamestyle::label(vg::formatText("x%d", intOf(product, "showCount")), kCountSize, gamestyle::bodyText());
     count->setAnchorPoint(vg::Vec2(0, 0));
-    count->setPosition(vg::Vec2(0.06f * size.width, 0.22f * size.height));
+    count->setPosition(vg::Vec2(0.06f * size.width, 0.27f * size.height));
     button->addChild(count, 1);
     vg::Label* price = gamestyle::label(text("StoreDiamond_cpp_3") + textOf(product, "cost"), 24, vg::Color4B(255, 238, 191, 255));
     price->setAnchorPoint(vg::Vec2(0.5f, 0));
@@ -129,18 +131,24 @@ void StoreDiamond::addBadge(vg::MenuItemImage* button, int productId, const vg::
     const int tag = productId + kBadgeTagOffset;
     const vg::Size size = button->getContentSize();
     vg::Sprite* badge = gamestyle::sprite("recommendBg.png");
-    // The sale-badge picture is shared with the store: it is kept within the cell.
-    const float wide = badge->getContentSize().width;
-    if (wide > 0.6f * size.width) badge->setScale(0.6f * size.width / wide);
+    // The sale-badge picture is shared with the store: it is fitted to the
+    // cell's top-left corner, and its text stands on the button unstretched.
+    const vg::Size room(0.62f * size.width, 0.26f * size.height);
+    const vg::Size badgeSize = badge->getContentSize();
+    if (badgeSize.width > 0 && badgeSize.height > 0) {
+        badge->setScaleX(room.width / badgeSize.width);
+        badge->setScaleY(room.height / badgeSize.height);
+    }
     badge->setAnchorPoint(vg::Vec2(0, 1));
     badge->setPosition(vg::Vec2(0, size.height));
     badge->setTag(tag);
-    const vg::Size badgeSize = badge->getContentSize();
-    vg::Label* first = gamestyle::label(text("StoreDiamond_cpp_1"), 24, vg::Color4B(255, 255, 0, 255));
-    first->setRotation(-35);
-    first->setPosition(vg::Vec2(0.45f * badgeSize.width, 0.65f * badgeSize.height));
-    badge->addChild(first);
     button->addChild(badge, 2);
+    vg::Label* first = gamestyle::label(text("StoreDiamond_cpp_1"), 20, vg::Color4B(255, 255, 0, 255));
+    first->setRotation(-35);
+    first->setPosition(vg::Vec2(0.45f * room.width, size.height - 0.35f * room.height));
+    gamestyle::fitLabel(first, room.width);
+    first->setTag(tag);
+    button->addChild(first, 3);
 
     vg::Label* twice = gamestyle::label(text("StoreDiamond_cpp_2"), 24, vg::Color4B(0, 255, 0, 255));
     twice->enableOutline(gamestyle::bodyText(), 2);
@@ -149,7 +157,7 @@ void StoreDiamond::addBadge(vg::MenuItemImage* button, int productId, const vg::
     twice->setTag(tag);
     button->addChild(twice, 2);
 
-    vg::Label* bonus = gamestyle::label(vg::formatText("+%d", intOf(product, "showCount")), 24, gamestyle::green());
+    vg::Label* bonus = gamestyle::label(vg::formatText("+%d", intOf(product, "showCount")), kCountSize, gamestyle::green());
     bonus->setAnchorPoint(vg::Vec2(0, 0));
     bonus->setPosition(count->getPosition() + vg::Vec2(count->getContentSize().width, 0));
     bonus->setTag(tag);
