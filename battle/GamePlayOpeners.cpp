@@ -239,8 +239,8 @@ void GamePlay::diamondShopSetBalance(int diamonds) {
 void GamePlay::diamondPackConfirmed(int /*itemId*/) {
     // Asked for once per scene; the model grants the gift when the server
     // confirms it, the shop open or not.
-    if (gildedGiftTaken || giftGrant.waiting() || !engine || engine->CheckIsItemId("," + std::to_string(kFirstPurchaseGiftItem) + ","))
-        return;
+    const std::string gift = "," + std::to_string(kFirstPurchaseGiftItem) + ",";
+    if (gildedGiftTaken || giftGrant.waiting() || !engine || engine->CheckIsItemId(gift)) return;
     gildedGiftTaken = true;
     giftGrant.press();
 }

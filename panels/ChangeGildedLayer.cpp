@@ -37,7 +37,8 @@ ChangeGildedLayer* ChangeGildedLayer::open(GamePlay* scene, GildedLayer* gilded)
 
 int ChangeGildedLayer::movePrice(int totalGilds) {
     const int t = std::max(0, totalGilds);
-    const double price = t < kLargeFrom ? std::pow(2.0, t / kSmallStep + 1) : kLargeBase * std::pow(2.0, t / kLargeStep);
+    const double price =
+        t < kLargeFrom ? std::pow(2.0, t / kSmallStep + 1) : kLargeBase * std::pow(2.0, t / kLargeStep);
     // Far beyond any soul count: the move is never affordable.
     return price >= 2147483647.0 ? 2147483647 : static_cast<int>(price);
 }

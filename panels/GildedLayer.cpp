@@ -48,7 +48,9 @@ HeroLook lookOf(const vg::Dictionary* hero) {
     return look;
 }
 
-vg::Label* childLabel(vg::Node* node, int tag) { return node ? dynamic_cast<vg::Label*>(node->getChildByTag(tag)) : nullptr; }
+vg::Label* childLabel(vg::Node* node, int tag) {
+    return node ? dynamic_cast<vg::Label*>(node->getChildByTag(tag)) : nullptr;
+}
 }  // namespace
 
 vg::RefPtr<GildedLayer> GildedLayer::create() { return vg::RefPtr<GildedLayer>::adopt(new GildedLayer()); }
@@ -83,9 +85,9 @@ bool GildedLayer::initWithSuperScene(GamePlay* scene) {
     getBackground()->addChild(board, 1);
     const vg::Size boardSize = board->getContentSize();
     bonus_ = engine.getGildedBonus() + kBaseBonus;
-    vg::Label* bonus = gamestyle::boxedLabel(vg::formatText(text("GildedLayer_cpp_1"), bonus_), 24,
-                                             vg::Size(0.9f * boardSize.width, 0.9f * boardSize.height),
-                                             gamestyle::bodyText(), true);
+    vg::Label* bonus =
+        gamestyle::boxedLabel(vg::formatText(text("GildedLayer_cpp_1"), bonus_), 24,
+                              vg::Size(0.9f * boardSize.width, 0.9f * boardSize.height), gamestyle::bodyText(), true);
     bonus->setAnchorPoint(vg::Vec2(0, 0.5f));
     bonus->setPosition(vg::Vec2(0.05f * boardSize.width, 0.5f * boardSize.height));
     board->addChild(bonus);
@@ -99,7 +101,8 @@ bool GildedLayer::initWithSuperScene(GamePlay* scene) {
     priceTag_ = DiamondPriceTag::attach(randomGild_, DiamondPriceTag::listPrices(kGildItem), look);
 
     // The help opens silently and at any time: it stays out of the frame's menu.
-    vg::MenuItemImage* help = vg::MenuItemImage::create("explainBtn.png", "explainBtn.png", [this](vg::Ref*) { openHelp(); });
+    vg::MenuItemImage* help =
+        vg::MenuItemImage::create("explainBtn.png", "explainBtn.png", [this](vg::Ref*) { openHelp(); });
     help->setPosition(at(0.9f, 0.95f));
     vg::Menu* helpMenu = vg::Menu::create();
     helpMenu->setPosition(vg::Vec2(0, 0));
@@ -141,7 +144,8 @@ void GildedLayer::addGildedButtons(int heroCount) {
     for (int i = 1; i < heroCount; ++i) {
         const HeroLook hero = lookOf(dictAt(heroes, i));
         const bool gilded = hero.gilds >= 1;
-        vg::MenuItemImage* button = vg::MenuItemImage::create(gilded ? kGildedCell : kPlainCell, gilded ? kGildedCell : kPlainCell);
+        vg::MenuItemImage* button =
+            vg::MenuItemImage::create(gilded ? kGildedCell : kPlainCell, gilded ? kGildedCell : kPlainCell);
         button->setTag(i);
         button->setEnabled(gilded);
         const vg::Size cell = button->getContentSize();
@@ -235,8 +239,9 @@ void GildedLayer::UpdateGildedStatus() {
         if (vg::Label* gilds = childLabel(button, kGildsTag)) {
             gilds->setVisible(gilded);
             if (gilded)
-                gilds->setString(look.unlocked ? vg::formatText(text("GildedLayer_cpp_7"), look.gilds, bonus_ * look.gilds)
-                                               : vg::formatText(text("GildedLayer_cpp_9"), look.gilds));
+                gilds->setString(look.unlocked
+                                     ? vg::formatText(text("GildedLayer_cpp_7"), look.gilds, bonus_ * look.gilds)
+                                     : vg::formatText(text("GildedLayer_cpp_9"), look.gilds));
             gilds->setScale(1.0f);
             gamestyle::fitLabel(gilds, 0.72f * cell.width);
         }

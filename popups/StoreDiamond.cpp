@@ -114,11 +114,13 @@ void StoreDiamond::addProduct(const vg::Dictionary* product, int index, vg::Size
     pack->setPosition(vg::Vec2(0.5f * size.width, 0.65f * size.height));
     button->addChild(pack);
     // The count and its bonus share one line of the cell.
-    vg::Label* count = gamestyle::label(vg::formatText("x%d", intOf(product, "showCount")), kCountSize, gamestyle::bodyText());
+    vg::Label* count =
+        gamestyle::label(vg::formatText("x%d", intOf(product, "showCount")), kCountSize, gamestyle::bodyText());
     count->setAnchorPoint(vg::Vec2(0, 0));
     count->setPosition(vg::Vec2(0.06f * size.width, 0.27f * size.height));
     button->addChild(count, 1);
-    vg::Label* price = gamestyle::label(text("StoreDiamond_cpp_3") + textOf(product, "cost"), 24, vg::Color4B(255, 238, 191, 255));
+    vg::Label* price =
+        gamestyle::label(text("StoreDiamond_cpp_3") + textOf(product, "cost"), 24, vg::Color4B(255, 238, 191, 255));
     price->setAnchorPoint(vg::Vec2(0.5f, 0));
     price->setPosition(vg::Vec2(0.5f * size.width, 0.05f * size.height));
     price->enableOutline(gamestyle::bodyText(), 1);
@@ -157,7 +159,8 @@ void StoreDiamond::addBadge(vg::MenuItemImage* button, int productId, const vg::
     twice->setTag(tag);
     button->addChild(twice, 2);
 
-    vg::Label* bonus = gamestyle::label(vg::formatText("+%d", intOf(product, "showCount")), kCountSize, gamestyle::green());
+    vg::Label* bonus =
+        gamestyle::label(vg::formatText("+%d", intOf(product, "showCount")), kCountSize, gamestyle::green());
     bonus->setAnchorPoint(vg::Vec2(0, 0));
     bonus->setPosition(count->getPosition() + vg::Vec2(count->getContentSize().width, 0));
     bonus->setTag(tag);

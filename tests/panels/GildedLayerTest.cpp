@@ -27,7 +27,8 @@ vg::Array* heroesOf(GamePlay* play) { return play->engine->getGildedInfos(); }
 int totalGilds(GamePlay* play) {
     int total = 0;
     vg::Array* heroes = heroesOf(play);
-    for (std::size_t row = 0; row < heroes->count(); ++row) total += intOf(dictAt(heroes, static_cast<long>(row)), "gilded");
+    for (std::size_t row = 0; row < heroes->count(); ++row)
+        total += intOf(dictAt(heroes, static_cast<long>(row)), "gilded");
     return total;
 }
 
@@ -83,7 +84,7 @@ TEST_F(GildedLayerTest, TheMovePriceDoublesEveryTwentyGildsThenEveryHundred) {
     const struct {
         int gilds;
         int price;
-    } cases[] = {{0, 2},  {19, 2},  {20, 4},   {39, 4},   {80, 32},  {99, 32},
+    } cases[] = {{0, 2},    {19, 2},   {20, 4},    {39, 4},    {80, 32},  {99, 32},
                  {100, 64}, {199, 64}, {200, 128}, {299, 128}, {300, 256}};
     for (const auto& c : cases) {
         EXPECT_EQ(ChangeGildedLayer::movePrice(c.gilds), c.price) << c.gilds;
@@ -160,8 +161,8 @@ TEST_F(GildedLayerTest, ADragAnotherButtonAndPopupOpenOpenNothing) {
     // An ungilded hero, and any hero while a second-level popup is open.
     driver_.tap(worldOf(gilded->heroButton(3)));
     EXPECT_EQ(move(), nullptr);
-    gilded->getList()->setContentOffset(vg::Vec2(0, gilded->getList()->getViewSize().height -
-                                                         gilded->getList()->getContentSize().height));
+    gilded->getList()->setContentOffset(
+        vg::Vec2(0, gilded->getList()->getViewSize().height - gilded->getList()->getContentSize().height));
     ModalGate::Hold held = play_->holdPopupOpen();
     driver_.tap(worldOf(gilded->heroButton(1)));
     EXPECT_EQ(move(), nullptr);
@@ -212,7 +213,9 @@ protected:
         play_->popups().open(PopupRequest::of(PopupKind::Gilded));
         return dynamic_cast<GildedLayer*>(popupOf(play_, "GildedLayer"));
     }
-    int price() const { return static_cast<int>(StoreItemHandle::getInstance()->getStoreCurPrice(GildedLayer::kGildItem)); }
+    int price() const {
+        return static_cast<int>(StoreItemHandle::getInstance()->getStoreCurPrice(GildedLayer::kGildItem));
+    }
 };
 
 TEST_F(GildedTradeTest, TheRandomGildIsGrantedOnlyWhenItsTradeIsConfirmed) {
@@ -236,7 +239,8 @@ TEST_F(GildedTradeTest, TheRandomGildIsGrantedOnlyWhenItsTradeIsConfirmed) {
             PopupFrame* grant = popupOf(play_, "BuyGildedLayer");
             driver_.tap(grant->buttonPoint(1));
             int enabled = 0;
-            for (int i = 1; i <= static_cast<int>(gilded->heroButtonCount()); ++i) enabled += gilded->heroButton(i)->isEnabled();
+            for (int i = 1; i <= static_cast<int>(gilded->heroButtonCount()); ++i)
+                enabled += gilded->heroButton(i)->isEnabled();
             EXPECT_GE(enabled, 1);
             EXPECT_TRUE(gilded->isOpen());
         } else {

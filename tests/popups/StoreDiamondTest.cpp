@@ -42,7 +42,8 @@ protected:
         std::string error;
         sdk_ = vg::StandInSdk::fromJson(
             R"({"supported":["purchase","finishOrder","reNotify"],"answers":{"purchase":{"type":"purchase",)"
-            R"("result":{"errorCode":")" + code + R"(","order":"order-${order}","type":"${arg:type}"}}}})",
+            R"("result":{"errorCode":")" +
+                code + R"(","order":"order-${order}","type":"${arg:type}"}}}})",
             &error);
         ASSERT_NE(sdk_, nullptr) << error;
         vg::SdkChannel::install(sdk_);
@@ -57,7 +58,9 @@ protected:
         for (const auto& call : sdk_->calls())
             if (call.method == "purchase") {
                 std::string json = call.json;
-                json.erase(std::remove_if(json.begin(), json.end(), [](unsigned char c) { return std::isspace(c) != 0; }), json.end());
+                json.erase(
+                    std::remove_if(json.begin(), json.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
+                    json.end());
                 made.push_back(json);
             }
         return made;
