@@ -164,6 +164,11 @@ public:
     float getVisibleHeight() const override { return visibleSize.height; }
     float getVisibleWidth() const override { return visibleSize.width; }
     bool isStoreOpen() const override { return storeOpen; }
+    bool isDiamondShopOpen() const override;
+    void diamondShopSetBalance(int diamonds) override;
+    void diamondPackConfirmed(int itemId) override;
+    // The busy overlay is up: the diamond shop starts one purchase at a time.
+    bool isBusyShown() const { return busyShown_; }
 
     // The entry of heroInfos with that id, searched from the end; the first
     // entry when none has it.
@@ -387,6 +392,9 @@ public:
     static constexpr int kReviewRewardItem = 54;
     DiamondSpend redBagGrant = DiamondSpend::grant(*this, RedBagPrize::kDiamondItem);
     DiamondSpend reviewGrant = DiamondSpend::grant(*this, kReviewRewardItem);
+    // The first-purchase gift, recorded with the server after the first pack.
+    static constexpr int kFirstPurchaseGiftItem = 12;
+    DiamondSpend giftGrant = DiamondSpend::grant(*this, kFirstPurchaseGiftItem);
     int bossDiamondAmount = 0;
     vg::RefPtr<vg::Sprite> jumpDiamond;
     bool jumpDiamondArmed = false;

@@ -218,6 +218,23 @@ void GamePlay::OpenStroeDiamond() {
     popups().open(PopupRequest::of(PopupKind::DiamondShop));
 }
 
+bool GamePlay::isDiamondShopOpen() const { return popups().isOpen(PopupKind::DiamondShop); }
+
+void GamePlay::diamondShopSetBalance(int diamonds) {
+    PopupRequest balance = PopupRequest::of(PopupKind::DiamondShop);
+    balance.number = diamonds;
+    popups().update(balance);
+}
+
+void GamePlay::diamondPackConfirmed(int /*itemId*/) {
+    // Asked for once per scene; the model grants the gift when the server
+    // confirms it, the shop open or not.
+    const std::string gift = "," + std::to_string(kFirstPurchaseGiftItem) + ",";
+    if (gildedGiftTaken || giftGrant.waiting() || !engine || engine->CheckIsItemId(gift)) return;
+    gildedGiftTaken = true;
+    giftGrant.press();
+}
+
 void GamePlay::openStore() {
     // The store sets its own flag instead of holding the touch input.
     popups().close(PopupKind::Store);

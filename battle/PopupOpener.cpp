@@ -30,6 +30,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::AncientOffer: return "AncientLayer";
     case PopupKind::TreasureBox: return "TreasureBoxLayer";
     case PopupKind::Gilded: return "GildedLayer";
+    case PopupKind::GildMove: return "ChangeGildedLayer";
     case PopupKind::LevelUp: return "LevelupPopLayer";
     case PopupKind::RelicItems: return "BuyRelicItemLayer";
     case PopupKind::CardBook: return "MonsterCardLayer";
@@ -37,6 +38,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::CardHelp: return "ExplainCardLayer";
     case PopupKind::Store: return "StoreLayer";
     case PopupKind::DiamondShop: return "StoreDiamond";
+    case PopupKind::AncientPack: return "BuyAncientLayer";
     case PopupKind::Settings: return "SettingsLayer";
     case PopupKind::Share: return "ShareLayer";
     case PopupKind::ShareMessage: return "ShareMsgLayer";

@@ -26,6 +26,7 @@ enum class PopupKind {
     AncientOffer,     // AncientLayer, over the summon popup
     TreasureBox,      // TreasureBoxLayer
     Gilded,           // GildedLayer
+    GildMove,         // ChangeGildedLayer, over the gilded heroes
     LevelUp,          // LevelupPopLayer
     RelicItems,       // BuyRelicItemLayer
     CardBook,         // MonsterCardLayer
@@ -33,6 +34,7 @@ enum class PopupKind {
     CardHelp,         // the card help (PopUpHelpLayer), over the card book
     Store,            // StoreLayer
     DiamondShop,      // StoreDiamond
+    AncientPack,      // BuyAncientLayer, the 30-yuan offer
     Settings,         // SettingsLayer
     Share,            // ShareLayer
     ShareMessage,     // ShareMsgLayer

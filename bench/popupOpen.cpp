@@ -172,6 +172,8 @@ const std::vector<Case>& cases() {
          },
          {}, {}},
         {[] { return PopupRequest::of(PopupKind::Wechat); }, {}, {}},
+        {[] { return PopupRequest::of(PopupKind::DiamondShop); }, {}, {}},
+        {[] { return PopupRequest::of(PopupKind::Gilded); }, {}, {}},
     };
     return all;
 }

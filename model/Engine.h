@@ -171,6 +171,8 @@ public:
     bool CheckBoxHeroOwned() const;
     // Whether ",<boughtItems>," contains the text (such as ",53,").
     bool CheckIsItemId(const std::string& text) const;
+    // Adds the id to boughtItems unless it is there.
+    void recordBoughtItem(int itemId);
     void ShowBoxHero(bool alert);
     void ChangeBoxHeroState();
     void ChangeAtlasHeroState();
@@ -825,7 +827,7 @@ private:
     // (the boss diamonds of zones 50-150, the achievement milestones).
     static bool tradeNeedsSavedProgress(int itemId);
     // The server's refusal of such a grant when its stored save lacks the progress.
-    static constexpr int kUnsavedProgress = 8;
+    static constexpr int kUnsavedProgress = 10;
     const TradeOrder* answeredTrade(const std::string& tradeNo);
     void settleTrade(const std::string& tradeNo, Settled how);
     void resendLater(const std::string& tradeNo);

@@ -387,6 +387,17 @@ void Engine::applyItemEffect(int itemId) {
             showAlert(localText("StoreLayer_cpp_15"));
             if (gamePlay && gamePlay->isStoreOpen()) gamePlay->storeClearResetMark();
             break;
+        case 5: case 6: case 7: case 8: case 9: case 10:
+            // The server lists every pack bought (its first-purchase bonus is spent).
+            recordBoughtItem(itemId);
+            break;
+        case 12:
+            // The first-purchase gift: granted on its confirmation, once.
+            if (!CheckIsItemId(",12,")) {
+                recordBoughtItem(itemId);
+                if (gamePlay) gamePlay->buyGildedType(1);
+            }
+            break;
         case 13:
             if (gamePlay) gamePlay->buyCardType(0);
             break;
@@ -461,6 +472,12 @@ void Engine::applyItemEffect(int itemId) {
     }
 }
 
+void Engine::recordBoughtItem(int itemId) {
+    const std::string id = std::to_string(itemId);
+    if (CheckIsItemId("," + id + ",")) return;
+    boughtItems += boughtItems.empty() ? id : "," + id;
+}
+
 void Engine::addTotalDiamond(int newTotal, int mode) {
     if (skippingTradeReply()) return;
     const long long change = static_cast<long long>(newTotal) - diamond;
@@ -500,12 +517,12 @@ void Engine::buyDiamondCallBack1(int itemId) {
 
 void Engine::buyDiamondCallBack2() {
     if (skippingTradeReply()) return;
-    if (gamePlay && gamePlay->isStoreOpen() && gamePlay->isDiamondShopOpen()) {
-        gamePlay->diamondShopSetButtonsStateback();
-        checkAchievement(0);
-    }
+    if (gamePlay && gamePlay->isStoreOpen() && gamePlay->isDiamondShopOpen()) checkAchievement(0);
     busyOff();
     purchaseInProgress = false;
+    // The pack is still pending until CompleteTrade: its item names it.
+    const TradeOrder* pack = trades.pendingTrade(tradeReply.tradeNo);
+    if (gamePlay && pack) gamePlay->diamondPackConfirmed(pack->itemId);
 }
 
 void Engine::redBagDiamondBack() {

@@ -133,8 +133,9 @@ public:
     virtual void storeCloseLayer() {}
     // The shop's balance label, when it has one.
     virtual void diamondShopSetBalance(int /*diamonds*/) {}
-    // After a confirmed pack, by the shop's last pressed button.
-    virtual void diamondShopSetButtonsStateback() {}
+    // After every confirmed diamond pack (item 5 to 10), whichever popups
+    // are open: the first-purchase gift is asked for here.
+    virtual void diamondPackConfirmed(int /*itemId*/) {}
 
     // Diamonds flying to the counter.
     virtual float getVisibleWidth() const { return 0.0f; }

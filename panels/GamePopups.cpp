@@ -2,8 +2,10 @@
 
 #include "battle/GamePlay.h"
 #include "panels/AncientResetLayer.h"
-#include "panels/DreamSkillTipLayer.h"
 #include "panels/BuyGildedLayer.h"
+#include "panels/ChangeGildedLayer.h"
+#include "panels/DreamSkillTipLayer.h"
+#include "panels/GildedLayer.h"
 #include "panels/BuyMonsterCardLayer.h"
 #include "panels/BuyRelicItemLayer.h"
 #include "panels/GuideLayer.h"
@@ -16,6 +18,7 @@
 #include "panels/TreasureBoxLayer.h"
 #include "panels/kit/PopupFrame.h"
 #include "panels/kit/StandInPopup.h"
+#include "popups/BuyAncientLayer.h"
 #include "popups/ExChangeLayer.h"
 #include "popups/NicknameLayer.h"
 #include "popups/NoticeLayer.h"
@@ -29,6 +32,7 @@
 #include "popups/ShareLayer.h"
 #include "popups/ShareSendLayer.h"
 #include "popups/WechatLayer.h"
+#include "popups/StoreDiamond.h"
 
 namespace {
 using Variant = PopupFrame::Variant;
@@ -48,6 +52,7 @@ int GamePopups::variantOf(PopupKind kind) {
     case PopupKind::Gilded: return static_cast<int>(Variant::OwnFlag);
     case PopupKind::CardBook:
     case PopupKind::CardPack:
+    case PopupKind::AncientPack:
     case PopupKind::Guide: return static_cast<int>(Variant::RemovedByDestruction);
     case PopupKind::NewHero:
     case PopupKind::Wechat:
@@ -91,6 +96,16 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
     case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
     case PopupKind::CardBook: made = MonsterCardLayer::open(scene_); break;
+    case PopupKind::Gilded: made = GildedLayer::open(scene_); break;
+    case PopupKind::GildMove: {
+        // The move acts on the hero the open gilded heroes selected.
+        auto* gilded = dynamic_cast<GildedLayer*>(find(PopupKind::Gilded));
+        if (!gilded) return;
+        made = ChangeGildedLayer::open(scene_, gilded);
+        break;
+    }
+    case PopupKind::DiamondShop: made = StoreDiamond::open(scene_); break;
+    case PopupKind::AncientPack: made = BuyAncientLayer::open(scene_); break;
     case PopupKind::CardPack: made = BuyMonsterCardLayer::open(scene_, request.number); break;
     case PopupKind::RelicItems: {
         BuyRelicItemLayer* obtained = BuyRelicItemLayer::create(scene_);

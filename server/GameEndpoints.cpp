@@ -1,5 +1,7 @@
 #include "server/GameEndpoints.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -530,6 +532,11 @@ Reply GameEndpoints::buyDiamond(const Call& call) {
     input.itemId = itemId;
     input.rule = rule;
     input.price = payConfig_.price(itemId);
+    {
+        char* end = nullptr;
+        const double paid = std::strtod(fee->c_str(), &end);
+        if (!fee->empty() && end && *end == '\0' && std::isfinite(paid)) input.fee = paid;
+    }
     input.today = today();
     input.now = now();
     input.trustUnknownOrders = options_.trustClientOrders;

@@ -10,16 +10,16 @@ ItemCatalog::Rule ItemCatalog::rule(int itemId) {
         rule.kind = Kind::Priced;
         rule.once = true;
         break;
-    // The counts the diamond shop shows ("showCount" of "store.json"); the
+    // The counts the diamond shop shows (and the yuan prices of its product table) ("showCount" of "store.json"); the
     // packs with a first-purchase badge give their count again the first time.
-    case 5: rule = {Kind::Money, 60, true, 60}; break;
-    case 6: rule = {Kind::Money, 185, true, 0}; break;
-    case 7: rule = {Kind::Money, 630, true, 630}; break;
-    case 8: rule = {Kind::Money, 1150, true, 1150}; break;
-    case 9: rule = {Kind::Money, 2800, true, 0}; break;
-    case 10: rule = {Kind::Money, 6500, true, 0}; break;
+    case 5: rule = {Kind::Money, 60, true, 60}; rule.yuan = 6; break;
+    case 6: rule = {Kind::Money, 185, true, 0}; rule.yuan = 18; break;
+    case 7: rule = {Kind::Money, 630, true, 630}; rule.yuan = 60; break;
+    case 8: rule = {Kind::Money, 1150, true, 1150}; rule.yuan = 108; break;
+    case 9: rule = {Kind::Money, 2800, true, 0}; rule.yuan = 258; break;
+    case 10: rule = {Kind::Money, 6500, true, 0}; rule.yuan = 588; break;
     // The 30-yuan offer: ancients and the month card, no diamonds.
-    case 14: rule = {Kind::Money, 0, true, 0}; break;
+    case 14: rule = {Kind::Money, 0, true, 0}; rule.yuan = 30; break;
     case 12: rule = {Kind::FirstGift, 0, true, 0}; break;
     // Boss diamonds of zones 50, 100 and 150: the amounts the scene shows,
     // once the stored save has passed the zone.

@@ -27,6 +27,7 @@ public:
         int firstBonus = 0;   // extra diamonds the first time a pack is bought
         std::string refusedToday = "1";  // refusal text of a daily item already taken
         int minSeconds = 0;   // least time between two grants of the item (RedBag)
+        double yuan = 0;      // what a pack costs in money (Money): a trade paying less is refused
         // Progress the account's stored save must show for a Grant: a
         // highest zone above savedZoneAbove, at least savedAchievedPercent
         // of its achievements owned (0: no such condition).

@@ -1,5 +1,7 @@
 #include "server/ServerStore.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -10,7 +12,7 @@ namespace {
 
 // A progress grant refused because the stored save does not show the
 // progress yet: the client saves and asks again.
-const char kUnsavedProgress[] = "8";
+const char kUnsavedProgress[] = "10";
 
 bool hasItem(const std::string& items, int itemId) {
     return ("," + items + ",").find("," + std::to_string(itemId) + ",") != std::string::npos;
@@ -513,13 +515,21 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
         balance -= *input.price;
         break;
     case Kind::Money: {
-        auto order = db_.prepare("SELECT account_id, item_id, credited FROM orders WHERE order_id = ?");
+        // What the trade says was paid: the pack's price, or the price its order was paid at.
+        constexpr double kCent = 0.005;
+        auto order = db_.prepare("SELECT account_id, item_id, credited, price FROM orders WHERE order_id = ?");
         order.bind(1, input.tradeNo);
         if (order.step()) {
             if (order.integer(0) != input.accountId || order.integer(1) != input.itemId) return refuse("2");
             if (order.integer(2) != 0) return refuse("1");
+            const std::string paid = order.text(3);
+            char* end = nullptr;
+            const double paidPrice = std::strtod(paid.c_str(), &end);
+            const bool pricedOrder = !paid.empty() && end && *end == '\0';
+            if (pricedOrder && (!input.fee || std::fabs(*input.fee - paidPrice) > kCent)) return refuse("8");
             db_.prepare("UPDATE orders SET credited = 1 WHERE order_id = ?").bind(1, input.tradeNo).run();
         } else if (input.trustUnknownOrders) {
+            if (!input.fee || *input.fee < input.rule.yuan - kCent) return refuse("8");
             db_.prepare("INSERT INTO orders (order_id, account_id, item_id, price, created_at, credited) "
                         "VALUES (?, ?, ?, '', ?, 1)")
                 .bind(1, input.tradeNo)

@@ -60,6 +60,7 @@ public:
         int itemId = 0;
         ItemCatalog::Rule rule;
         std::optional<std::int64_t> price;  // for priced items
+        std::optional<double> fee;          // what the trade says was paid (money packs)
         std::string today;                  // for daily items
         std::int64_t now = 0;
         bool trustUnknownOrders = false;

@@ -20,6 +20,7 @@
 #include "model/base/RecordAccess.h"
 #include "battle/ILeftPanel.h"
 #include "panels/CallNewHeroLayer.h"
+#include "panels/GildedLayer.h"
 #include "panels/LevelupPopLayer.h"
 #include "panels/MonsterCardLayer.h"
 #include "panels/PopupLayer.h"
@@ -240,6 +241,21 @@ bool showOnBattle(const std::string& what) {
         play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
     } else if (what == "help") {
         play->popups().open(PopupRequest::of(PopupKind::Help));
+    } else if (what == "diamond-shop") {
+        play->OpenStroeDiamond();
+    } else if (what == "ancient-pack") {
+        play->popups().open(PopupRequest::of(PopupKind::AncientPack));
+    } else if (what == "gilded" || what == "gild-move") {
+        // A few gilded heroes, so that both looks of the grid show.
+        Engine& engine = *play->engine;
+        vg::Array* heroes = engine.getGildedInfos();
+        for (long row = 1; heroes && row < static_cast<long>(heroes->count()) && row <= 5; row += 2)
+            if (recordAccess::intOf(recordAccess::dictAt(heroes, row), "gilded") == 0)
+                engine.setRandGilded(recordAccess::intOf(recordAccess::dictAt(heroes, row), "id"), 2);
+        play->UpdateGameInfosFromEngineData();
+        play->popups().open(PopupRequest::of(PopupKind::Gilded));
+        if (what == "gild-move")
+            if (auto* gilded = dynamic_cast<GildedLayer*>(PopupFrame::openOn(play).back())) gilded->openMove(1);
     } else if (what == "alert") {
         AlertLayer::show(play, gamestyle::text("ResetLayer_cpp_5"));
     } else if (what == "confirm") {
@@ -416,7 +432,8 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "rewards",      "close-top",    "close-popups", "upgrade-info",  "skill-info",     "achievement-info",
                 "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
                 "achievements", "card-book",    "relic-info",   "relic-bag-info", "ancient-info",
-                "ranking",      "share",        "share-sheet",  "wechat",         "relics"};
+                "ranking",      "share",        "share-sheet",  "wechat",         "relics",
+                "diamond-shop", "ancient-pack", "gilded",       "gild-move"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -29,6 +29,7 @@ public:
         vg::Color4B colour = vg::Color4B(166, 24, 22, 255);
         bool outlined = false;       // black outline of width 1
         float heightFraction = 1.0f;  // of the button's height
+        float iconScale = 1.0f;       // of the diamond picture
     };
 
     // The list price of the item, never a sale (what the new-hero popup shows).
@@ -61,6 +62,7 @@ private:
 
     vg::Node* button_ = nullptr;
     float heightFraction_ = 1.0f;
+    float iconScale_ = 1.0f;
     vg::Sprite* diamond_ = nullptr;
     vg::Label* price_ = nullptr;
     vg::Label* oldPrice_ = nullptr;

@@ -52,13 +52,13 @@ TEST_F(DiamondSpendTest, TheBalanceIsCheckedAgainstTheCurrentPriceAndShortOpensT
         EXPECT_EQ(tradesSent().size(), sent + (traded ? 1u : 0u)) << c.name;
         EXPECT_EQ(services_->busy, traded) << c.name;
         EXPECT_EQ(spend.waiting(), traded) << c.name;
-        EXPECT_EQ(standIn("StoreDiamond") != nullptr, !traded) << c.name;
+        EXPECT_EQ(popupOf(play_, "StoreDiamond") != nullptr, !traded) << c.name;
         if (traded) {
             // The server fixes the charge: the trade carries price 0.
             EXPECT_EQ(server_->arguments.back()[4], std::to_string(kBoxHero)) << c.name;
             EXPECT_EQ(server_->arguments.back()[5], "0.000000") << c.name;
         }
-        if (StandInPopup* shop = standIn("StoreDiamond")) shop->close();
+        if (PopupFrame* shop = popupOf(play_, "StoreDiamond")) shop->close();
         play_->RemoveProgressLayer();
     }
     StoreItemHandle::getInstance()->addStoreItem(kBoxHero, 80, 400.0f);

@@ -608,11 +608,11 @@ TEST_F(FurnitureTest, BoxHeroLookupOfflineDiamondsAndTheDiamondShopSwitch) {
     setShop("false");
     const std::size_t alerts = play_->alertQueue.size();
     play_->OpenStroeDiamond();
-    EXPECT_EQ(standIn("StoreDiamond"), nullptr);
+    EXPECT_EQ(popupOf(play_, "StoreDiamond"), nullptr);
     EXPECT_EQ(play_->alertQueue.size(), alerts + 1);
     setShop("true");
     play_->OpenStroeDiamond();
-    EXPECT_NE(standIn("StoreDiamond"), nullptr);
+    EXPECT_NE(popupOf(play_, "StoreDiamond"), nullptr);
 }
 
 }  // namespace

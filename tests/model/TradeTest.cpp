@@ -250,9 +250,9 @@ TEST_F(DiamondTradeTest, ItemEffects) {
         {2, {"B4 250"}, {"UpdateHeroSouls:250"}},
         {3, {}, {"buyGildedType:0"}},
         {4, {"S15"}, {"ResetCoolDownTimes", "storeClearResetMark"}},
-        {5, {"E48"}, {"diamondShopSetButtonsStateback"}},
+        {5, {"E48"}, {"diamondPackConfirmed:5"}},
+        {12, {}, {"buyGildedType:1"}},
         {11, {"E48"}, {}},
-        {12, {}, {}},
         {13, {"E48"}, {"buyCardType:0", "storeClickButtonsCallback"}},
         {15, {"E48"}, {"UpdateGameInfosFromEngineData", "UpdateLeftPanel:false", "UpdateSkillButtons"}},
         {16, {"E48"}, {"createBuyRelicItemLayer", "buyRelicItem:false", "buyRelicItem:false", "buyRelicItem:true"}},
@@ -635,7 +635,7 @@ TEST_F(DiamondTradeTest, AGrantRefusedForUnsavedProgressIsAskedAgainOnceAfterASa
         Engine& engine = game(100);
         std::vector<Outcome> heard;
         engine.tradeDiamond("P1", c.item, 0.0f, [&heard](Outcome outcome) { heard.push_back(outcome); });
-        reply(tradeReply("P1", c.item, 100, 1, "8"));
+        reply(tradeReply("P1", c.item, 100, 1, "10"));
         const auto saves = std::count(server->requests.begin(), server->requests.end(), "saveDataToServer");
         if (c.secondAnswer) {
             EXPECT_TRUE(heard.empty()) << c.item;
@@ -644,7 +644,7 @@ TEST_F(DiamondTradeTest, AGrantRefusedForUnsavedProgressIsAskedAgainOnceAfterASa
             engine.getSavedStateFromServer(0);
             EXPECT_EQ(tradesSent().size(), 2u) << c.item;
             if (std::string(c.secondAnswer) == "confirmed") reply(tradeReply("P1", c.item, c.balance));
-            else reply(tradeReply("P1", c.item, 100, 1, "8"));
+            else reply(tradeReply("P1", c.item, 100, 1, "10"));
         } else {
             EXPECT_EQ(saves, 0) << c.item;
         }
@@ -707,7 +707,7 @@ TEST_F(SdkPurchaseTest, APackIsTradedWithItsOrderAndFinishedOnlyOnceTheServerSet
     EXPECT_NE(finishedOrders()[0].find("order-7"), std::string::npos);
     EXPECT_FALSE(engine.isPurchaseInProgress());
     EXPECT_EQ(engine.getTotalDiamond(), 730);
-    EXPECT_EQ(scene.count("diamondShopSetButtonsStateback"), 1);
+    EXPECT_EQ(scene.count("diamondPackConfirmed:7"), 1);
 
     // The SDK delivering the order again only lets it go.
     engine.onSdkPurchaseResult(0, purchaseResult("order-7", "7"));

@@ -53,7 +53,7 @@ TEST_F(CallNewHeroLayerTest, ShortOfDiamondsTheButtonOpensTheShopAndThePopupStay
     EXPECT_FALSE(touchEnabled());
     pressBuy();
     EXPECT_TRUE(tradesSent().empty());
-    EXPECT_NE(standIn("StoreDiamond"), nullptr);
+    EXPECT_NE(popupOf(play_, "StoreDiamond"), nullptr);
     EXPECT_NE(shown(), nullptr);
 }
 

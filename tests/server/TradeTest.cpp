@@ -53,7 +53,7 @@ TEST_F(TradeTest, ProgressGrantsNeedTheStoredSaveToShowTheProgress) {
         const auto reply = trade(account, "p1", c.item);
         EXPECT_EQ(member(reply, "errorcode"), c.errorcode) << c.item << " zone " << c.zone << " owned " << c.owned;
         if (member(reply, "errorcode") == "1") {
-            EXPECT_EQ(member(reply, "errorstr"), "8");
+            EXPECT_EQ(member(reply, "errorstr"), "10");
         }
         EXPECT_TRUE(tradeReplyVerifies(reply));
     }

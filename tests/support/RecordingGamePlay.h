@@ -114,7 +114,7 @@ public:
     void diamondShopSetBalance(int diamonds) override {
         calls.push_back("diamondShopSetBalance:" + std::to_string(diamonds));
     }
-    void diamondShopSetButtonsStateback() override { calls.push_back("diamondShopSetButtonsStateback"); }
+    void diamondPackConfirmed(int itemId) override { calls.push_back("diamondPackConfirmed:" + std::to_string(itemId)); }
     float getVisibleWidth() const override { return visibleWidth; }
     Point getDiamondCounterPoint() const override { return diamondCounter; }
     void playGetDiamondAction(Point from, Point to, int amount) override {
