@@ -15,10 +15,12 @@
 #include "panels/kit/PopupFrame.h"
 #include "panels/kit/StandInPopup.h"
 #include "popups/ExChangeLayer.h"
+#include "popups/MessageLayer.h"
 #include "popups/NicknameLayer.h"
 #include "popups/NoticeLayer.h"
 #include "popups/OfflineGoldLayer.h"
 #include "popups/OfflineRewardLayer.h"
+#include "popups/PopUpSendMsgLayer.h"
 #include "popups/PopUpDiamondReminder.h"
 #include "popups/ReviewLayer.h"
 #include "popups/RewardLayer.h"
@@ -88,6 +90,8 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Nickname: made = NicknameLayer::open(scene_); break;
+    case PopupKind::MessageBoard: made = MessageLayer::open(scene_); break;
+    case PopupKind::Composer: made = PopUpSendMsgLayer::open(scene_, request.number); break;
     case PopupKind::Review: made = ReviewLayer::create(scene_); break;
     case PopupKind::OfflineDiamonds: made = OfflineRewardLayer::open(scene_, request.number); break;
     case PopupKind::DiamondReminder: made = PopUpDiamondReminder::open(scene_, request.number, request.mode); break;
