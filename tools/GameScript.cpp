@@ -27,6 +27,7 @@
 #include "panels/kit/ConfirmDialog.h"
 #include "panels/kit/TextEntry.h"
 #include "popups/ExChangeLayer.h"
+#include "popups/PopUpSendMsgLayer.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/base/Array.h"
@@ -135,6 +136,29 @@ bool showOnBattle(const std::string& what) {
                                   "\nThank you for playing!");
         const std::pair<int, int> rows[] = {{3, 2}, {6, 30}, {5, 4}, {2, 5}, {1, 1}};
         for (const auto& [kind, amount] : rows) play->rewardLayerAddReward(kind, amount);
+    } else if (what == "messages") {
+        // Both lists filled as the server fills them, in the four colours.
+        static const char* const kLines[] = {"Who else is past zone 100?", "Boss at 45 is tough", "\u4f60\u597d\uff01",
+                                             "Gold gold gold", "Ascend early, ascend often", "Looking for tips"};
+        std::string big, small;
+        for (int i = 0; i < 12; ++i)
+            big += std::string(i ? "," : "") + "{\"mid\":" + std::to_string(100 - i) + ",\"name\":\"Hero" +
+                   std::to_string(i + 1) + "\",\"memo\":\"" + kLines[i % 6] + "\",\"mcolor\":" + std::to_string(10 + i % 4) + "}";
+        for (int i = 0; i < 6; ++i)
+            small += std::string(i ? "," : "") + "{\"mid\":" + std::to_string(50 - i) + ",\"name\":\"Shh" +
+                     std::to_string(i) + "\",\"memo\":\"psst " + std::to_string(i) + "\",\"mcolor\":" + std::to_string(10 + i % 4) + "}";
+        play->engine->getMessageData("{\"errorcode\":0,\"dzb\":[" + big + "],\"xdxx\":[" + small + "]}");
+        play->openMessageLayer();
+    } else if (what == "composer" || what == "barrage-composer" || what == "barrage-confirm") {
+        const bool barrage = what != "composer";
+        play->popups().open(PopupRequest::composer(barrage ? 3 : 1));
+        auto* composer = dynamic_cast<PopUpSendMsgLayer*>(PopupFrame::openOn(play).back());
+        if (!composer) return false;
+        composer->getEntry()->open();
+        vg::IMEDispatcher::getInstance().dispatchInsertText(barrage ? "Zone five!" : "Hello heroes of the big board");
+        composer->getEntry()->close();
+        composer->pickColour(barrage ? 13 : 12);
+        if (what == "barrage-confirm") composer->send();
     } else if (what == "close-top") {
         play->popups().closeTop();
     } else if (what == "close-popups") {
@@ -346,7 +370,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "settings",     "exchange",     "review",       "notice",        "offline",        "reminder",
                 "rewards",      "close-top",    "close-popups", "upgrade-info",  "skill-info",     "achievement-info",
                 "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
-                "achievements"};
+                "achievements", "messages",     "composer",     "barrage-composer", "barrage-confirm"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();
