@@ -27,6 +27,8 @@ constexpr float kBigTop = 0.885f;
 constexpr float kBigHeight = 0.42f;
 constexpr float kSmallHeight = 0.26f;
 constexpr float kBoxGap = 0.025f;
+// The box picture's border, which the lines stay inside.
+constexpr float kBoxBorder = 10.0f;
 
 // A record's id as the server gave it; 0 when missing or no positive number.
 long long midOf(const vg::Dictionary* record) {
@@ -80,10 +82,11 @@ void MessageLayer::build() {
         frame->setPosition(0.5f * size.width, top);
         getBackground()->addChild(frame, 1);
         boxes_[box] = frame;
-        // The view as wide as the box and 95 % as high, 5 points above its bottom.
-        vg::ScrollView* scroll = vg::ScrollView::create(vg::Size(width, 0.95f * heights[box]));
+        // The view inside the box's border.
+        vg::ScrollView* scroll =
+            vg::ScrollView::create(vg::Size(width - 2 * kBoxBorder, heights[box] - 2 * kBoxBorder));
         scroll->setDirection(vg::ScrollView::Direction::Vertical);
-        scroll->setPosition(0.5f * (size.width - width), top - heights[box] + 5);
+        scroll->setPosition(0.5f * (size.width - width) + kBoxBorder, top - heights[box] + kBoxBorder);
         scroll->setDelegate(this);
         getBackground()->addChild(scroll, 2);
         scrolls_[box] = scroll;

@@ -72,7 +72,7 @@ void PopUpSendMsgLayer::build() {
     const Mode mode = modeOf(type_);
     counter_ = addLabel("", 30, vg::Color4B(0, 0, 0, 255), vg::Vec2(0.5f, 0.9f));
     if (type_ == kBarrageType) {
-        countdown_ = addLabel("", 24, gamestyle::bodyText(), vg::Vec2(0.82f, 0.08f));
+        countdown_ = addLabel("", 24, gamestyle::bodyText(), vg::Vec2(0.83f, 0.1f));
         request_.mode = scene_->barrageCoolDown;
     }
 
@@ -139,14 +139,18 @@ void PopUpSendMsgLayer::buildSendButton() {
         caption->setPosition(0.5f * size.width, 0.5f * size.height);
         return;
     }
-    caption->setPosition(0.5f * size.width, 0.3f * size.height);
-    DiamondPriceTag::Prices prices;
-    prices.shown = prices.list = mode.price;
-    DiamondPriceTag::Look look;
-    look.colour = vg::Color4B(230, 237, 0, 255);
-    look.outlined = true;
-    look.heightFraction = 0.68f;
-    DiamondPriceTag::attach(item, prices, look);
+    // The diamond and the price on the left half, the caption on the right.
+    caption->setPosition(0.68f * size.width, 0.5f * size.height);
+    vg::Sprite* diamond = gamestyle::sprite("smallDiamond.png");
+    const float iconHeight = diamond->getContentSize().height;
+    if (iconHeight > 0) diamond->setScale(0.6f * size.height / iconHeight);
+    diamond->setPosition(0.2f * size.width, 0.5f * size.height);
+    item->addChild(diamond, 1);
+    vg::Label* price = gamestyle::label(DiamondPriceTag::priceText(mode.price), 22, vg::Color4B(230, 237, 0, 255));
+    price->enableOutline(vg::Color4B(0, 0, 0, 255), 1);
+    price->setAnchorPoint(vg::Vec2(0, 0.5f));
+    price->setPosition(diamond->getPositionX() + 0.5f * diamond->getBoundingBox().size.width, 0.5f * size.height);
+    item->addChild(price, 1);
 }
 
 void PopUpSendMsgLayer::textChanged(const std::string& typed) {
