@@ -70,6 +70,11 @@ MessageLayer* MessageLayer::open(GamePlay* scene) {
     return popup.get();
 }
 
+MessageLayer::~MessageLayer() {
+    for (const auto& scroll : scrolls_)
+        if (scroll) scroll->setDelegate(nullptr);
+}
+
 void MessageLayer::build() {
     const vg::Size& size = getBackgroundSize();
     const float width = kBoxWidth * size.width;
@@ -89,7 +94,7 @@ void MessageLayer::build() {
         scroll->setPosition(0.5f * (size.width - width) + kBoxBorder, top - heights[box] + kBoxBorder);
         scroll->setDelegate(this);
         getBackground()->addChild(scroll, 2);
-        scrolls_[box] = scroll;
+        scrolls_[box] = vg::RefPtr<vg::ScrollView>(scroll);
         top -= heights[box] + kBoxGap * size.height;
     }
     addCaptionButton(text("messageLayer_1"), kBigTag, vg::Vec2(0.3f, 0.085f), 20);
@@ -122,7 +127,7 @@ void MessageLayer::updateMessageData(int type, Message message) {
 
 void MessageLayer::redraw(int type) {
     const std::size_t box = index(type);
-    vg::ScrollView* scroll = scrolls_[box];
+    vg::ScrollView* scroll = scrolls_[box].get();
     Rows& rows = rows_[box];
     vg::Node* content = scroll->getContainer();
     content->removeAllChildren();
@@ -150,12 +155,12 @@ void MessageLayer::redraw(int type) {
 
 void MessageLayer::scrollViewDidScroll(vg::ScrollView* view) {
     for (std::size_t box = 0; box < 2; ++box)
-        if (scrolls_[box] == view) showRowsInView(box);
+        if (scrolls_[box].get() == view) showRowsInView(box);
 }
 
 void MessageLayer::showRowsInView(std::size_t box) {
     Rows& rows = rows_[box];
-    vg::ScrollView* scroll = scrolls_[box];
+    vg::ScrollView* scroll = scrolls_[box].get();
     if (!scroll) return;
     // The content's band in view, in content points; rows lie bottom-up.
     const float low = -scroll->getContentOffset().y;

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "panels/kit/PopupFrame.h"
+#include "platform/base/RefPtr.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/ScrollViewDelegate.h"
 
 namespace vg {
 class Label;
 class NineSliceSprite;
-class ScrollView;
 }  // namespace vg
 
 // The message board: the server's two public lists, the big board (type 1,
@@ -47,6 +48,7 @@ public:
     };
 
     static MessageLayer* open(GamePlay* scene);
+    ~MessageLayer() override;
 
     // Appends the records of a reply text to the two lists, each kept to
     // its cap (the oldest records go); texts cleaned. A text that is no
@@ -64,7 +66,7 @@ public:
     bool requestMsgFromServer(int type);
 
     const std::vector<Message>& messages(int type) const { return lists_[index(type)]; }
-    vg::ScrollView* getScroll(int type) const { return scrolls_[index(type)]; }
+    vg::ScrollView* getScroll(int type) const { return scrolls_[index(type)].get(); }
     vg::NineSliceSprite* getBox(int type) const { return boxes_[index(type)]; }
     const std::vector<vg::Label*>& lines(int type) const { return rows_[index(type)].labels; }
 
@@ -89,6 +91,7 @@ private:
 
     std::array<std::vector<Message>, 2> lists_;
     std::array<vg::NineSliceSprite*, 2> boxes_{};
-    std::array<vg::ScrollView*, 2> scrolls_{};
+    // Held, so that the board can tell them it is gone.
+    std::array<vg::RefPtr<vg::ScrollView>, 2> scrolls_;
     std::array<Rows, 2> rows_;
 };
