@@ -30,10 +30,10 @@ std::string PlayerText::clean(std::string_view text, std::size_t maxChars, std::
 
 bool PlayerText::colourOf(int code, vg::Color4B& colour) {
     switch (code) {
-    case 10: colour = vg::Color4B(5, 5, 5, 255); return true;
-    case 11: colour = vg::Color4B(255, 0, 18, 255); return true;
-    case 12: colour = vg::Color4B(24, 31, 207, 255); return true;
-    case 13: colour = vg::Color4B(230, 110, 23, 255); return true;
-    default: return false;
+        case 10: colour = vg::Color4B(5, 5, 5, 255); return true;
+        case 11: colour = vg::Color4B(255, 0, 18, 255); return true;
+        case 12: colour = vg::Color4B(24, 31, 207, 255); return true;
+        case 13: colour = vg::Color4B(230, 110, 23, 255); return true;
+        default: return false;
     }
 }

@@ -167,7 +167,8 @@ void MessageLayer::showRowsInView(std::size_t box) {
     const float high = low + scroll->getViewSize().height;
     const auto& bottoms = rows.bottoms;
     // The first row whose next row starts above the band's floor.
-    std::size_t from = static_cast<std::size_t>(std::upper_bound(bottoms.begin(), bottoms.end(), low) - bottoms.begin());
+    std::size_t from =
+        static_cast<std::size_t>(std::upper_bound(bottoms.begin(), bottoms.end(), low) - bottoms.begin());
     if (from > 0) --from;
     const std::size_t to =
         static_cast<std::size_t>(std::lower_bound(bottoms.begin(), bottoms.end(), high) - bottoms.begin());

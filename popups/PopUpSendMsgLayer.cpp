@@ -37,9 +37,9 @@ void tint(vg::MenuItem* item, const vg::Color3B& colour) {
 
 PopUpSendMsgLayer::Mode PopUpSendMsgLayer::modeOf(int type) {
     switch (type) {
-    case 1: return Mode{30, "PopUpSendMsgLayer_2", 10};
-    case 2: return Mode{10, "PopUpSendMsgLayer_7", 20};
-    default: return Mode{15, "PopUpSendMsgLayer_5", 0};
+        case 1: return Mode{30, "PopUpSendMsgLayer_2", 10};
+        case 2: return Mode{10, "PopUpSendMsgLayer_7", 20};
+        default: return Mode{15, "PopUpSendMsgLayer_5", 0};
     }
 }
 
@@ -129,8 +129,8 @@ void PopUpSendMsgLayer::buildColours() {
 
 void PopUpSendMsgLayer::buildSendButton() {
     const Mode mode = modeOf(type_);
-    auto* item = addButton("store_button_container.png", "store_button_click_container.png", kSendTag,
-                           vg::Vec2(0.5f, 0.1f));
+    auto* item =
+        addButton("store_button_container.png", "store_button_click_container.png", kSendTag, vg::Vec2(0.5f, 0.1f));
     sendButton_ = item;
     const vg::Size size = item->getContentSize();
     vg::Label* caption = gamestyle::label(text("PopUpSendMsgLayer_8"), 20, gamestyle::white());

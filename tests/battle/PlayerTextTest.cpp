@@ -18,7 +18,12 @@ TEST(PlayerTextTest, TextsLoseControlsAndMalformedBytesAndAreCutOnCharacters) {
     const Case cases[] = {
         {"plain", 20, 0, "plain"},
         {"%s%n%d", 20, 0, "%s%n%d"},  // a format stays text
-        {std::string("a\x01" "b\x7f" "c\t\r", 6) + "\xc2\x85" + "d", 20, 0, "abcd"},
+        {std::string("a\x01"
+                     "b\x7f"
+                     "c\t\r",
+                     6) +
+             "\xc2\x85" + "d",
+         20, 0, "abcd"},
         {"bad\xff\xc3(byte", 20, 0, "bad(byte"},
         {"keep \xef\xbf\xbd", 20, 0, "keep \xef\xbf\xbd"},  // a real U+FFFD stays
         {"one\ntwo\nthree", 20, 1, "one\ntwo three"},
@@ -36,8 +41,12 @@ TEST(PlayerTextTest, FourColourCodesHaveColoursAndOthersNone) {
         bool known;
         vg::Color4B colour;
     };
-    const Case cases[] = {{10, true, {5, 5, 5, 255}},     {11, true, {255, 0, 18, 255}}, {12, true, {24, 31, 207, 255}},
-                          {13, true, {230, 110, 23, 255}}, {9, false, {}},               {14, false, {}},
+    const Case cases[] = {{10, true, {5, 5, 5, 255}},
+                          {11, true, {255, 0, 18, 255}},
+                          {12, true, {24, 31, 207, 255}},
+                          {13, true, {230, 110, 23, 255}},
+                          {9, false, {}},
+                          {14, false, {}},
                           {-1, false, {}}};
     for (const Case& c : cases) {
         vg::Color4B colour(1, 2, 3, 4);

@@ -69,7 +69,8 @@ protected:
     void liftInBox(int type, float offset) {
         board()->getScroll(type)->setContentOffset(vg::Vec2(0, offset));
         vg::NineSliceSprite* box = board()->getBox(type);
-        driver_.tap(box->convertToWorldSpace(vg::Vec2(0.5f * box->getContentSize().width, 0.5f * box->getContentSize().height)));
+        driver_.tap(box->convertToWorldSpace(
+            vg::Vec2(0.5f * box->getContentSize().width, 0.5f * box->getContentSize().height)));
     }
 };
 
@@ -109,7 +110,7 @@ TEST_F(MessageLayerTest, LinesAreColouredByTheFourCodesAndOtherCodesStayWhite) {
                             R"({"name":"c","memo":"3","mcolor":12},{"name":"d","memo":"4","mcolor":13},)"
                             R"({"name":"e","memo":"5","mcolor":9},{"name":"f","memo":"6","mcolor":14}])";
     ASSERT_NE(openWith(reply(big, "[]")), nullptr);
-    const vg::Color4B expected[] = {{5, 5, 5, 255},       {255, 0, 18, 255},    {24, 31, 207, 255},
+    const vg::Color4B expected[] = {{5, 5, 5, 255},      {255, 0, 18, 255},    {24, 31, 207, 255},
                                     {230, 110, 23, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
     const std::vector<vg::Label*>& lines = board()->lines(1);
     ASSERT_EQ(lines.size(), 6u);
@@ -119,7 +120,8 @@ TEST_F(MessageLayerTest, LinesAreColouredByTheFourCodesAndOtherCodesStayWhite) {
 TEST_F(MessageLayerTest, PlayersTextsAreShownAsPlainTextWithoutControlsAndCut) {
     const std::string longMemo(400, 'x');
     const std::string big = R"([{"mid":3,"name":"%s%n\u0001Bob","memo":"hi\u0007\nthere\nagain"},)"
-                            R"({"mid":"2","name":12345,"memo":")" + longMemo + R"("},{"name":null}])";
+                            R"({"mid":"2","name":12345,"memo":")" +
+                            longMemo + R"("},{"name":null}])";
     ASSERT_NE(openWith(reply(big, "[]")), nullptr);
     const std::vector<vg::Label*>& lines = board()->lines(1);
     ASSERT_EQ(lines.size(), 3u);
@@ -131,7 +133,10 @@ TEST_F(MessageLayerTest, PlayersTextsAreShownAsPlainTextWithoutControlsAndCut) {
 
 TEST_F(MessageLayerTest, MalformedRepliesOpenNoBoardOrLeaveTheOpenOneAsItWas) {
     const vg::HttpResponse bad[] = {
-        {true, 200, "not json"}, {true, 200, "[1,2]"},   {true, 500, "busy"}, {},
+        {true, 200, "not json"},
+        {true, 200, "[1,2]"},
+        {true, 500, "busy"},
+        {},
         {true, 200, R"({"errorcode":3,"dzb":[{"memo":"x"}]})"},
     };
     for (const vg::HttpResponse& response : bad) {
@@ -179,7 +184,8 @@ TEST_F(MessageLayerTest, AFailedPullLetsTheNextScrollPullAgain) {
     ASSERT_NE(openWith(reply(records("m", 2, 9), "[]")), nullptr);
     server_->requests.clear();
     server_->arguments.clear();
-    const vg::HttpResponse failures[] = {{}, {true, 500, "busy"}, {true, 200, R"({"errorcode":1})"}, {true, 200, "<html>"}};
+    const vg::HttpResponse failures[] = {
+        {}, {true, 500, "busy"}, {true, 200, R"({"errorcode":1})"}, {true, 200, "<html>"}};
     for (const vg::HttpResponse& failure : failures) {
         const std::size_t before = pulls().size();
         liftInBox(1, 20);

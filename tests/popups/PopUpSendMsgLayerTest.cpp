@@ -103,7 +103,8 @@ TEST_F(PopUpSendMsgLayerTest, EachTypeHasItsLimitAndAChunkThatDoesNotFitIsRefuse
         int maxChars;
         const char* counterKey;
     };
-    const Case cases[] = {{1, 30, "PopUpSendMsgLayer_2"}, {2, 10, "PopUpSendMsgLayer_7"}, {3, 15, "PopUpSendMsgLayer_5"}};
+    const Case cases[] = {
+        {1, 30, "PopUpSendMsgLayer_2"}, {2, 10, "PopUpSendMsgLayer_7"}, {3, 15, "PopUpSendMsgLayer_5"}};
     for (const Case& c : cases) {
         PopUpSendMsgLayer* made = openComposer(c.type);
         ASSERT_NE(made, nullptr) << c.type;
@@ -190,7 +191,8 @@ TEST_F(PopUpSendMsgLayerTest, AMessageNeedsTextAndItsPriceThenTheServerCharges) 
 
         play_->engine->diamond = c.price;
         driver_.tap(made->buttonPoint(PopUpSendMsgLayer::kSendTag));
-        ASSERT_EQ(sent("saveMessageToServer"), (std::vector<std::vector<std::string>>{{"hello", "13", std::to_string(c.type)}}));
+        ASSERT_EQ(sent("saveMessageToServer"),
+                  (std::vector<std::vector<std::string>>{{"hello", "13", std::to_string(c.type)}}));
         EXPECT_TRUE(services_->busy);
         EXPECT_EQ(play_->engine->getTotalDiamond(), c.price) << "the server charges";
 
@@ -250,7 +252,8 @@ TEST_F(PopUpSendMsgLayerTest, AFreeBarrageGoesOutAtOnceFliesAndStartsTheCoolDown
     EXPECT_EQ(play_->barrageCoolDown, 10);
     bool flying = false;
     for (const auto& label : play_->barrage->labels())
-        flying = flying || (label->getString() == "Zone five!" && label->getTextColor() == vg::Color4B(24, 31, 207, 255));
+        flying =
+            flying || (label->getString() == "Zone five!" && label->getTextColor() == vg::Color4B(24, 31, 207, 255));
     const auto& entries = play_->barrage->entries();
     const bool listed = !entries.empty() && entries.back().memo == "Zone five!" && entries.back().colour == 12;
     EXPECT_TRUE(flying || listed);
