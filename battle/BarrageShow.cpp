@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "battle/PlayerText.h"
+
 #include "model/base/JsonReadWrite.h"
 #include "model/base/RecordAccess.h"
 #include "platform/system/Random.h"
@@ -33,7 +35,7 @@ void BarrageShow::updateBarrageData(const std::string& replyText) {
     for (const auto& item : list->items()) {
         const vg::Dictionary* record = asDict(item.get());
         if (!record) continue;
-        entries_.push_back({textOf(record, "memo"), intOf(record, "mcolor")});
+        entries_.push_back({PlayerText::clean(textOf(record, "memo"), kMaxChars), intOf(record, "mcolor")});
         if (entries_.size() > kMaxEntries) entries_.erase(entries_.begin());
     }
 }
@@ -84,28 +86,11 @@ void BarrageShow::updateBarrageVisbile(bool show) {
 }
 
 void BarrageShow::updateWordsColor(vg::Label* label, int colour) {
-    if (!label) return;
-    const vg::Color4B white(255, 255, 255, 255);
-    const vg::Color4B black(0, 0, 0, 255);
-    switch (colour) {
-        case 10:
-            label->setTextColor(vg::Color4B(5, 5, 5, 255));
-            label->enableOutline(white, 2);
-            break;
-        case 11:
-            label->setTextColor(vg::Color4B(255, 0, 18, 255));
-            label->enableOutline(black, 2);
-            break;
-        case 12:
-            label->setTextColor(vg::Color4B(24, 31, 207, 255));
-            label->enableOutline(white, 2);
-            break;
-        case 13:
-            label->setTextColor(vg::Color4B(230, 110, 23, 255));
-            label->enableOutline(white, 2);
-            break;
-        default: break;
-    }
+    vg::Color4B text;
+    if (!label || !PlayerText::colourOf(colour, text)) return;
+    // Dark texts fly with a white edge, the red one with a black edge.
+    label->setTextColor(text);
+    label->enableOutline(colour == 11 ? vg::Color4B(0, 0, 0, 255) : vg::Color4B(255, 255, 255, 255), 2);
 }
 
 bool barrageCoolDown(int userId, const std::string& today, int& coolDownSeconds) {

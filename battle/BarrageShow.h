@@ -23,6 +23,8 @@ public:
         int colour = 0;
     };
     static constexpr std::size_t kMaxEntries = 50;
+    // A barrage's characters (the composer's limit); longer texts are cut.
+    static constexpr std::size_t kMaxChars = 15;
     static constexpr std::array<float, 7> kTracks{0.25f, 0.35f, 0.45f, 0.55f, 0.65f, 0.75f, 0.85f};
 
     BarrageShow(vg::Node* scene, vg::Size visibleSize);
@@ -33,7 +35,8 @@ public:
     static bool isBarrageZone(int zone) { return zone > 0 && zone % 5 == 0; }
 
     // Refills the entries from a reply text with the array "barrage"; the
-    // last 50 are kept. An empty text leaves them as they were.
+    // last 50 are kept, each as plain text (PlayerText). An empty text leaves
+    // them as they were.
     void updateBarrageData(const std::string& replyText);
     // One moving label per entry.
     void playBarrageText();

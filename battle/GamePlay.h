@@ -386,7 +386,13 @@ public:
     bool shareHidden = false, reviewPromptDone = false;
     int tradeRetryCount = 0;
     clickerNum shareGold;
+    // The text and colour code of the message or barrage being sent.
     std::string sendMsgText;
+    int sendMsgColour = 10;
+    // The message board may pull older messages: set by every message
+    // reply and by a failed one, cleared by a pull.
+    bool messagesMayLoad = false;
+    void setMessagesMayLoad(bool mayLoad) override { messagesMayLoad = mayLoad; }
     int redBagDiamondBase = 0;
     // The red bag's diamonds and the review reward: the server grants them.
     static constexpr int kReviewRewardItem = 54;

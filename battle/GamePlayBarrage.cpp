@@ -45,13 +45,13 @@ void GamePlay::playBarrageText() {
 
 void GamePlay::saveBarrageResult() {
     ShowAlertMessage(gamestyle::text("PopUpSendMsgLayer_4"));
+    RemoveProgressLayer();
     if (!popups().isOpen(PopupKind::Composer) || !barrage) return;
     const std::string words = sendMsgText;
-    const int colour = 10;
     if (barrageListZone == barrageZone) {
-        barrage->appendEntry({words, colour});
+        barrage->appendEntry({words, sendMsgColour});
     } else {
-        barrage->labelAction(words, colour, static_cast<int>(vg::Random::below(7)));
+        barrage->labelAction(words, sendMsgColour, static_cast<int>(vg::Random::below(7)));
     }
     // What the composer records when it closes after a send: today's date
     // and one more barrage on it, from which the cool-down starts.
@@ -63,8 +63,11 @@ void GamePlay::saveBarrageResult() {
 }
 
 void GamePlay::sendMsgSaveBarrageDataToServer() {
-    // The paid barrage was confirmed: the composer's text goes out.
-    if (popups().isOpen(PopupKind::Composer)) engine->saveBarrageDataToServer(sendMsgText, 10, barrageZone);
+    // Trade 93 was confirmed: the open composer's barrage is paid. Its own
+    // spend sends it when the trade reports, so it goes out once.
+    PopupRequest paid = PopupRequest::composer(3);
+    paid.page = true;
+    popups().update(paid);
 }
 
 bool GamePlay::calcaluteCoolTime() {

@@ -144,11 +144,10 @@ void GamePlay::openRankingLayer() {
 
 void GamePlay::openMessageLayer() {
     RemoveProgressLayer();
-    // An open board takes the new messages.
-    PopupRequest reload = PopupRequest::of(PopupKind::MessageBoard);
-    reload.text = "reload";
-    if (popups().update(reload)) return;
+    // An open board takes the new messages (number 0: the model's reply).
+    if (popups().update(PopupRequest::of(PopupKind::MessageBoard))) return;
     popups().open(PopupRequest::of(PopupKind::MessageBoard));
+    popups().update(PopupRequest::of(PopupKind::MessageBoard));
 }
 
 void GamePlay::closeNicknameAlertLayer() {
@@ -204,8 +203,12 @@ void GamePlay::openReminderDiamondLayer(int zone) {
 
 void GamePlay::closeSendMsgLayer() {
     ShowAlertMessage(text("PopUpSendMsgLayer_4"));
+    RemoveProgressLayer();
     popups().close(PopupKind::Composer);
+    // The open board shows the message lowest in the box of its type.
     PopupRequest posted = PopupRequest::of(PopupKind::MessageBoard);
+    posted.number = engine->getMessageType() == 1 ? 1 : 2;
+    posted.mode = sendMsgColour;
     posted.text = sendMsgText;
     popups().update(posted);
 }

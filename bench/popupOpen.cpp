@@ -1,7 +1,8 @@
 // Opening each popup of the table below over the battle scene and drawing its
 // first frame, headless; each closed again before the next round. And frames
 // of the longest lists: the whole card book paged through, the ranking of
-// 1,000 rows scrolled. The relic items page: switching to it with its first
+// 1,000 rows scrolled, the message board of 1,000 lines scrolled; the
+// barrage's confirmation over its composer. The relic items page: switching to it with its first
 // frame, one frame of a drag over it, and the relic popups opened from it.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@
 #include "panels/RecoverEquipItemLayer.h"
 #include "panels/RelicItemHelpLayer.h"
 #include "panels/kit/PopupFrame.h"
+#include "panels/kit/TextEntry.h"
 #include "platform/base/Array.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/menu/MenuItemImage.h"
@@ -35,7 +37,11 @@
 #include "platform/scene/Scene.h"
 #include "platform/system/FileUtils.h"
 #include "platform/system/UserDefault.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TableView.h"
+#include "popups/ConfirmSendBarrage.h"
+#include "popups/MessageLayer.h"
+#include "popups/PopUpSendMsgLayer.h"
 #include "popups/RankingLayer.h"
 #include "popups/ShareLayer.h"
 #include "services/screens/GameApplication.h"
@@ -54,6 +60,17 @@ std::string rankingReply(int rows) {
                 countries[i % 8] + R"(","highestzone":")" + std::to_string(5000 - i) + R"("})";
     }
     return body + R"(],"resultme":[]})";
+}
+
+// A full message reply: 100 big-board and 40 whisper records.
+std::string messageReply() {
+    std::string big, small;
+    for (int i = 1; i <= 100; ++i)
+        big += std::string(i > 1 ? "," : "") + R"({"mid":)" + std::to_string(i) +
+               R"(,"name":"Player)" + std::to_string(i) + R"(","memo":"Hello from the big board","mcolor":11})";
+    for (int i = 1; i <= 40; ++i)
+        small += std::string(i > 1 ? "," : "") + R"({"mid":)" + std::to_string(i) + R"(,"name":"P","memo":"psst","mcolor":12})";
+    return R"({"errorcode":"0","dzb":[)" + big + R"(],"xdxx":[)" + small + "]}";
 }
 
 // The battle scene with a new game, started without a server, headless.
@@ -80,6 +97,7 @@ struct Battle {
         // The ranking lists its rows from zone 50 on.
         play->engine->highestZone = 120;
         play->engine->getRankData(rankingReply(kRankingRows), "Success");
+        play->engine->getMessageData(messageReply());
     }
     ~Battle() { vg::Director::getInstance().clearScenes(); }
 
@@ -174,6 +192,9 @@ const std::vector<Case>& cases() {
         {[] { return PopupRequest::of(PopupKind::Wechat); }, {}, {}},
         {[] { return PopupRequest::of(PopupKind::DiamondShop); }, {}, {}},
         {[] { return PopupRequest::of(PopupKind::Gilded); }, {}, {}},
+        {[] { return PopupRequest::of(PopupKind::MessageBoard); }, {}, {}},
+        {[] { return PopupRequest::composer(1); }, {}, {}},
+        {[] { return PopupRequest::composer(3); }, {}, {}},
     };
     return all;
 }
@@ -187,7 +208,12 @@ static void BM_PopupOpenAndFirstFrame(benchmark::State& state) {
     if (c.prepare) c.prepare(play);
     const PopupRequest request = c.request();
     for (auto _ : state) {
-        play->popups().open(request);
+        // The board opens as its reply arrives, and reads it.
+        if (request.kind == PopupKind::MessageBoard) {
+            play->openMessageLayer();
+        } else {
+            play->popups().open(request);
+        }
         battle.driver.step(1.0 / 60.0);
         state.PauseTiming();
         while (play->popups().closeTop()) {
@@ -362,3 +388,53 @@ static void BM_RelicPopupOpenAndFirstFrame(benchmark::State& state) {
     state.SetLabel(label);
 }
 BENCHMARK(BM_RelicPopupOpenAndFirstFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The barrage's confirmation over its composer, with its first frame.
+static void BM_BarrageConfirmationOpen(benchmark::State& state) {
+    Battle battle;
+    battle.play->popups().open(PopupRequest::composer(3));
+    auto* composer = battle.shown<PopUpSendMsgLayer>();
+    if (!composer) {
+        state.SkipWithError("the composer did not open");
+        return;
+    }
+    composer->getEntry()->setText("Zone five!");
+    for (auto _ : state) {
+        composer->send();
+        battle.driver.step(1.0 / 60.0);
+        state.PauseTiming();
+        if (ConfirmSendBarrage* confirmation = composer->getConfirmation()) confirmation->close();
+        battle.driver.step(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BarrageConfirmationOpen)->Unit(benchmark::kMicrosecond);
+
+// One frame of the board while its big list of 1,000 lines scrolls.
+static void BM_MessageBoardScrollFrame(benchmark::State& state) {
+    Battle battle;
+    battle.play->popups().open(PopupRequest::of(PopupKind::MessageBoard));
+    auto* board = battle.shown<MessageLayer>();
+    if (!board) {
+        state.SkipWithError("the board did not open");
+        return;
+    }
+    for (int i = 0; i < 1000; ++i) {
+        MessageLayer::Message message;
+        message.name = "Player" + std::to_string(i);
+        message.memo = "Line " + std::to_string(i) + " of the big board";
+        message.colour = 10 + i % 4;
+        board->updateMessageData(MessageLayer::kBigTag, message);
+    }
+    vg::ScrollView* scroll = board->getScroll(MessageLayer::kBigTag);
+    const float lowest = scroll->minContainerOffset().y;
+    float offset = 0;
+    for (auto _ : state) {
+        offset -= 7.0f;
+        if (offset < lowest) offset = 0;
+        scroll->setContentOffset(vg::Vec2(0, offset));
+        battle.driver.step(1.0 / 60.0);
+    }
+    state.SetLabel(std::to_string(board->lines(MessageLayer::kBigTag).size()) + " lines");
+}
+BENCHMARK(BM_MessageBoardScrollFrame)->Unit(benchmark::kMicrosecond);

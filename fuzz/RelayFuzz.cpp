@@ -1,7 +1,8 @@
 // libFuzzer target over every reply handler of ServerConnect, each bound to
 // its owner: the game model (saved game, save answers, diamond trades raw
 // and signed, rewards, pay information, ranking, nickname, the message
-// board and barrage), the login and register pages (login, SDK login and
+// board and barrage, with the board's and the barrage's own reading of
+// their replies), the login and register pages (login, SDK login and
 // register replies) and the application (server time), plus the SDK's
 // purchase and share results the model takes.
 //
@@ -19,7 +20,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "battle/BarrageShow.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/Engine.h"
 #include "model/StoreItemHandle.h"
@@ -39,6 +42,7 @@
 #include "panels/kit/CountryFlag.h"
 #include "panels/kit/TextLimit.h"
 #include "popups/RankingRow.h"
+#include "popups/MessageLayer.h"
 #include "services/net/ServerConnect.h"
 #include "tests/net/RecordingServerConnectOwners.h"
 #include "tests/support/RecordingGamePlay.h"
@@ -329,8 +333,21 @@ void fuzzOne(std::uint8_t pick, const Shape& shape, const std::string& input) {
             deliverToModel(g, &ServerConnect::onHttpSaveRankDataConnectComplete, reply(input), shape);
             checkRankingRows(g);
             break;
-        case 5: deliverToModel(g, &ServerConnect::onHttpRequestMessageComplete, reply(input), shape); break;
-        case 6: deliverToModel(g, &ServerConnect::onHttpRequestBarrageComplete, reply(input), shape); break;
+        case 5: {
+            deliverToModel(g, &ServerConnect::onHttpRequestMessageComplete, reply(input), shape);
+            // The board reads the same body into its two lists, twice as a pull would.
+            std::vector<MessageLayer::Message> big, small;
+            for (int pull = 0; pull < 2; ++pull) MessageLayer::readReply(input, big, small);
+            if (big.size() > MessageLayer::kBigCap || small.size() > MessageLayer::kSmallCap) std::abort();
+            break;
+        }
+        case 6: {
+            deliverToModel(g, &ServerConnect::onHttpRequestBarrageComplete, reply(input), shape);
+            BarrageShow show(nullptr, vg::Size(960, 640));
+            show.updateBarrageData(input);
+            if (show.entries().size() > BarrageShow::kMaxEntries) std::abort();
+            break;
+        }
         case 7:
             g.engine->saveMessageToServer("m", 1, 1);
             deliverToModel(g, &ServerConnect::onHttpSaveMessageComplete, reply(input), shape);

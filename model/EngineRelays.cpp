@@ -220,7 +220,11 @@ void Engine::openMessageLayer() {
     if (gamePlay) gamePlay->openMessageLayer();
 }
 
-void Engine::requestMsgFailed() { busyOff(); }
+void Engine::requestMsgFailed() {
+    // A failed pull of older messages does not stop the next one.
+    if (gamePlay) gamePlay->setMessagesMayLoad(true);
+    busyOff();
+}
 
 void Engine::SaveMessageResult() {
     trades.takePostReply();

@@ -20,10 +20,12 @@
 #include "panels/kit/StandInPopup.h"
 #include "popups/BuyAncientLayer.h"
 #include "popups/ExChangeLayer.h"
+#include "popups/MessageLayer.h"
 #include "popups/NicknameLayer.h"
 #include "popups/NoticeLayer.h"
 #include "popups/OfflineGoldLayer.h"
 #include "popups/OfflineRewardLayer.h"
+#include "popups/PopUpSendMsgLayer.h"
 #include "popups/PopUpDiamondReminder.h"
 #include "popups/RankingLayer.h"
 #include "popups/ReviewLayer.h"
@@ -120,6 +122,8 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::Wechat: made = WechatLayer::create(scene_); break;
     case PopupKind::Share: made = ShareLayer::create(scene_); break;
     case PopupKind::ShareMessage: made = ShareSendLayer::open(scene_, request.number); break;
+    case PopupKind::MessageBoard: made = MessageLayer::open(scene_); break;
+    case PopupKind::Composer: made = PopUpSendMsgLayer::open(scene_, request.number); break;
     case PopupKind::Review: made = ReviewLayer::create(scene_); break;
     case PopupKind::OfflineDiamonds: made = OfflineRewardLayer::open(scene_, request.number); break;
     case PopupKind::DiamondReminder: made = PopUpDiamondReminder::open(scene_, request.number, request.mode); break;

@@ -8,7 +8,7 @@
 #include "battle/GameStyle.h"
 #include "model/Engine.h"
 #include "model/base/RecordAccess.h"
-#include "panels/kit/PlayerText.h"
+#include "battle/PlayerText.h"
 #include "platform/base/Array.h"
 #include "platform/base/TextFormat.h"
 #include "platform/menu/MenuItemImage.h"
@@ -192,7 +192,7 @@ void RankingLayer::buildOwnRow() {
 }
 
 void RankingLayer::updateRankGroup() {
-    const std::string shown = PlayerText::shown(scene_->engine->getRankingGroup(), 12);
+    const std::string shown = PlayerText::clean(scene_->engine->getRankingGroup(), 12);
     // One character a line: the group stands as a narrow column left of the list.
     std::string column;
     std::size_t characters = 0;

@@ -3,7 +3,7 @@
 #include "model/base/RecordAccess.h"
 #include "model/base/TypeConverter.h"
 #include "panels/kit/CountryFlag.h"
-#include "panels/kit/PlayerText.h"
+#include "battle/PlayerText.h"
 #include "platform/base/Array.h"
 #include "platform/base/Dictionary.h"
 
@@ -23,17 +23,17 @@ RankingRow RankingRow::player(const std::string& ownCountry, const std::string& 
     RankingRow made;
     made.owner = true;
     setCountry(made, ownCountry);
-    made.nickname = PlayerText::shown(ownNickname);
+    made.nickname = PlayerText::clean(ownNickname, RankingRow::kMaxChars);
     return made;
 }
 
 RankingRow RankingRow::of(const vg::Dictionary* row, const std::string& ownCountry, const std::string& ownNickname) {
     RankingRow made;
     made.owner = textOf(row, "type") == "owner";
-    made.rank = PlayerText::shown(textOf(row, "rank"));
+    made.rank = PlayerText::clean(textOf(row, "rank"), RankingRow::kMaxChars);
     setCountry(made, made.owner ? ownCountry : textOf(row, "country"));
-    made.nickname = PlayerText::shown(made.owner ? ownNickname : textOf(row, "nickname"));
-    made.zone = PlayerText::shown(textOf(row, "highestzone"));
+    made.nickname = PlayerText::clean(made.owner ? ownNickname : textOf(row, "nickname"), RankingRow::kMaxChars);
+    made.zone = PlayerText::clean(textOf(row, "highestzone"), RankingRow::kMaxChars);
     made.zoneNumber = TypeConverter::leadingInt(made.zone);
     return made;
 }

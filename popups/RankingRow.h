@@ -18,6 +18,8 @@ class RankingRow {
 public:
     // The placeholder shown for an unranked player.
     static constexpr const char* kNoRank = "10k+";
+    // Texts from the server are cut after this many characters.
+    static constexpr std::size_t kMaxChars = 32;
     // A rank counts from this highest zone on (the pinned row shows "10k+" below it).
     static constexpr int kRankedAboveZone = 50;
 

@@ -37,6 +37,7 @@ const char kTextTooLong[] = "The text is too long or holds characters that canno
 const char kTextForbidden[] = "The text holds a forbidden word";
 const char kTextNoDiamonds[] = "Not enough diamonds";
 const char kTextNoNickname[] = "Please set a nickname first";
+const char kTextBarrageUnpaid[] = "Today's free barrages are used up: this one must be paid for";
 const char kTextServerError[] = "Server error";
 const char kTextTooManyLogins[] = "Too many failed logins: please try again later";
 const char kTextTooManyRequests[] = "Too many requests from your network: please try again later";
@@ -75,6 +76,16 @@ constexpr int kRankingTop = 50;
 constexpr int kRankingNeighbours = 5;
 
 std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+// The start of today, local time, in seconds.
+std::int64_t dayStart() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
 
 std::string today() {
     const std::time_t t = std::time(nullptr);
@@ -756,7 +767,10 @@ Reply GameEndpoints::sendBarrage(const Call& call) {
     if (memo->empty()) return codeReply("1", kTextEmpty);
     if (!wellFormedText(*memo, 15, 0)) return codeReply("1", kTextTooLong);
     if (!words_.isClean(*memo)) return codeReply("1", kTextForbidden);
-    store_.addBarrage(*userId, static_cast<int>(*zone), *memo, static_cast<int>(*colour), *sentTime, now());
+    // The free ones of the day are counted per account; the rest each take a trade 93.
+    if (store_.addBarrage(*userId, static_cast<int>(*zone), *memo, static_cast<int>(*colour), *sentTime, now(),
+                          dayStart(), options_.freeBarragesPerDay) == ServerStore::BarrageOutcome::Unpaid)
+        return codeReply("1", kTextBarrageUnpaid);
     return codeReply("0", "Success");
 }
 

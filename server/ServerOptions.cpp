@@ -67,6 +67,7 @@ std::optional<ServerOptions> ServerOptions::parse(int argc, const char* const ar
         {"--pay-config", [&](const std::string& v) { options.payConfigPath = v; return !v.empty(); }},
         {"--word-file", [&](const std::string& v) { options.wordFilePath = v; return !v.empty(); }},
         {"--initial-diamonds", [&](const std::string& v) { return TextCheck::toInt(v, 0, 100000000, options.initialDiamonds); }},
+        {"--free-barrages", [&](const std::string& v) { return TextCheck::toInt(v, 0, 1000000, options.freeBarragesPerDay); }},
         {"--fault", [&](const std::string& v) { options.faults.push_back(v); return true; }},
         {"--max-connections", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.maxConnections); }},
         {"--max-connections-per-peer", [&](const std::string& v) { return TextCheck::toInt(v, 1, 1000000, options.maxConnectionsPerPeer); }},

@@ -31,6 +31,9 @@ public:
     // One forbidden word per line, added to the built-in list.
     std::string wordFilePath;
     int initialDiamonds = 0;
+    // Barrages an account sends free each day; each further one takes a
+    // confirmed trade 93 not yet spent on a barrage.
+    int freeBarragesPerDay = 3;
     // Accept logins by SDK account without checking them with the SDK's
     // maker (nothing here can check them): development only.
     bool trustSdkLogin = false;

@@ -204,9 +204,11 @@ CREATE TABLE IF NOT EXISTS barrages (
     mcolor INTEGER NOT NULL,
     sent_time INTEGER NOT NULL,
     created_at INTEGER NOT NULL,
+    paid INTEGER NOT NULL DEFAULT 0,
     UNIQUE (account_id, sent_time, memo)
 );
 CREATE INDEX IF NOT EXISTS barrages_zone ON barrages(zone, id);
+CREATE INDEX IF NOT EXISTS barrages_account ON barrages(account_id, created_at);
 CREATE TABLE IF NOT EXISTS exchange_codes (
     code TEXT PRIMARY KEY,
     diamond INTEGER NOT NULL,
@@ -228,6 +230,9 @@ CREATE TABLE IF NOT EXISTS purchase_records (
     created_at INTEGER NOT NULL
 );
 )");
+    // A file from before paid barrages: every barrage in it was free.
+    auto paid = db_.prepare("SELECT 1 FROM pragma_table_info('barrages') WHERE name = 'paid'");
+    if (!paid.step()) db_.exec("ALTER TABLE barrages ADD COLUMN paid INTEGER NOT NULL DEFAULT 0");
     // A file from before the saved zone had its column: filled once from
     // the saved games.
     auto column = db_.prepare("SELECT 1 FROM pragma_table_info('saves') WHERE name = 'highest_zone'");
@@ -837,18 +842,51 @@ std::vector<ServerStore::Message> ServerStore::messages(int mtype, std::int64_t 
     return list;
 }
 
-void ServerStore::addBarrage(std::int64_t accountId, int zone, const std::string& memo, int mcolor,
-                             std::int64_t sentTime, std::int64_t now) {
+ServerStore::BarrageOutcome ServerStore::addBarrage(std::int64_t accountId, int zone, const std::string& memo,
+                                                    int mcolor, std::int64_t sentTime, std::int64_t now,
+                                                    std::int64_t dayStart, int freePerDay) {
     std::lock_guard<std::mutex> lock(mutex_);
-    db_.prepare("INSERT OR IGNORE INTO barrages (account_id, zone, memo, mcolor, sent_time, created_at) "
-                "VALUES (?, ?, ?, ?, ?, ?)")
-        .bind(1, accountId)
-        .bind(2, zone)
-        .bind(3, memo)
-        .bind(4, mcolor)
-        .bind(5, sentTime)
-        .bind(6, now)
-        .run();
+    BarrageOutcome outcome = BarrageOutcome::Added;
+    db_.transaction([&] {
+        auto repeated = db_.prepare("SELECT 1 FROM barrages WHERE account_id = ? AND sent_time = ? AND memo = ?");
+        repeated.bind(1, accountId).bind(2, sentTime).bind(3, memo);
+        if (repeated.step()) {
+            outcome = BarrageOutcome::Repeated;
+            return;
+        }
+        auto sent = db_.prepare("SELECT COUNT(*) FROM barrages WHERE account_id = ? AND created_at >= ?");
+        sent.bind(1, accountId).bind(2, dayStart);
+        const bool free = sent.step() && sent.integer(0) < freePerDay;
+        if (!free) {
+            // Every confirmed trade 93 pays for one barrage.
+            auto bought = db_.prepare("SELECT COUNT(*) FROM trades WHERE account_id = ? AND item_id = 93 AND errorcode = '0'");
+            bought.bind(1, accountId);
+            auto spent = db_.prepare("SELECT COUNT(*) FROM barrages WHERE account_id = ? AND paid = 1");
+            spent.bind(1, accountId);
+            if (!bought.step() || !spent.step() || bought.integer(0) <= spent.integer(0)) {
+                outcome = BarrageOutcome::Unpaid;
+                return;
+            }
+        }
+        db_.prepare("INSERT INTO barrages (account_id, zone, memo, mcolor, sent_time, created_at, paid) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)")
+            .bind(1, accountId)
+            .bind(2, zone)
+            .bind(3, memo)
+            .bind(4, mcolor)
+            .bind(5, sentTime)
+            .bind(6, now)
+            .bind(7, free ? 0 : 1)
+            .run();
+    });
+    return outcome;
+}
+
+int ServerStore::barragesSince(std::int64_t accountId, std::int64_t dayStart) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto sent = db_.prepare("SELECT COUNT(*) FROM barrages WHERE account_id = ? AND created_at >= ?");
+    sent.bind(1, accountId).bind(2, dayStart);
+    return sent.step() ? static_cast<int>(sent.integer(0)) : 0;
 }
 
 std::vector<ServerStore::Barrage> ServerStore::barrages(int zone, int count) {

@@ -177,9 +177,14 @@ public:
     // Newest first; `beforeMid` 0 for the newest.
     std::vector<Message> messages(int mtype, std::int64_t beforeMid, int count);
 
-    // Barrage. A repeated barrage (same account, time and text) is kept once.
-    void addBarrage(std::int64_t accountId, int zone, const std::string& memo, int mcolor, std::int64_t sentTime,
-                    std::int64_t now);
+    // Barrage. A repeated barrage (same account, time and text) is kept
+    // once. Past `freePerDay` barrages of the account since `dayStart`, a
+    // barrage takes a confirmed trade 93 that no barrage has taken yet.
+    enum class BarrageOutcome { Added, Repeated, Unpaid };
+    BarrageOutcome addBarrage(std::int64_t accountId, int zone, const std::string& memo, int mcolor,
+                              std::int64_t sentTime, std::int64_t now, std::int64_t dayStart, int freePerDay);
+    // Barrages of the account sent since `dayStart`.
+    int barragesSince(std::int64_t accountId, std::int64_t dayStart);
     // The newest `count` of a zone, oldest first.
     std::vector<Barrage> barrages(int zone, int count);
 

@@ -31,6 +31,7 @@
 #include "panels/kit/ConfirmDialog.h"
 #include "panels/kit/TextEntry.h"
 #include "popups/ExChangeLayer.h"
+#include "popups/PopUpSendMsgLayer.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/base/Array.h"
@@ -161,6 +162,29 @@ bool showOnBattle(const std::string& what) {
         play->popups().open(std::move(sheet));
     } else if (what == "wechat") {
         play->popups().open(PopupRequest::of(PopupKind::Wechat));
+    } else if (what == "messages") {
+        // Both lists filled as the server fills them, in the four colours.
+        static const char* const kLines[] = {"Who else is past zone 100?", "Boss at 45 is tough", "\u4f60\u597d\uff01",
+                                             "Gold gold gold", "Ascend early, ascend often", "Looking for tips"};
+        std::string big, small;
+        for (int i = 0; i < 12; ++i)
+            big += std::string(i ? "," : "") + "{\"mid\":" + std::to_string(100 - i) + ",\"name\":\"Hero" +
+                   std::to_string(i + 1) + "\",\"memo\":\"" + kLines[i % 6] + "\",\"mcolor\":" + std::to_string(10 + i % 4) + "}";
+        for (int i = 0; i < 6; ++i)
+            small += std::string(i ? "," : "") + "{\"mid\":" + std::to_string(50 - i) + ",\"name\":\"Shh" +
+                     std::to_string(i) + "\",\"memo\":\"psst " + std::to_string(i) + "\",\"mcolor\":" + std::to_string(10 + i % 4) + "}";
+        play->engine->getMessageData("{\"errorcode\":0,\"dzb\":[" + big + "],\"xdxx\":[" + small + "]}");
+        play->openMessageLayer();
+    } else if (what == "composer" || what == "barrage-composer" || what == "barrage-confirm") {
+        const bool barrage = what != "composer";
+        play->popups().open(PopupRequest::composer(barrage ? 3 : 1));
+        auto* composer = dynamic_cast<PopUpSendMsgLayer*>(PopupFrame::openOn(play).back());
+        if (!composer) return false;
+        composer->getEntry()->open();
+        vg::IMEDispatcher::getInstance().dispatchInsertText(barrage ? "Zone five!" : "Hello heroes of the big board");
+        composer->getEntry()->close();
+        composer->pickColour(barrage ? 13 : 12);
+        if (what == "barrage-confirm") composer->send();
     } else if (what == "close-top") {
         play->popups().closeTop();
     } else if (what == "close-popups") {
@@ -433,7 +457,8 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
                 "achievements", "card-book",    "relic-info",   "relic-bag-info", "ancient-info",
                 "ranking",      "share",        "share-sheet",  "wechat",         "relics",
-                "diamond-shop", "ancient-pack", "gilded",       "gild-move"};
+                "diamond-shop", "ancient-pack", "gilded",       "gild-move",
+                "messages",     "composer",     "barrage-composer", "barrage-confirm"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

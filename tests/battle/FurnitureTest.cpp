@@ -75,7 +75,7 @@ TEST_F(FurnitureTest, EveryBarButtonReachesItsPopupWhichTakesEveryTouch) {
     EXPECT_TRUE(services_->busy);
     play_->openMessageLayer();
     EXPECT_FALSE(services_->busy);
-    EXPECT_NE(standIn("messageLayer"), nullptr);
+    EXPECT_NE(popupOf(play_, "messageLayer"), nullptr);
 }
 
 TEST_F(FurnitureTest, OfflineGoldIsPaidThenTheReviewPromptFollowsOnce) {
@@ -467,8 +467,8 @@ TEST_F(FurnitureTest, TheBarrageGuideOnZoneSeventyTwoLeadsToTheComposer) {
     driver_.tap(button->getPosition());
     EXPECT_FALSE(guide->isOpen());
     EXPECT_EQ(play_->getChildByName("Barrage"), nullptr);
-    EXPECT_NE(standIn("PopUpSendMsgLayer"), nullptr);
-    standIn("PopUpSendMsgLayer")->close();
+    ASSERT_NE(popupOf(play_, "PopUpSendMsgLayer"), nullptr);
+    popupOf(play_, "PopUpSendMsgLayer")->close();
     play_->furnitureSecond();  // once only
     EXPECT_EQ(play_->guideTarget(), nullptr);
 }
@@ -562,11 +562,11 @@ TEST_F(FurnitureTest, AnAcceptedBarrageClosesTheComposerAndStartsTheDailyCoolDow
     play_->currentZone = 5;
     play_->enterBarrageZone();
     play_->sceneButtons->button(SceneButtons::Barrage)->activate();
-    ASSERT_NE(standIn("PopUpSendMsgLayer"), nullptr);
+    ASSERT_NE(popupOf(play_, "PopUpSendMsgLayer"), nullptr);
     play_->sendMsgText = "hello zone";
     play_->barrageListZone = 0;  // the zone's list is not loaded: the text flies at once
     play_->saveBarrageResult();
-    EXPECT_EQ(standIn("PopUpSendMsgLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "PopUpSendMsgLayer"), nullptr);
     ASSERT_EQ(play_->barrage->labels().size(), 1u);
     EXPECT_EQ(play_->barrage->labels().front()->getString(), "hello zone");
     EXPECT_EQ(settings.getIntegerForKey("sendCoolTime", 0), 1);

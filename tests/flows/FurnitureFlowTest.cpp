@@ -158,7 +158,13 @@ TEST_F(FurnitureFlowTest, OfflineGoldThenTheReviewPromptAndTheReviewRewardFromTh
     EXPECT_EQ(popupOf(play, "ReviewLayer"), nullptr);
 }
 
-TEST_F(FurnitureFlowTest, TheBarrageListOfAZoneArrivesFromTheServerAndFlies) {
+// A server that lets one account send the whole list free.
+class BarrageListFlowTest : public FurnitureFlowTest {
+protected:
+    void adjust(ServerOptions& options) override { options.freeBarragesPerDay = 100; }
+};
+
+TEST_F(BarrageListFlowTest, TheBarrageListOfAZoneArrivesFromTheServerAndFlies) {
     GamePlay* play = enterBattle("barrager");
     ASSERT_NE(play, nullptr);
     // Other players' texts for zone 5, more than the server hands out.

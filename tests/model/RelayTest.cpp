@@ -220,7 +220,7 @@ TEST_F(ServerRelayTest, AnswersReachTheScene) {
          {"ShowAlertMessage:Bad name", "closeCurrentAlertLayer"}},
         {"messages", [](Engine& e) { e.getMessageData(R"({"list":[]})"); }, {"setMessagesMayLoad:true"}},
         {"message board", [](Engine& e) { e.openMessageLayer(); }, {"openMessageLayer"}},
-        {"messages failed", [](Engine& e) { e.requestMsgFailed(); }, {"RemoveProgressLayer"}},
+        {"messages failed", [](Engine& e) { e.requestMsgFailed(); }, {"setMessagesMayLoad:true", "RemoveProgressLayer"}},
         {"message posted", [](Engine& e) { e.SaveMessageResult(); }, {"closeSendMsgLayer"}},
         {"post failed", [](Engine& e) { e.failedSaveMsgData("Too long"); },
          {"ShowAlertMessage:Too long", "RemoveProgressLayer"}},

@@ -222,7 +222,8 @@ TEST_F(RankingLayerTest, OnlyCountryListCodesBecomeFlagsAndServerTextStaysOneLin
     }
     popup->close();
 
-    // A nickname is shown as it is: no format, no control characters, one line, cut.
+    // A nickname is shown as it is: no format, no control characters, one line (a
+    // line break becomes a space), cut.
     const std::string huge(100000, 'W');
     popup =
         openWith(reply({R"({"type":"other","rank":1,"nickname":"a%s\u0007b\nc%n","country":"USA","highestzone":77})",
@@ -231,7 +232,7 @@ TEST_F(RankingLayerTest, OnlyCountryListCodesBecomeFlagsAndServerTextStaysOneLin
                        {}));
     ASSERT_NE(popup, nullptr);
     vg::RefPtr<vg::TableViewCell> odd(cell(0));
-    EXPECT_EQ(textsOf(odd.get()), (std::vector<std::string>{"1", "USA", "a%sbc%n", "77"}));
+    EXPECT_EQ(textsOf(odd.get()), (std::vector<std::string>{"1", "USA", "a%sb c%n", "77"}));
     vg::RefPtr<vg::TableViewCell> big(cell(1));
     EXPECT_LE(textsOf(big.get())[2].size(), 32u) << "cut, then fitted to its column";
 }

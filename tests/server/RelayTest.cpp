@@ -233,6 +233,41 @@ TEST_F(RelayTest, BarragesAreSignedAndKeptPerZone) {
     EXPECT_EQ(member(postJson("getBarrage.php", {{"token", "x"}, {"mzone", "10"}}), "errorcode"), "1");
 }
 
+// Three free barrages a day per account, on any device; each further one
+// takes a confirmed trade 93 (5 diamonds) that no barrage has taken yet.
+TEST_F(RelayTest, FreeBarragesAreCountedPerAccountAndTheRestArePaidOnceEach) {
+    const Account account = newAccount("nina");
+    const Account other = newAccount("otto");
+    const long now = static_cast<long>(std::time(nullptr));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(member(sendBarrage(account, "free " + std::to_string(i), 5, now + i), "errorcode"), "0") << i;
+    // Another device of the same account has no more free ones.
+    const auto unpaid = sendBarrage(account, "fourth", 5, now + 10);
+    EXPECT_EQ(member(unpaid, "errorcode"), "1");
+    EXPECT_EQ(member(sendBarrage(other, "mine is free", 5, now), "errorcode"), "0");
+    // A repeat of one already kept is no new barrage.
+    EXPECT_EQ(member(sendBarrage(account, "free 0", 5, now), "errorcode"), "0");
+
+    // The trade is charged its price; short of it, it is refused.
+    EXPECT_EQ(member(trade(account, "20260101120000001", 93), "errorstr"), "3");
+    grant(account, 12);
+    const auto paid = trade(account, "20260101120000002", 93);
+    ASSERT_EQ(member(paid, "errorcode"), "0");
+    EXPECT_EQ(member(paid, "diamond"), "7");
+    // Its re-send pays for nothing more.
+    EXPECT_EQ(member(trade(account, "20260101120000002", 93), "diamond"), "7");
+    EXPECT_EQ(member(sendBarrage(account, "fourth", 5, now + 10), "errorcode"), "0");
+    EXPECT_EQ(member(sendBarrage(account, "fifth", 5, now + 11), "errorcode"), "1");
+    // A refused barrage (a forbidden word, too long) keeps its payment.
+    ASSERT_EQ(member(trade(account, "20260101120000003", 93), "diamond"), "2");
+    EXPECT_EQ(member(sendBarrage(account, std::string(16, 'x'), 5, now + 12), "errorcode"), "1");
+    EXPECT_EQ(member(sendBarrage(account, "fifth", 5, now + 11), "errorcode"), "0");
+    EXPECT_EQ(member(sendBarrage(account, "sixth", 5, now + 13), "errorcode"), "1");
+
+    const auto list = postJson("getBarrage.php", {{"token", account.token}, {"mzone", "5"}});
+    EXPECT_EQ(list["barrage"].Size(), 6u);
+}
+
 TEST_F(RelayTest, ServerTimePayConfigurationAndPurchaseRecord) {
     const auto before = static_cast<long long>(std::time(nullptr));
     const auto time = get("getTime.php");
