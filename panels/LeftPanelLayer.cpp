@@ -7,6 +7,7 @@
 #include "panels/PanelAncientLayer.h"
 #include "panels/PanelHeroLayer.h"
 #include "panels/PanelRecordLayer.h"
+#include "panels/TaskLayer.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"
@@ -19,8 +20,7 @@
 namespace {
 const float kTabX[LeftPanelLayer::kTabCount] = {0.14f, 0.328f, 0.512f, 0.697f, 0.88f};
 // The pages still shown as boards (the others are real).
-const char* const kPageTitles[6] = {"", "", "",
-                                    "PanelRelicItemLayer_cpp_1", "PanelAncientLayer_cpp_1", "TaskLayer_cpp_1"};
+const char* const kPageTitles[6] = {"", "", "", "PanelRelicItemLayer_cpp_1", "PanelAncientLayer_cpp_1", ""};
 }  // namespace
 
 LeftPanelLayer::LeftPanelLayer() = default;
@@ -31,6 +31,7 @@ LeftPanelLayer::~LeftPanelLayer() {
     ancientPanel_.reset();
     achievementPanel_.reset();
     recordPanel_.reset();
+    taskPanel_.reset();
     if (container_) container_->removeFromParent();
 }
 
@@ -45,7 +46,11 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     const bool equip = config->isEquipFunction();
     if (equip) tabNumbers_[2] = 3; else tabNumbers_[2] = 100;
     if (equip) pages_[3] = makeStandInPage(kPageTitles[3]);
-    if (config->isTaskFunction()) pages_[5] = makeStandInPage(kPageTitles[5]);
+    if (config->isTaskFunction()) {
+        taskPanel_ = vg::makeRef<TaskLayer>();
+        taskPanel_->initWithSuperScene(scene, container_.get());
+        taskPanel_->showLayer(false);
+    }
 
     panelSize_ = gamestyle::sprite("lp_background.png")->getContentSize();
     container_->setPosition(5, 0);
@@ -116,6 +121,14 @@ void LeftPanelLayer::updateRecordPanel() {
     if (recordPanel_) recordPanel_->updateRecordPanel();
 }
 
+void LeftPanelLayer::updateTaskLayer() {
+    if (taskPanel_) taskPanel_->updateTaskLayer();
+}
+
+void LeftPanelLayer::taskServerDealCallBack() {
+    if (taskPanel_) taskPanel_->serverDealCallBack();
+}
+
 void LeftPanelLayer::updateAchievements() {
     if (achievementPanel_) achievementPanel_->UpdateAchievements();
 }
@@ -142,6 +155,7 @@ vg::Node* LeftPanelLayer::getPage(int panelIndex) const {
     if (panelIndex == PanelAchievementLayer::kPanelIndex)
         return achievementPanel_ ? achievementPanel_->getContainer() : nullptr;
     if (panelIndex == PanelAncientLayer::kPanelIndex) return ancientPanel_ ? ancientPanel_->getContainer() : nullptr;
+    if (panelIndex == TaskLayer::kPanelIndex && taskPanel_) return taskPanel_->getContainer();
     return panelIndex > 0 && panelIndex < 6 ? pages_[panelIndex] : nullptr;
 }
 
@@ -160,6 +174,7 @@ void LeftPanelLayer::showPage(int panelIndex) {
     ancientPanel_->showLayer(panelIndex == PanelAncientLayer::kPanelIndex);
     achievementPanel_->showLayer(panelIndex == PanelAchievementLayer::kPanelIndex);
     if (recordPanel_) recordPanel_->showLayer(panelIndex == PanelRecordLayer::kPanelIndex);
+    if (taskPanel_) taskPanel_->showLayer(panelIndex == TaskLayer::kPanelIndex);
     for (int page = 1; page < 6; ++page) {
         if (pages_[page]) pages_[page]->setVisible(page == panelIndex);
     }

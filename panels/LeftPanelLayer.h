@@ -13,6 +13,7 @@ class PanelAchievementLayer;
 class PanelAncientLayer;
 class PanelHeroLayer;
 class PanelRecordLayer;
+class TaskLayer;
 namespace vg {
 class Label;
 class Menu;
@@ -22,7 +23,7 @@ class Sprite;
 
 // The tabbed panel at the scene's left edge: it shows one page at a time
 // and records which in the scene's openPanelIndex. The hero, achievements,
-// statistics and ancients pages are real; the other pages show as plain boards.
+// statistics, ancients and tasks pages are real; the other pages show as plain boards.
 class LeftPanelLayer : public vg::Ref, public ILeftPanel {
 public:
     static constexpr int kTabCount = 5;
@@ -50,6 +51,8 @@ public:
     void checkIsOpenAncient() override;
     void updateAchievements() override;
     void updateRecordPanel() override;
+    void updateTaskLayer() override;
+    void taskServerDealCallBack() override;
     // The ancients page's respec button (shown only while an ancient is owned).
     vg::MenuItemImage* respecButton() const;
 
@@ -58,6 +61,8 @@ public:
     PanelAchievementLayer* getAchievementPanel() const { return achievementPanel_.get(); }
     // The statistics page (only while the relic equipment is off).
     PanelRecordLayer* getRecordPanel() const { return recordPanel_.get(); }
+    // The tasks page (only while the task feature is on).
+    TaskLayer* getTaskPanel() const { return taskPanel_.get(); }
     vg::Node* getContainer() const { return container_.get(); }
     const std::vector<vg::MenuItemImage*>& getTabs() const { return tabs_; }
     vg::MenuItemImage* getTab(int tag) const;
@@ -77,6 +82,7 @@ private:
     vg::RefPtr<PanelAncientLayer> ancientPanel_;
     vg::RefPtr<PanelAchievementLayer> achievementPanel_;
     vg::RefPtr<PanelRecordLayer> recordPanel_;
+    vg::RefPtr<TaskLayer> taskPanel_;
     // Pages that come later, by openPanelIndex (1 achievements, 2 statistics, 3 relics, 4 ancients, 5 tasks).
     vg::Node* pages_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::vector<vg::MenuItemImage*> tabs_;
