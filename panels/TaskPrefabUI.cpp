@@ -302,6 +302,8 @@ void TaskPrefabUI::closeTask() {
     vg::RefPtr<TaskPrefabUI> keep(this);
     unschedule(kCountdownKey);
     taskLogic::getInstance()->deleteOneMercenary(record_.get());
+    // The server holds hires to the band of the saved game: it hears of the dismissal at once.
+    if (scene_->engine) scene_->engine->saveDataToServer(false);
     if (page_) page_->deleteOneMercenaryUI(this);
 }
 

@@ -214,6 +214,8 @@ private:
     // A ranked account's row as the ranking shows it.
     std::optional<RankRow> rankRow(std::int64_t accountId, RankingIndex::Entry* entry);
     TradeResult applyTrade(const TradeInput& input);
+    // The mercenaries the account's band holds as far as the server knows.
+    int mercenariesHeld(std::int64_t accountId, int hireItem);
     SaveOutcome applySave(const PendingSave& save);
     // Writes the batch in one transaction (under mutex_); sets each one's
     // outcome, or error when the transaction did not commit.
