@@ -1,6 +1,7 @@
 // Opening one popup of the settings, redeem-code, review, notice, offline,
 // reminder and rewards screens over the battle scene and drawing its first
-// frame, headless; each closed again before the next round.
+// frame, headless; each closed again before the next round. Also the tasks
+// page of the left panel made with a full band of mercenaries.
 #include <benchmark/benchmark.h>
 
 #include "LateGame.h"
@@ -10,6 +11,10 @@
 #include "model/base/CurrentLanguage.h"
 #include "panels/GamePanels.h"
 #include "panels/GamePopups.h"
+#include "panels/TaskLayer.h"
+#include "model/base/RecordAccess.h"
+#include "model/taskLogic.h"
+#include "platform/base/Dictionary.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
@@ -38,26 +43,11 @@ PopupRequest requestFor(int which) {
 
 }  // namespace
 
-static void BM_PopupOpenAndFirstFrame(benchmark::State& state) {
-    benchlate::useDevelopmentSettings();
-    benchlate::ScratchDirectory home;
-    vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
-    CurrentLanguage::getInstance()->setLanguageType();
-    vg::HeadlessDriver driver;
-    driver.backend().setKeepDrawList(false);
+namespace {
 
-    GamePlay::Wiring wiring;
-    wiring.panels = std::make_shared<GamePanels>();
-    wiring.popups = std::make_shared<GamePopups>();
-    wiring.server = Engine::ServerFactory{};
-    vg::Scene* scene = GamePlay::scene(std::move(wiring));
-    vg::Director::getInstance().runWithScene(scene);
-    driver.step();
-    auto* play = dynamic_cast<GamePlay*>(scene->getChildren().front().get());
-    ConfigData::getInstance()->userId = "4711";
-    play->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"4711\"}", "NoData", 0,
-                               Engine::localCheckValue("4711"));
-    driver.step();
+// The battle scene of a new account on the headless backend, its saved game arrived.
+GamePlay* startScene(vg::HeadlessDriver& driver) {
+    GamePlay* play = startScene(driver);
     const PopupRequest request = requestFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         play->popups().open(request);
@@ -72,3 +62,41 @@ static void BM_PopupOpenAndFirstFrame(benchmark::State& state) {
     vg::Director::getInstance().clearScenes();
 }
 BENCHMARK(BM_PopupOpenAndFirstFrame)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+// The tasks page made and shown with five mercenaries, three of them on
+// tasks, and its first frame drawn (the rows and their countdowns included).
+static void BM_TaskPageOpenAndFirstFrame(benchmark::State& state) {
+    benchlate::useDevelopmentSettings();
+    benchlate::ScratchDirectory home;
+    vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
+    CurrentLanguage::getInstance()->setLanguageType();
+    vg::HeadlessDriver driver;
+    driver.backend().setKeepDrawList(false);
+    GamePlay* play = startScene(driver);
+    Engine& engine = *play->engine;
+    for (int zone = static_cast<int>(engine.getZoneList()->count()); zone <= TaskLayer::kUnlockZones; ++zone)
+        engine.addZoneList(zone);
+    play->UpdateGameInfosFromEngineData();
+    for (int i = 0; i < TaskLayer::kMaxMercenaries; ++i) {
+        vg::Dictionary* record = taskLogic::getInstance()->addOneMercenary();
+        if (i < 3) {
+            recordAccess::setText(record, "taskId", std::to_string(i + 1));
+            recordAccess::setText(record, "time", std::to_string(600 * (i + 1)));
+        }
+    }
+    vg::RefPtr<vg::Node> parent(vg::Node::create());
+    play->addChild(parent.get(), 8);
+    for (auto _ : state) {
+        auto page = vg::makeRef<TaskLayer>();
+        page->initWithSuperScene(play, parent.get());
+        page->showLayer(true);
+        driver.step(1.0 / 60.0);
+        state.PauseTiming();
+        page.reset();
+        driver.step(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+    state.SetLabel("TaskLayer");
+    vg::Director::getInstance().clearScenes();
+}
+BENCHMARK(BM_TaskPageOpenAndFirstFrame)->Unit(benchmark::kMicrosecond);

@@ -247,8 +247,8 @@ ConfirmDialog::Options TaskLayer::boxOptions(PopupKind kind, std::string message
     options.messageAt = vg::Vec2(0.5f, 0.6f);
     options.confirmCaption = text("PopupLayer_cpp_24");
     options.cancelCaption = text("AncientResetLayer_cpp_3");
-    options.confirmAt = vg::Vec2(0.35f, 0.2f);
-    options.cancelAt = vg::Vec2(0.65f, 0.2f);
+    options.confirmAt = vg::Vec2(0.3f, 0.2f);
+    options.cancelAt = vg::Vec2(0.7f, 0.2f);
     options.captionSize = 26;
     return options;
 }

@@ -1,5 +1,6 @@
 #include "panels/TaskPrefabUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/GamePlay.h"
@@ -25,6 +26,11 @@ namespace {
 const char* const kFont = "W12_0.ttc";
 // Slightly more than a double's error on a percent, so 0.45 + 0.3 rolls against 75.
 constexpr double kPercentSlack = 1e-6;
+// The countdown bar: where it starts and how wide it is, as fractions of the row.
+constexpr float kBarX = 0.4f;
+constexpr float kBarWidth = 0.36f;
+// Rarity colours lighter than this do not read on the parchment row.
+constexpr int kLightestRarity = 200;
 
 vg::Label* rowLabel(float size, vg::Vec2 at, vg::Node* parent) {
     vg::Label* label = vg::Label::createWithTTF("", kFont, size);
@@ -66,11 +72,12 @@ void TaskPrefabUI::build(GamePlay* scene, TaskLayer* page) {
     rarityLabel_ = rowLabel(22, vg::Vec2(0.05f * w, 0.5f * h), this);
     effectLabel_ = rowLabel(16, vg::Vec2(0.05f * w, 0.2f * h), this);
 
+    // The countdown bar stands right of the name, its time written on it.
     barFrame_ = gamestyle::sprite("lifebar_container.png");
+    const float barScale = kBarWidth * w / std::max(1.0f, barFrame_->getContentSize().width);
     barFrame_->setAnchorPoint(vg::Vec2(0, 0.5f));
-    barFrame_->setPosition(0.2f * w, 0.77f * h);
-    // The frame is drawn for the whole row width; the bar keeps to the row's middle.
-    barFrame_->setScale(0.5f);
+    barFrame_->setPosition(kBarX * w, 0.77f * h);
+    barFrame_->setScale(barScale);
     addChild(barFrame_, 1);
     progress_ = vg::ProgressBar::create(gamestyle::sprite("lifebar_progress_02.png"));
     progress_->setType(vg::ProgressBar::Type::Bar);
@@ -78,11 +85,14 @@ void TaskPrefabUI::build(GamePlay* scene, TaskLayer* page) {
     progress_->setBarChangeRate(vg::Vec2(1, 0));
     progress_->setAnchorPoint(vg::Vec2(0, 0.5f));
     // Inside the frame's border (6 points each side at full size).
-    progress_->setPosition(0.2f * w + 3, 0.77f * h);
-    progress_->setScale(0.5f);
+    progress_->setPosition(kBarX * w + 6 * barScale, 0.77f * h);
+    progress_->setScale(barScale);
     progress_->setPercentage(0);
     addChild(progress_, 2);
-    timeLabel_ = rowLabel(22, vg::Vec2(0.62f * w, 0.77f * h), this);
+    timeLabel_ = vg::Label::createWithTTF("", kFont, 15);
+    timeLabel_->setTextColor(gamestyle::white());
+    timeLabel_->setPosition((kBarX + 0.5f * kBarWidth) * w, 0.77f * h);
+    addChild(timeLabel_, 3);
 
     actionButton_ = gamestyle::sprite("gilded_button.png");
     actionButton_->setPosition(0.65f * w, 0.38f * h);
@@ -143,14 +153,15 @@ void TaskPrefabUI::updateLayer() {
         }
     }
     nameLabel_->setString(textOf(name, "name"));
-    gamestyle::fitLabel(nameLabel_, 0.4f * getContentSize().width);
+    gamestyle::fitLabel(nameLabel_, (kBarX - 0.07f) * getContentSize().width);
     if (holds(name, "image")) gamestyle::setPicture(portrait_, textOf(name, "image"));
     effectLabel_->setString(
         vg::formatText(textOf(mercenaryEffect, "effectDescription"), numberOf(mercenaryRarity, "multiplier") * 100.0));
     gamestyle::fitLabel(effectLabel_, 0.45f * getContentSize().width);
     rarityLabel_->setString(textOf(mercenaryRarity, "name"));
-    if (auto colour = RarityColor::parse(textOf(mercenaryRarity, "color")))
-        rarityLabel_->setTextColor(vg::Color4B(colour->r, colour->g, colour->b, 255));
+    const auto colour = RarityColor::parse(textOf(mercenaryRarity, "color"));
+    const bool readable = colour && (colour->r * 299 + colour->g * 587 + colour->b * 114) / 1000 < kLightestRarity;
+    rarityLabel_->setTextColor(readable ? vg::Color4B(colour->r, colour->g, colour->b, 255) : gamestyle::bodyText());
 }
 
 void TaskPrefabUI::startCountdown() {

@@ -73,10 +73,11 @@ void showTaskBox::showViewUI() {
         const float y = 0.85f * W.height - static_cast<float>(i) * (boardSize.height + kBoardGap);
         board->setPosition(0.5f * W.width, y);
         getBackground()->addChild(board, 1);
-        vg::Label* shown = gamestyle::label(offerText(offer, scene_), 18, gamestyle::white());
-        shown->setMaxLineWidth(0.68f * boardSize.width);
-        shown->setAnchorPoint(vg::Vec2(0, 1));
-        shown->setPosition(0.05f * boardSize.width, 0.9f * boardSize.height);
+        // Two lines of the longest offer fit beside the button.
+        vg::Label* shown = gamestyle::label(offerText(offer, scene_), 15, gamestyle::white());
+        shown->setMaxLineWidth(0.66f * boardSize.width);
+        shown->setAnchorPoint(vg::Vec2(0, 0.5f));
+        shown->setPosition(0.04f * boardSize.width, 0.5f * boardSize.height);
         board->addChild(shown, 1);
         const float buttonX = 0.5f * W.width + 0.35f * boardSize.width;
         vg::MenuItemImage* accept =

@@ -21,6 +21,14 @@
 #include "battle/ILeftPanel.h"
 #include "panels/CallNewHeroLayer.h"
 #include "panels/LevelupPopLayer.h"
+#include "panels/CheckTaskMsg.h"
+#include "panels/DeleteMercenaryBox.h"
+#include "panels/LeftPanelLayer.h"
+#include "panels/ShowHireBox.h"
+#include "panels/TaskLayer.h"
+#include "panels/TaskPrefabUI.h"
+#include "panels/showTaskBox.h"
+#include "model/taskLogic.h"
 #include "panels/SelectAncientLayer.h"
 #include "platform/menu/MenuItemImage.h"
 #include "panels/kit/AlertLayer.h"
@@ -50,6 +58,37 @@ GamePlay* battleScene() {
     for (const auto& child : scene->getChildren())
         if (auto* play = dynamic_cast<GamePlay*>(child.get())) return play->engine ? play : nullptr;
     return nullptr;
+}
+
+// The tasks page with three mercenaries (idle, on a task, done), or one of
+// its dialogs over it.
+bool showTasks(GamePlay& play, const std::string& what) {
+    auto* left = dynamic_cast<LeftPanelLayer*>(play.leftPanel);
+    TaskLayer* page = left ? left->getTaskPanel() : nullptr;
+    if (!page) return false;
+    Engine& engine = *play.engine;
+    for (int zone = static_cast<int>(engine.getZoneList()->count()); zone <= TaskLayer::kUnlockZones; ++zone)
+        engine.addZoneList(zone);
+    play.UpdateGameInfosFromEngineData();
+    taskLogic* tasks = taskLogic::getInstance();
+    if (!page->rowsBuilt()) {
+        const char* const times[] = {nullptr, "3725", "0"};
+        for (int i = tasks->getMercenaryCount(); i < 3; ++i) {
+            vg::Dictionary* record = tasks->addOneMercenary();
+            if (!times[i]) continue;
+            recordAccess::setText(record, "taskId", std::to_string(4 + i));
+            recordAccess::setText(record, "time", times[i]);
+        }
+    }
+    if (vg::MenuItemImage* tab = play.leftPanel->tabButton(4)) tab->activate();
+    if (page->rows().size() < 2) return true;
+    TaskPrefabUI* idle = page->rows()[0].get();
+    TaskPrefabUI* running = page->rows()[1].get();
+    if (what == "task-offer") showTaskBox::create(&play, idle);
+    if (what == "task-running") CheckTaskMsg::create(&play, running);
+    if (what == "task-dismiss") DeleteMercenaryBox::create(&play, running);
+    if (what == "task-hire") ShowHireBox::create(&play, page);
+    return true;
 }
 
 // The battle scene's rare moments on demand, for screenshots.
@@ -168,6 +207,8 @@ bool showOnBattle(const std::string& what) {
         for (long i = 0; all && i < static_cast<long>(all->count()) && i < 9; i += 2)
             recordAccess::setFlag(recordAccess::dictAt(all, i), "owned", true);
         if (vg::MenuItemImage* tab = play->leftPanel->tabButton(1)) tab->activate();
+    } else if (what.rfind("task", 0) == 0) {
+        return showTasks(*play, what);
     } else if (what == "guide") {
         vg::MenuItemImage* tab = play->leftPanel->tabButton(3);
         play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
@@ -346,7 +387,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "settings",     "exchange",     "review",       "notice",        "offline",        "reminder",
                 "rewards",      "close-top",    "close-popups", "upgrade-info",  "skill-info",     "achievement-info",
                 "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
-                "achievements"};
+                "achievements",  "tasks",       "task-offer",   "task-running",  "task-dismiss",   "task-hire"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -31,7 +31,9 @@
 //                         the scene closed), upgrade-info, skill-info,
 //                         achievement-info, ancients-bonus (the info popup), ancients
 //                         (the page with an ancient), summon, summon-detail, guide (on
-//                         the ancients tab), help or achievements
+//                         the ancients tab), help, achievements, tasks (the tasks page
+//                         with three mercenaries), task-offer, task-running,
+//                         task-dismiss or task-hire (a task dialog over it)
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {
