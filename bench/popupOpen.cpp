@@ -41,12 +41,32 @@ PopupRequest requestFor(int which) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The battle scene of a new account on the headless backend, its saved game arrived.
 GamePlay* startScene(vg::HeadlessDriver& driver) {
+    GamePlay::Wiring wiring;
+    wiring.panels = std::make_shared<GamePanels>();
+    wiring.popups = std::make_shared<GamePopups>();
+    wiring.server = Engine::ServerFactory{};
+    vg::Scene* scene = GamePlay::scene(std::move(wiring));
+    vg::Director::getInstance().runWithScene(scene);
+    driver.step();
+    auto* play = dynamic_cast<GamePlay*>(scene->getChildren().front().get());
+    ConfigData::getInstance()->userId = "4711";
+    play->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"4711\"}", "NoData", 0,
+                               Engine::localCheckValue("4711"));
+    driver.step();
+    return play;
+}
+
+}  // namespace
+
+static void BM_PopupOpenAndFirstFrame(benchmark::State& state) {
+    benchlate::useDevelopmentSettings();
+    benchlate::ScratchDirectory home;
+    vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
+    CurrentLanguage::getInstance()->setLanguageType();
+    vg::HeadlessDriver driver;
+    driver.backend().setKeepDrawList(false);
     GamePlay* play = startScene(driver);
     const PopupRequest request = requestFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
