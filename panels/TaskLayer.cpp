@@ -100,12 +100,13 @@ float TaskLayer::rowPitch() const {
 }
 
 void TaskLayer::updateTaskLayer() {
-    const bool unlocked = isUnlocked();
-    if (unlocked && !rowsBuilt_) {
+    // The rows are made even while the page is locked (a new run below the
+    // zone), hidden: their tasks keep counting down.
+    if (!rowsBuilt_) {
         rowsBuilt_ = true;
         initTaskUI();
     }
-    // Locked again (a new run below the zone): the rows hide and keep counting down.
+    const bool unlocked = isUnlocked();
     lockLabel_->setVisible(!unlocked);
     list_->setVisible(unlocked);
 }

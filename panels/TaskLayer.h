@@ -20,7 +20,8 @@ class ScrollView;
 // The tasks page of the left panel: the hired mercenaries, one row each,
 // first hired on top, in a scroll view under the header board with its hire
 // button. The page stays locked (a text over an empty page) until more than
-// kUnlockZones zones are open. Hiring is the diamond trade of item 94 at
+// kUnlockZones zones are open; the rows are there all the same, hidden, and
+// their tasks go on. Hiring is the diamond trade of item 94 at
 // the price StoreItemHandle gives it; the mercenary and its row come only
 // when the server confirms it (serverDealCallBack). A row's buttons count
 // as taps only when the finger stays on them, the page listens and the
@@ -40,7 +41,7 @@ public:
     const char* className() const override { return "TaskLayer"; }
 
     bool initWithSuperScene(GamePlay* scene, vg::Node* parent);
-    // The lock, or the rows (built once, the first time the page unlocks).
+    // The lock or the rows (built once, at the first call).
     void updateTaskLayer();
     void initTaskUI();
     // A row at the bottom for a record of the model.

@@ -71,14 +71,14 @@ bool showTasks(GamePlay& play, const std::string& what) {
         engine.addZoneList(zone);
     play.UpdateGameInfosFromEngineData();
     taskLogic* tasks = taskLogic::getInstance();
-    if (!page->rowsBuilt()) {
-        const char* const times[] = {nullptr, "3725", "0"};
-        for (int i = tasks->getMercenaryCount(); i < 3; ++i) {
-            vg::Dictionary* record = tasks->addOneMercenary();
-            if (!times[i]) continue;
+    const char* const times[] = {nullptr, "3725", "0"};
+    for (int i = tasks->getMercenaryCount(); i < 3; ++i) {
+        vg::Dictionary* record = tasks->addOneMercenary();
+        if (times[i]) {
             recordAccess::setText(record, "taskId", std::to_string(4 + i));
             recordAccess::setText(record, "time", times[i]);
         }
+        page->addOneMercenaryUI(record);
     }
     if (vg::MenuItemImage* tab = play.leftPanel->tabButton(4)) tab->activate();
     if (page->rows().size() < 2) return true;

@@ -40,7 +40,8 @@ protected:
         for (int zone = static_cast<int>(engine.getZoneList()->count()); zone < zones; ++zone) engine.addZoneList(zone);
         play_->UpdateGameInfosFromEngineData();
     }
-    // A mercenary in the model; `extra` adds or replaces texts of its record.
+    // A mercenary in the model (the page's rows are made when it is);
+    // `extra` adds or replaces texts of its record.
     static vg::Dictionary* hire(const std::vector<std::pair<std::string, std::string>>& extra = {}) {
         vg::Dictionary* record = taskLogic::getInstance()->addOneMercenary();
         for (const auto& [key, value] : extra) recordAccess::setText(record, key, value);
@@ -49,10 +50,8 @@ protected:
     // The scene with a balance, `zones` open and the tasks tab pressed.
     void openPage(int diamonds, int zones = TaskLayer::kUnlockZones + 1, int mercenaries = 0) {
         startTrading(diamonds);
-        // A fresh band: the local save of an earlier scene of the test may hold one.
-        taskLogic::getInstance()->setOwner(play_->engine.get());
         openZones(zones);
-        for (int i = 0; i < mercenaries; ++i) hire();
+        for (int i = 0; i < mercenaries; ++i) page()->addOneMercenaryUI(hire());
         leftPanel()->menuButtonsCallback(4);
         settleZoneGrants(diamonds);
     }

@@ -100,12 +100,18 @@ TEST_F(TaskLayerTest, TheTasksTabAndPageShowExactlyWhenTheTaskFeatureIsOn) {
     }
 }
 
-TEST_F(TaskLayerTest, ThePageUnlocksAboveOneHundredAndFiftyZones) {
-    openPage(0, TaskLayer::kUnlockZones, 2);
+TEST_F(TaskLayerTest, ThePageUnlocksAboveOneHundredAndFiftyZonesAndTasksRunWhileItIsLocked) {
+    startTrading(0);
+    openZones(TaskLayer::kUnlockZones);
+    page()->addOneMercenaryUI(hire());
+    page()->addOneMercenaryUI(hire({{"taskId", "1"}, {"time", "5"}}));
+    leftPanel()->menuButtonsCallback(4);
     EXPECT_FALSE(page()->isUnlocked());
     EXPECT_TRUE(page()->getLockLabel()->isVisible());
     EXPECT_FALSE(page()->getList()->isVisible());
-    EXPECT_TRUE(page()->rows().empty());
+    settle();
+    tick();
+    EXPECT_EQ(textOf(row(1)->record(), "time"), "4");
     driver_.tap(page()->getHireButton());
     EXPECT_TRUE(alerted(vg::formatText(text("TaskLayer_cpp_3"), TaskLayer::kUnlockZones)));
     EXPECT_EQ(openOfKind(PopupKind::TaskHire), nullptr);
@@ -177,20 +183,25 @@ TEST_F(TaskLayerTest, ARowShowsZeroThenTurnsReadyOnTheNextTick) {
     EXPECT_FALSE(running->isScheduled(TaskPrefabUI::kCountdownKey));
 }
 
-TEST_F(TaskLayerTest, ATaskFinishedWhileAwayOpensReadyAndTheCountdownRunsWhileThePageIsHidden) {
+TEST_F(TaskLayerTest, APageMadeFromASavedBandShowsItFirstOnTopAndCountsDownWhileHidden) {
     startTrading(0);
-    taskLogic::getInstance()->setOwner(play_->engine.get());
     openZones(TaskLayer::kUnlockZones + 1);
+    // A task that ran out while the player was away, and one still running.
     hire({{"taskId", "1"}, {"time", "0"}});
     hire({{"taskId", "1"}, {"time", "5"}});
-    leftPanel()->menuButtonsCallback(4);
-    EXPECT_EQ(row(0)->state(), TaskPrefabUI::kReady);
-    EXPECT_EQ(row(1)->state(), TaskPrefabUI::kRunning);
-    leftPanel()->menuButtonsCallback(0);
+    auto made = vg::makeRef<TaskLayer>();
+    ASSERT_TRUE(made->initWithSuperScene(play_, leftPanel()->getContainer()));
+    made->showLayer(false);
+    ASSERT_EQ(made->rows().size(), 2u);
+    TaskPrefabUI* done = made->rows()[0].get();
+    TaskPrefabUI* running = made->rows()[1].get();
+    EXPECT_EQ(done->state(), TaskPrefabUI::kReady);
+    EXPECT_EQ(running->state(), TaskPrefabUI::kRunning);
+    EXPECT_FLOAT_EQ(done->getPositionY() - running->getPositionY(), made->rowPitch());
     settle();
     tick();
     tick();
-    EXPECT_EQ(textOf(row(1)->record(), "time"), "3");
+    EXPECT_EQ(textOf(running->record(), "time"), "3");
 }
 
 TEST_F(TaskLayerTest, TheSpeedUpMercenaryShortensTheTaskByItsRarity) {
