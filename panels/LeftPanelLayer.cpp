@@ -20,7 +20,8 @@
 namespace {
 const float kTabX[LeftPanelLayer::kTabCount] = {0.14f, 0.328f, 0.512f, 0.697f, 0.88f};
 // The pages still shown as boards (the others are real).
-const char* const kPageTitles[6] = {"", "", "", "PanelRelicItemLayer_cpp_1", "PanelAncientLayer_cpp_1", ""};
+const char* const kPageTitles[6] = {"", "", "",
+                                    "PanelRelicItemLayer_cpp_1", "PanelAncientLayer_cpp_1", "TaskLayer_cpp_1"};
 }  // namespace
 
 LeftPanelLayer::LeftPanelLayer() = default;
