@@ -310,6 +310,7 @@ public:
     void shareMsgCloseLayer() override;
     // The new-hero popup closes once its hero was bought.
     void newHeroCloseCallBack() override { popups().close(PopupKind::NewHero); }
+    void taskServerDealCallBack() override;
     void buyGildedType(int type) override { popups().open(PopupRequest::gildGrant(type)); }
     clickerNum getShareGold() const override { return shareGold; }
     int getTotalDiamond();

@@ -223,6 +223,10 @@ void GamePlay::UpdateLeftPanel(bool achievements) {
     }
 }
 
+void GamePlay::taskServerDealCallBack() {
+    if (leftPanel) leftPanel->taskServerDealCallBack();
+}
+
 void GamePlay::updateAncientEffect() {
     engine->setAncientLevelUp(-1, 1);
     RefreshAfterModelChange();

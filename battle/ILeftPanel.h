@@ -36,6 +36,8 @@ public:
     virtual void updateRecordPanel() {}
     virtual void updateRelicItemLayer() {}
     virtual void updateTaskLayer() {}
+    // The hire trade was confirmed: the tasks page adds the mercenary.
+    virtual void taskServerDealCallBack() {}
 
 protected:
     ILeftPanel() = default;

@@ -64,6 +64,10 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::DreamSkillTip: return "DreamSkillTipLayer";
     case PopupKind::GildGrant: return "BuyGildedLayer";
     case PopupKind::CountryPicker: return "selectCountryLayer";
+    case PopupKind::TaskOffer: return "showTaskBox";
+    case PopupKind::TaskRunning: return "CheckTaskMsg";
+    case PopupKind::TaskDismiss: return "DeleteMercenaryBox";
+    case PopupKind::TaskHire: return "ShowHireBox";
     }
     return "Popup";
 }

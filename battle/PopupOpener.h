@@ -60,6 +60,10 @@ enum class PopupKind {
     DreamSkillTip,    // DreamSkillTipLayer, the one-time tip on ascending
     GildGrant,        // BuyGildedLayer, gilds bought or given
     CountryPicker,    // selectCountryLayer, over the nickname popup
+    TaskOffer,        // showTaskBox, the tasks offered to a mercenary
+    TaskRunning,      // CheckTaskMsg, a mercenary's running task
+    TaskDismiss,      // DeleteMercenaryBox
+    TaskHire,         // ShowHireBox
 };
 
 // The class name of the kind's screen ("SettingsLayer").

@@ -2,7 +2,8 @@
 // first frame, headless; each closed again before the next round. And frames
 // of the longest lists: the whole card book paged through, the ranking of
 // 1,000 rows scrolled, the message board of 1,000 lines scrolled; the
-// barrage's confirmation over its composer. The relic items page: switching to it with its first
+// barrage's confirmation over its composer. The tasks page made with a full
+// band of mercenaries. The relic items page: switching to it with its first
 // frame, one frame of a drag over it, and the relic popups opened from it.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/RelicItemHandle.h"
+#include "model/taskLogic.h"
 #include "model/base/RecordAccess.h"
 #include "panels/GamePanels.h"
 #include "panels/ExchangeEquipLayer.h"
@@ -28,9 +30,11 @@
 #include "panels/PopupLayer.h"
 #include "panels/RecoverEquipItemLayer.h"
 #include "panels/RelicItemHelpLayer.h"
+#include "panels/TaskLayer.h"
 #include "panels/kit/PopupFrame.h"
 #include "panels/kit/TextEntry.h"
 #include "platform/base/Array.h"
+#include "platform/base/Dictionary.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Director.h"
@@ -438,3 +442,35 @@ static void BM_MessageBoardScrollFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(board->lines(MessageLayer::kBigTag).size()) + " lines");
 }
 BENCHMARK(BM_MessageBoardScrollFrame)->Unit(benchmark::kMicrosecond);
+
+// The tasks page made and shown with five mercenaries, three of them on
+// tasks, and its first frame drawn (the rows and their countdowns included).
+static void BM_TaskPageOpenAndFirstFrame(benchmark::State& state) {
+    Battle battle;
+    GamePlay* play = battle.play;
+    Engine& engine = *play->engine;
+    for (int zone = static_cast<int>(engine.getZoneList()->count()); zone <= TaskLayer::kUnlockZones; ++zone)
+        engine.addZoneList(zone);
+    play->UpdateGameInfosFromEngineData();
+    for (int i = 0; i < TaskLayer::kMaxMercenaries; ++i) {
+        vg::Dictionary* record = taskLogic::getInstance()->addOneMercenary();
+        if (i < 3) {
+            recordAccess::setText(record, "taskId", std::to_string(i + 1));
+            recordAccess::setText(record, "time", std::to_string(600 * (i + 1)));
+        }
+    }
+    vg::RefPtr<vg::Node> parent(vg::Node::create());
+    play->addChild(parent.get(), 8);
+    for (auto _ : state) {
+        auto page = vg::makeRef<TaskLayer>();
+        page->initWithSuperScene(play, parent.get());
+        page->showLayer(true);
+        battle.driver.step(1.0 / 60.0);
+        state.PauseTiming();
+        page.reset();
+        battle.driver.step(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+    state.SetLabel("TaskLayer");
+}
+BENCHMARK(BM_TaskPageOpenAndFirstFrame)->Unit(benchmark::kMicrosecond);

@@ -28,6 +28,7 @@ void StoreItemHandle::InitAllStoreItem() {
         {53, 800.0f},  // the atlas hero
         {61, 50.0f},   // the share reward
         {16, 500.0f},  // three relic items
+        {94, 300.0f},  // hiring a mercenary
     };
     items.clear();
     for (const auto& entry : builtIn) items[entry.id] = StoreItem{100, entry.price};

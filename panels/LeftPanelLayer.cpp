@@ -8,19 +8,16 @@
 #include "panels/PanelHeroLayer.h"
 #include "panels/PanelRecordLayer.h"
 #include "panels/PanelRelicItemLayer.h"
+#include "panels/TaskLayer.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/base/TextFormat.h"
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemImage.h"
-#include "platform/scene/Label.h"
-#include "platform/scene/Layer.h"
 #include "platform/scene/Sprite.h"
 
 namespace {
 const float kTabX[LeftPanelLayer::kTabCount] = {0.14f, 0.328f, 0.512f, 0.697f, 0.88f};
-// The pages still shown as boards (the others are real).
-const char* const kPageTitles[6] = {"", "", "", "", "PanelAncientLayer_cpp_1", "TaskLayer_cpp_1"};
 }  // namespace
 
 LeftPanelLayer::LeftPanelLayer() = default;
@@ -32,6 +29,7 @@ LeftPanelLayer::~LeftPanelLayer() {
     achievementPanel_.reset();
     recordPanel_.reset();
     relicPanel_.reset();
+    taskPanel_.reset();
     if (container_) container_->removeFromParent();
 }
 
@@ -45,7 +43,11 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     ConfigData* config = ConfigData::getInstance();
     const bool equip = config->isEquipFunction();
     if (equip) tabNumbers_[2] = 3; else tabNumbers_[2] = 100;
-    if (config->isTaskFunction()) pages_[5] = makeStandInPage(kPageTitles[5]);
+    if (config->isTaskFunction()) {
+        taskPanel_ = vg::makeRef<TaskLayer>();
+        taskPanel_->initWithSuperScene(scene, container_.get());
+        taskPanel_->showLayer(false);
+    }
 
     panelSize_ = gamestyle::sprite("lp_background.png")->getContentSize();
     container_->setPosition(5, 0);
@@ -90,26 +92,9 @@ bool LeftPanelLayer::initWithSuperScene(GamePlay* scene) {
     ancientPanel_ = vg::makeRef<PanelAncientLayer>();
     ancientPanel_->initWithSuperScene(scene, container_.get());
     ancientPanel_->showLayer(false);
-    for (int page = 1; page < 6; ++page) {
-        if (pages_[page]) pages_[page]->setVisible(false);
-    }
     scene->addChild(container_.get(), 8);
     scene->openPanelIndex = 0;
     return true;
-}
-
-vg::Node* LeftPanelLayer::makeStandInPage(const std::string& titleKey) {
-    vg::Layer* page = vg::Layer::create();
-    vg::Sprite* background = gamestyle::sprite("lp_background.png");
-    background->setAnchorPoint(vg::Vec2(0, 0));
-    background->setScale(scene_->uiScale);
-    page->addChild(background);
-    const vg::Size size = background->getContentSize();
-    vg::Label* title = gamestyle::label(gamestyle::text(titleKey), 26, vg::Color4B(61, 26, 0, 255));
-    title->setPosition(0.5f * size.width, 0.6f * size.height);
-    background->addChild(title);
-    container_->addChild(page, 10);
-    return page;
 }
 
 void LeftPanelLayer::updateAncientData() {
@@ -122,6 +107,14 @@ void LeftPanelLayer::updateRecordPanel() {
 
 void LeftPanelLayer::updateRelicItemLayer() {
     if (relicPanel_) relicPanel_->updateRelicItemLayer();
+}
+
+void LeftPanelLayer::updateTaskLayer() {
+    if (taskPanel_) taskPanel_->updateTaskLayer();
+}
+
+void LeftPanelLayer::taskServerDealCallBack() {
+    if (taskPanel_) taskPanel_->serverDealCallBack();
 }
 
 void LeftPanelLayer::updateAchievements() {
@@ -151,7 +144,8 @@ vg::Node* LeftPanelLayer::getPage(int panelIndex) const {
     if (panelIndex == PanelAchievementLayer::kPanelIndex)
         return achievementPanel_ ? achievementPanel_->getContainer() : nullptr;
     if (panelIndex == PanelAncientLayer::kPanelIndex) return ancientPanel_ ? ancientPanel_->getContainer() : nullptr;
-    return panelIndex > 0 && panelIndex < 6 ? pages_[panelIndex] : nullptr;
+    if (panelIndex == TaskLayer::kPanelIndex && taskPanel_) return taskPanel_->getContainer();
+    return nullptr;
 }
 
 int LeftPanelLayer::pageOfTab(int tag) const {
@@ -170,9 +164,7 @@ void LeftPanelLayer::showPage(int panelIndex) {
     achievementPanel_->showLayer(panelIndex == PanelAchievementLayer::kPanelIndex);
     if (recordPanel_) recordPanel_->showLayer(panelIndex == PanelRecordLayer::kPanelIndex);
     if (relicPanel_) relicPanel_->showLayer(panelIndex == PanelRelicItemLayer::kPanelIndex);
-    for (int page = 1; page < 6; ++page) {
-        if (pages_[page]) pages_[page]->setVisible(page == panelIndex);
-    }
+    if (taskPanel_) taskPanel_->showLayer(panelIndex == TaskLayer::kPanelIndex);
     scene_->openPanelIndex = panelIndex;
 }
 

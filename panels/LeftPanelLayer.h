@@ -14,6 +14,7 @@ class PanelAncientLayer;
 class PanelHeroLayer;
 class PanelRecordLayer;
 class PanelRelicItemLayer;
+class TaskLayer;
 namespace vg {
 class Label;
 class Menu;
@@ -23,8 +24,7 @@ class Sprite;
 
 // The tabbed panel at the scene's left edge: it shows one page at a time
 // and records which in the scene's openPanelIndex. The hero, achievements,
-// statistics, relic items and ancients pages are real; the tasks page shows
-// as a plain board.
+// statistics, relic items, ancients and tasks pages are real.
 class LeftPanelLayer : public vg::Ref, public ILeftPanel {
 public:
     static constexpr int kTabCount = 5;
@@ -53,6 +53,8 @@ public:
     void updateAchievements() override;
     void updateRecordPanel() override;
     void updateRelicItemLayer() override;
+    void updateTaskLayer() override;
+    void taskServerDealCallBack() override;
     // The ancients page's respec button (shown only while an ancient is owned).
     vg::MenuItemImage* respecButton() const;
 
@@ -63,6 +65,8 @@ public:
     PanelRecordLayer* getRecordPanel() const { return recordPanel_.get(); }
     // The relic items page (only while the relic equipment is on).
     PanelRelicItemLayer* getRelicPanel() const { return relicPanel_.get(); }
+    // The tasks page (only while the task feature is on).
+    TaskLayer* getTaskPanel() const { return taskPanel_.get(); }
     vg::Node* getContainer() const { return container_.get(); }
     const std::vector<vg::MenuItemImage*>& getTabs() const { return tabs_; }
     vg::MenuItemImage* getTab(int tag) const;
@@ -74,7 +78,6 @@ private:
     int pageOfTab(int tag) const;
     void showPage(int panelIndex);
     void selectTab(int tag);
-    vg::Node* makeStandInPage(const std::string& titleKey);
 
     GamePlay* scene_ = nullptr;
     vg::RefPtr<vg::Node> container_;
@@ -83,8 +86,7 @@ private:
     vg::RefPtr<PanelAchievementLayer> achievementPanel_;
     vg::RefPtr<PanelRecordLayer> recordPanel_;
     vg::RefPtr<PanelRelicItemLayer> relicPanel_;
-    // Pages that come later, by openPanelIndex (1 achievements, 2 statistics, 3 relics, 4 ancients, 5 tasks).
-    vg::Node* pages_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    vg::RefPtr<TaskLayer> taskPanel_;
     std::vector<vg::MenuItemImage*> tabs_;
     vg::Menu* tabMenu_ = nullptr;
     vg::Sprite* rewardBadge_ = nullptr;

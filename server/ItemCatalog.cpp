@@ -3,8 +3,12 @@
 ItemCatalog::Rule ItemCatalog::rule(int itemId) {
     Rule rule;
     switch (itemId) {
-    case 1: case 2: case 3: case 4: case 13: case 15: case 16: case 93: case 94:
+    case 1: case 2: case 3: case 4: case 13: case 15: case 16: case 93:
         rule.kind = Kind::Priced;
+        break;
+    case 94:
+        rule.kind = Kind::Hire;
+        rule.bandLimit = kMercenaryLimit;
         break;
     case 51: case 53:
         rule.kind = Kind::Priced;

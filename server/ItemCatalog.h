@@ -18,6 +18,7 @@ public:
         ExchangeCode,  // the trade number is a redeem code
         RedBag,        // a few random diamonds
         Free,          // accepted, nothing changes
+        Hire,          // priced, while the saved band of mercenaries has room
     };
 
     struct Rule {
@@ -33,12 +34,15 @@ public:
         // of its achievements owned (0: no such condition).
         int savedZoneAbove = 0;
         int savedAchievedPercent = 0;
+        int bandLimit = 0;    // mercenaries a band may hold (Hire)
     };
 
     static Rule rule(int itemId);
     // The red bag's shortest countdown (two hours of play), less a minute
     // for a client clock that runs a little fast.
     static constexpr int kRedBagSeconds = 7200 - 60;
+    // The tasks page holds at most this many mercenaries.
+    static constexpr int kMercenaryLimit = 5;
     // Ids whose ownership the client reads from the bought-items list.
     static bool isMoneyPack(int itemId) { return itemId >= 5 && itemId <= 10; }
 };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "server/SavedMercenaries.h"
 #include "server/TextCheck.h"
 
 namespace {
@@ -514,6 +515,9 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
 
     switch (rule.kind) {
     case Kind::Unknown: return refuse("6");
+    case Kind::Hire:
+        if (mercenariesHeld(input.accountId, input.itemId) >= rule.bandLimit) return refuse("1");
+        [[fallthrough]];
     case Kind::Priced:
         if (!input.price) return refuse("6");
         if (balance < *input.price) return refuse("3");
@@ -620,6 +624,23 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
         .run();
     result.diamond = balance;
     return result;
+}
+
+int ServerStore::mercenariesHeld(std::int64_t accountId, int hireItem) {
+    // The last save's band, plus the hires confirmed after it was stored.
+    std::int64_t savedAt = 0;
+    int held = 0;
+    auto save = db_.prepare("SELECT fields, saved_at FROM saves WHERE account_id = ?");
+    save.bind(1, accountId);
+    if (save.step()) {
+        held = SavedMercenaries::count(save.text(0));
+        savedAt = save.integer(1);
+    }
+    auto hires = db_.prepare(
+        "SELECT COUNT(*) FROM trades WHERE account_id = ? AND item_id = ? AND errorcode = '0' AND created_at > ?");
+    hires.bind(1, accountId).bind(2, hireItem).bind(3, savedAt);
+    if (hires.step()) held += static_cast<int>(hires.integer(0));
+    return held;
 }
 
 bool ServerStore::addOrder(const std::string& order, std::int64_t accountId, int itemId, const std::string& price,

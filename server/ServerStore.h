@@ -233,6 +233,8 @@ private:
     TradeResult applyTrade(const TradeInput& input);
     // Whether the account's stored save shows the progress a grant needs.
     bool savedProgressReaches(std::int64_t accountId, const ItemCatalog::Rule& rule);
+    // The mercenaries the account's band holds as far as the server knows.
+    int mercenariesHeld(std::int64_t accountId, int hireItem);
     SaveOutcome applySave(const PendingSave& save);
     // Writes the batch in one transaction (under mutex_); sets each one's
     // outcome, or error when the transaction did not commit.

@@ -25,6 +25,14 @@
 #include "panels/MonsterCardLayer.h"
 #include "panels/PopupLayer.h"
 #include "platform/system/UserDefault.h"
+#include "panels/CheckTaskMsg.h"
+#include "panels/DeleteMercenaryBox.h"
+#include "panels/LeftPanelLayer.h"
+#include "panels/ShowHireBox.h"
+#include "panels/TaskLayer.h"
+#include "panels/TaskPrefabUI.h"
+#include "panels/showTaskBox.h"
+#include "model/taskLogic.h"
 #include "panels/SelectAncientLayer.h"
 #include "platform/menu/MenuItemImage.h"
 #include "panels/kit/AlertLayer.h"
@@ -55,6 +63,37 @@ GamePlay* battleScene() {
     for (const auto& child : scene->getChildren())
         if (auto* play = dynamic_cast<GamePlay*>(child.get())) return play->engine ? play : nullptr;
     return nullptr;
+}
+
+// The tasks page with three mercenaries (idle, on a task, done), or one of
+// its dialogs over it.
+bool showTasks(GamePlay& play, const std::string& what) {
+    auto* left = dynamic_cast<LeftPanelLayer*>(play.leftPanel);
+    TaskLayer* page = left ? left->getTaskPanel() : nullptr;
+    if (!page) return false;
+    Engine& engine = *play.engine;
+    for (int zone = static_cast<int>(engine.getZoneList()->count()); zone <= TaskLayer::kUnlockZones; ++zone)
+        engine.addZoneList(zone);
+    play.UpdateGameInfosFromEngineData();
+    taskLogic* tasks = taskLogic::getInstance();
+    const char* const times[] = {nullptr, "3725", "0"};
+    for (int i = tasks->getMercenaryCount(); i < 3; ++i) {
+        vg::Dictionary* record = tasks->addOneMercenary();
+        if (times[i]) {
+            recordAccess::setText(record, "taskId", std::to_string(4 + i));
+            recordAccess::setText(record, "time", times[i]);
+        }
+        page->addOneMercenaryUI(record);
+    }
+    if (vg::MenuItemImage* tab = play.leftPanel->tabButton(4)) tab->activate();
+    if (page->rows().size() < 2) return true;
+    TaskPrefabUI* idle = page->rows()[0].get();
+    TaskPrefabUI* running = page->rows()[1].get();
+    if (what == "task-offer") showTaskBox::create(&play, idle);
+    if (what == "task-running") CheckTaskMsg::create(&play, running);
+    if (what == "task-dismiss") DeleteMercenaryBox::create(&play, running);
+    if (what == "task-hire") ShowHireBox::create(&play, page);
+    return true;
 }
 
 // The battle scene's rare moments on demand, for screenshots.
@@ -260,6 +299,8 @@ bool showOnBattle(const std::string& what) {
         while (relics->getEquipCount() + relics->getUnEquipCount() < 9) relics->addRelicItem(150, 150, true, true);
         if (bigNumbers::isZero(relics->getSalvagePoints())) relics->deductSalvagePoints(3000);
         if (vg::MenuItemImage* tab = play->leftPanel->tabButton(2)) tab->activate();
+    } else if (what.rfind("task", 0) == 0) {
+        return showTasks(*play, what);
     } else if (what == "guide") {
         vg::MenuItemImage* tab = play->leftPanel->tabButton(3);
         play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
@@ -458,7 +499,8 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "achievements", "card-book",    "relic-info",   "relic-bag-info", "ancient-info",
                 "ranking",      "share",        "share-sheet",  "wechat",         "relics",
                 "diamond-shop", "ancient-pack", "gilded",       "gild-move",
-                "messages",     "composer",     "barrage-composer", "barrage-confirm"};
+                "messages",     "composer",     "barrage-composer", "barrage-confirm",
+                "tasks",        "task-offer",   "task-running", "task-dismiss",     "task-hire"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -33,8 +33,10 @@
 //                         the scene closed), upgrade-info, skill-info,
 //                         achievement-info, ancients-bonus (the info popup), ancients
 //                         (the page with an ancient), summon, summon-detail, guide (on
-//                         the ancients tab), help, achievements or relics (the relic
-//                         page with items in the slots and the bag)
+//                         the ancients tab), help, achievements, relics (the relic
+//                         page with items in the slots and the bag), tasks (the tasks page
+//                         with three mercenaries), task-offer, task-running,
+//                         task-dismiss or task-hire (a task dialog over it)
 //
 // Blank lines and lines starting with '#' are skipped.
 class GameScript {

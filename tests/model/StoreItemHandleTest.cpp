@@ -70,7 +70,7 @@ TEST_F(StoreItemHandleTest, BuiltInListBeforeThePayConfiguration) {
 }
 
 TEST_F(StoreItemHandleTest, UnknownIdHasNoPriceAndNoDiscount) {
-    for (int id : {0, 5, 94, -1, 100000}) {
+    for (int id : {0, 5, 95, -1, 100000}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(store().getStoreItemDiscount(id), 100);
         EXPECT_EQ(store().getStoreItemPrice(id), 0.0f);
