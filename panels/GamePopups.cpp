@@ -6,6 +6,7 @@
 #include "panels/BuyGildedLayer.h"
 #include "panels/BuyMonsterCardLayer.h"
 #include "panels/GuideLayer.h"
+#include "panels/HeroHelpLayer.h"
 #include "panels/PanelRecordPopup.h"
 #include "panels/PopUpHelpLayer.h"
 #include "panels/PopupLayer.h"
@@ -98,6 +99,7 @@ void GamePopups::open(PopupRequest request) {
         break;
     }
     case PopupKind::Help: made = PopUpHelpLayer::open(scene_, HelpPage::ancients()); break;
+    case PopupKind::HeroHelp: made = HeroHelpLayer::open(scene_); break;
     case PopupKind::Records: made = PanelRecordPopup::open(scene_); break;
     case PopupKind::DreamSkillTip: made = DreamSkillTipLayer::create(scene_); break;
     default: break;
@@ -107,6 +109,8 @@ void GamePopups::open(PopupRequest request) {
         return;
     }
     StandInPopup::open(PopupHost::of(scene_), std::move(request), static_cast<Variant>(variantOf(kind)), tagOf(kind));
+    // The gilded heroes' help shows over them the first time they open.
+    if (kind == PopupKind::Gilded) HeroHelpLayer::openFirstTime(scene_);
 }
 
 PopupFrame* GamePopups::find(PopupKind kind) const {

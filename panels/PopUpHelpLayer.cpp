@@ -11,11 +11,15 @@ PopUpHelpLayer* PopUpHelpLayer::open(GamePlay* scene, const HelpPage::Layout& la
 }
 
 bool PopUpHelpLayer::initWithSuperScene(GamePlay* scene, const HelpPage::Layout& layout) {
+    return openPage(scene, layout, PopupKind::Help);
+}
+
+bool PopUpHelpLayer::openPage(GamePlay* scene, const HelpPage::Layout& layout, PopupKind kind) {
     // The sheets come first: the board and the pictures are drawn from them.
     HelpPage sheets(layout, nullptr, vg::Size());
     Style style;
     style.variant = Variant::Standard;
-    style.kind = PopupKind::Help;
+    style.kind = kind;
     style.background = "helpBg.png";
     style.closeTag = kCloseTag;
     openFrame(scene, style);

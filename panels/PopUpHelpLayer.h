@@ -7,8 +7,8 @@
 
 // A help popup: one of the game's help pages (four pictures and a text on
 // "helpBg.png") with a close button. It leases the page's sheets while it
-// is open, so they go when it does. The ancients help opens from the
-// ancients page, the gilded heroes help from the gilded heroes.
+// is open, so they go when it does. This one is the ancients help, opened
+// from the ancients page; HeroHelpLayer shows the gilded heroes' page.
 class PopUpHelpLayer : public PopupFrame {
 public:
     static constexpr int kCloseTag = 0;
@@ -20,8 +20,12 @@ public:
 
     const HelpPage* page() const { return page_ ? &*page_ : nullptr; }
 
-private:
+protected:
     PopUpHelpLayer() = default;
+    // The popup of that kind showing that page.
+    bool openPage(GamePlay* scene, const HelpPage::Layout& layout, PopupKind kind);
+
+private:
     void onClose() override;
 
     std::optional<HelpPage> page_;
