@@ -72,7 +72,7 @@ bool GuideLayer::initWithSuperScene(GamePlay* scene, PopupRequest request) {
     auto* item = dynamic_cast<vg::MenuItemSprite*>(target);
     auto* picture = item ? dynamic_cast<vg::Sprite*>(item->getNormalImage()) : dynamic_cast<vg::Sprite*>(target);
     vg::ColorLayer* shade = gamestyle::dimmer();
-    if (target && target->getParent()) hole_ = worldBox(target);
+    if (target && target->getParent()) hole_ = target->getWorldBoundingBox();
     if (picture && picture->getSpriteFrame() && target->getParent()) {
         vg::Sprite* stencil = vg::Sprite::createWithSpriteFrame(picture->getSpriteFrame());
         stencil->setPosition(vg::Vec2(hole_.getMidX(), hole_.getMidY()));
@@ -123,13 +123,6 @@ void GuideLayer::keepOnScreen() {
     if (low.x + dx < 0) dx = -low.x;
     if (low.y + dy < 0) dy = -low.y;
     caption_->setPosition(caption_->getPositionX() + dx / scale, caption_->getPositionY() + dy / scale);
-}
-
-vg::Rect GuideLayer::worldBox(const vg::Node* node) {
-    const vg::Rect box = node->getBoundingBox();
-    const vg::Vec2 low = node->getParent()->convertToWorldSpace(vg::Vec2(box.getMinX(), box.getMinY()));
-    const vg::Vec2 high = node->getParent()->convertToWorldSpace(vg::Vec2(box.getMaxX(), box.getMaxY()));
-    return vg::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
 }
 
 bool GuideLayer::takeValues(const PopupRequest& values) {

@@ -34,7 +34,6 @@ private:
     void touchBegan(vg::Vec2 point) override;
     void onClose() override;
     void keepOnScreen();
-    static vg::Rect worldBox(const vg::Node* node);
 
     PopupRequest request_;
     vg::RefPtr<vg::Node> target_;

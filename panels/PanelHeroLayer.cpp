@@ -389,6 +389,9 @@ void PanelHeroLayer::setTableViewUp() {
 }
 
 void PanelHeroLayer::checkGuide() {
+    // A spotlight over another popup could not be pressed: the tutorial
+    // waits for a clear screen.
+    if (!scene()->popups().openPopups().empty()) return;
     checkHeroCell(0, 1, 5);
     checkHeroCell(1, 2, 50);
     checkHeroCell(0, 0, 100);

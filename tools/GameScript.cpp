@@ -140,11 +140,16 @@ bool showOnBattle(const std::string& what) {
     } else if (what == "close-popups") {
         for (int n = 0; n < 20 && play->popups().closeTop(); ++n) {
         }
-    } else if (what == "upgrade-info" || what == "skill-info" || what == "achievement-info" ||
-               what == "ancients-bonus") {
-        const bool upgrade = what == "upgrade-info";
+    } else if (what == "upgrade-info" || what == "ascension-info" || what == "skill-info" ||
+               what == "achievement-info" || what == "ancients-bonus") {
+        const bool upgrade = what == "upgrade-info" || what == "ascension-info";
         play->infoPopupKind = upgrade ? 0 : what == "skill-info" ? 6 : what == "achievement-info" ? 1 : 7;
-        play->infoPopupIndex = upgrade ? 0 : what == "skill-info" ? 5 : 0;
+        play->infoPopupIndex = what == "skill-info" ? 5 : 0;
+        // The ascension upgrade: the one with the most lines.
+        for (int index = 0; what == "ascension-info" && play->engine->getUpgradeInfoByIndex(index); ++index) {
+            if (Engine::getAsecensionState(recordAccess::intOf(play->engine->getUpgradeInfoByIndex(index), "id")))
+                play->infoPopupIndex = index;
+        }
         play->popups().open(PopupRequest::of(PopupKind::Info));
     } else if (what == "ancients" || what == "summon" || what == "summon-detail") {
         // Souls to spend, one ancient summoned, the ancients page shown.
@@ -344,7 +349,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "card-drop",    "red-bag",      "barrage",      "intro",         "ascension",      "respec",
                 "alert",        "treasure-box", "confirm",      "new-hero",      "diamond-wait",   "hero-levelup",
                 "settings",     "exchange",     "review",       "notice",        "offline",        "reminder",
-                "rewards",      "close-top",    "close-popups", "upgrade-info",  "skill-info",     "achievement-info",
+                "rewards",      "close-top",    "close-popups", "upgrade-info",  "ascension-info",  "skill-info",     "achievement-info",
                 "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
                 "achievements"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);

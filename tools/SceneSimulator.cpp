@@ -75,6 +75,12 @@ vg::Vec2 centreOf(const vg::Node* node) {
     return vg::Vec2(box.getMidX(), box.getMidY());
 }
 
+// Where the guide's hole shows (its target may have been rebuilt since).
+vg::Vec2 guideHoleCentre(const GuideLayer& guide) {
+    const vg::Rect& hole = guide.getHole();
+    return vg::Vec2(hole.getMidX(), hole.getMidY());
+}
+
 // The first menu item with that tag under the node, depth first.
 vg::MenuItem* menuItemUnder(vg::Node* node, int tag) {
     if (auto* item = dynamic_cast<vg::MenuItem*>(node); item && item->getTag() == tag && item->isVisibleInTree()) {
@@ -556,7 +562,10 @@ void SceneSimulator::closeBlockingPopups() {
         PopupFrame* top = open.back();
         auto* guide = dynamic_cast<GuideLayer*>(top);
         if (guide && guide->getTarget()) {
-            tapNode(guide->getTarget());
+            // Through the hole: a hero's level-up button buys a level.
+            const int levelsBefore = play_->engine->totalHeroLevels;
+            tap(guideHoleCentre(*guide));
+            totals_.heroLevelsBought += play_->engine->totalHeroLevels - levelsBefore;
         } else if (top->closeButtonTag() >= 0 && top->button(top->closeButtonTag())) {
             tap(top->buttonPoint(top->closeButtonTag()));
         } else {

@@ -200,3 +200,23 @@ TEST_F(HeroGuideTest, TheSpotlitUpgradeOpensItsInfoPopup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroGuideTest, TheTutorialWaitsWhileAPopupIsOpen) {
+    ASSERT_NE(start(), nullptr);
+    setStep(4);
+    setGold(5);
+    advance(1.1);
+    play_->popups().open(PopupRequest::of(PopupKind::Settings));
+    setStep(1);
+    advance(0.25);
+    EXPECT_EQ(step(), 1) << "no spotlight over the settings";
+    EXPECT_EQ(guide(), nullptr);
+    play_->popups().close(PopupKind::Settings);
+    advance(0.25);
+    EXPECT_EQ(step(), 2);
+    EXPECT_NE(guide(), nullptr);
+}
+
+}  // namespace
