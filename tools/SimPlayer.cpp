@@ -116,6 +116,9 @@ bool SimPlayer::ascensionWorthwhile(Engine& engine) const {
     vg::Array* zones = engine.getZoneList();
     if (!zones || zones->count() <= kAscensionZones) return false;
     if (rules_.ascendSouls <= 0 || engine.getAscends() < rules_.ascendSouls) return false;
+    // The first ascension comes as soon as the game allows it when its souls
+    // are worth a run: they are the first, and open the ancients.
+    if (engine.worldAscensions == 0 && soulGainOf(engine) >= rules_.soulGain) return true;
     if (stalledSeconds_ < rules_.stallSeconds) return false;
     if (frontierSeen_ <= lastRunZone_ && stalledSeconds_ < rules_.recordStallSeconds) return false;
     const double asked = rules_.soulGain * static_cast<double>(rules_.stallSeconds) /
@@ -123,10 +126,8 @@ bool SimPlayer::ascensionWorthwhile(Engine& engine) const {
     return soulGainOf(engine) >= asked;
 }
 
-SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine) const {
+SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine, const SoulHands& hands) const {
     Souls spent;
-    engine.makeAncientViewData();
-    engine.ReUpdateAncientCellData();
     auto owned = [&engine] {
         const vg::RefPtr<vg::Array> all = engine.getAncientInfos();
         for (std::size_t row = 0; all && row < all->count(); ++row) {
@@ -147,15 +148,15 @@ SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine) const {
                 offered = offered || intOf(dictAt(choice, row), "id") == kDpsAncientId;
             }
             if (offered) {
-                if (paid + summon <= budget && engine.getHeroSouls() >= summon &&
-                    engine.setAcceptAncient(kDpsAncientId)) {
+                if (paid + summon <= budget && engine.getHeroSouls() >= summon && hands.summon(kDpsAncientId)) {
                     ++spent.ancientsSummoned;
                 }
                 break;
             }
             const int reroll = intOf(first, "rerollCost");
-            if (paid + reroll + summon > budget || !engine.setRerollAncient()) break;
-            paid += reroll;
+            const int soulsBefore = engine.getHeroSouls();
+            if (paid + reroll + summon > budget || !hands.reroll() || engine.getHeroSouls() >= soulsBefore) break;
+            paid += soulsBefore - engine.getHeroSouls();
             ++spent.rerolls;
         }
     }
@@ -165,12 +166,8 @@ SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine) const {
         if (intOf(ancient, "id") != kDpsAncientId) continue;
         const int before = intOf(ancient, "level");
         const Engine::AncientUpLevel up = engine.getAncientUpLevel(ancient, std::max(engine.getHeroSouls(), 0));
-        if (up.level > before && up.cost > 0) {
-            engine.setAncientLevelUp(kDpsAncientId, up.level - before);
-            spent.ancientLevelsBought += up.level - before;
-        }
+        if (up.level > before && up.cost > 0) spent.ancientLevelsBought += hands.levelUp(kDpsAncientId, up.level - before);
     }
-    engine.updateAncientLevelUp();
     return spent;
 }
 

@@ -163,6 +163,13 @@ TEST_F(SceneSimulatorTest, AStalledRunAscendsThroughTheSceneAndPlaysOn) {
     EXPECT_EQ(simulator.progress().highestZone, 1);
     EXPECT_GT(simulator.totals().ancientsSummoned + simulator.totals().ancientLevelsBought, 0);
     EXPECT_LT(simulator.progress().heroSouls, 404);
+    // The souls went by taps: the DPS ancient's offer and accept button, one
+    // +1 tap a level.
+    EXPECT_EQ(simulator.ancientTaps(), simulator.totals().ancientLevelsBought);
+    if (simulator.totals().ancientsSummoned > 0) {
+        EXPECT_EQ(play.engine->ancientLevel(SimPlayer::kDpsAncientId - 1), 1 + simulator.totals().ancientLevelsBought);
+        EXPECT_EQ(play.engine->getAncientInfos()->count(), 1u) << "only the DPS ancient";
+    }
     EXPECT_TRUE(play.useAutoNext);
     // A guide may leave another page of the left panel open; the player goes
     // back by the heroes tab.
