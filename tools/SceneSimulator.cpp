@@ -391,7 +391,7 @@ void SceneSimulator::playerTurn() {
     lastTotalGold_ = engine.totalGold;
     player_.watchProgress(play_->unlockedZoneCount);
     if (soulsToSpend_) spendSouls(false);
-    if (player_.ascensionWorthwhile(engine) && !play_->swipesBlocked) ascend();
+    if (player_.ascensionWorthwhile(engine) && SimPlayer::ascensionBuyable(engine) && !play_->swipesBlocked) ascend();
     player_.buyRound(engine, [this](const SimPlayer::Offer& offer) { return buy(offer); });
     const int frontier = play_->unlockedZoneCount;
     if (!play_->useAutoNext && player_.wantsAutoNext(engine, frontier)) {

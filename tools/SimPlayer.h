@@ -100,8 +100,13 @@ public:
     // What the pending souls would add to the DPS, as a share of the hero
     // souls' and the DPS ancient's factor now.
     static double soulGainOf(Engine& engine);
-    // Time to ascend (the caller waits for a quiet moment): the first time
-    // as soon as the game allows it, later once progress stalls.
+    // The ascension upgrade's button would buy it (its hero's level and its
+    // gold are there), or the data has none: the ascension goes only then,
+    // in both simulators.
+    static bool ascensionBuyable(Engine& engine);
+    // Time to ascend (the caller waits for a quiet moment and for the
+    // upgrade, buying its hero's levels first and then saving for it): the
+    // first time as soon as the game allows it, later once progress stalls.
     bool ascensionWorthwhile(Engine& engine) const;
     // What spends the souls: the model's calls, or taps on the ancients page
     // and the summon popup. summon and reroll: true when done; levelUp: the

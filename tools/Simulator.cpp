@@ -591,7 +591,7 @@ void Simulator::updateMonsterInfos() {
 void Simulator::playerTurn() {
     player_.watchProgress(scene_.unlockedZoneCount);
     const int ascensions = totals_.ascensions;
-    if (player_.ascensionWorthwhile(*engine) && !dying) ascend();
+    if (player_.ascensionWorthwhile(*engine) && SimPlayer::ascensionBuyable(*engine) && !dying) ascend();
     const int bought = totals_.heroLevelsBought + totals_.upgradesBought;
     buyBest();
     const long now = ticks / 10;
