@@ -26,6 +26,7 @@
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/system/FileUtils.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TableView.h"
 #include "services/screens/GameApplication.h"
 
@@ -82,11 +83,14 @@ public:
     GamePlay* play = nullptr;
 };
 
-// A finger on the table near its far end, moving half a row a frame over
-// the last rows and back.
-void dragNearTheEnd(benchmark::State& state, Battle& battle, vg::TableView* table, float rowHeight) {
-    table->setContentOffset(table->maxContainerOffset());
-    table->setContentOffset(table->minContainerOffset());
+// A finger on the list at its far end (the last rows, the largest offset of
+// a list filled top-down), moving half a row a frame over the last six rows
+// and back.
+void dragNearTheEnd(benchmark::State& state, Battle& battle, vg::ScrollView* table, float rowHeight) {
+    const float toWorld = table->getViewRectInWorld().size.height / table->getViewSize().height;
+    const float row = rowHeight / toWorld;
+    const vg::Vec2 end = table->maxContainerOffset();
+    table->setContentOffset(vg::Vec2(end.x, end.y - 3 * row));
     battle.driver.step();
     const vg::Rect view = table->getViewRectInWorld();
     const float x = view.getMidX();
@@ -95,13 +99,14 @@ void dragNearTheEnd(benchmark::State& state, Battle& battle, vg::TableView* tabl
     battle.driver.touchBegan(0, vg::Vec2(x, y));
     for (auto _ : state) {
         y += 0.5f * rowHeight * direction;
-        if (y > view.getMidY() + 3 * rowHeight || y < view.getMidY() - 3 * rowHeight) direction = -direction;
+        if (y >= view.getMidY() + 2.5f * rowHeight || y <= view.getMidY() - 2.5f * rowHeight) direction = -direction;
         battle.driver.touchMoved(0, vg::Vec2(x, y));
         battle.driver.step(1.0 / 60.0);
     }
     battle.driver.touchEnded(0, vg::Vec2(x, y));
-    state.counters["rows"] = static_cast<double>(table->getNumberOfCells());
-    state.counters["liveCells"] = static_cast<double>(table->getLiveCellCount());
+    state.counters["contentHeight"] = table->getContainer()->getContentSize().height;
+    state.counters["offsetY"] = table->getContentOffset().y;
+    state.counters["nodes"] = static_cast<double>(table->getContainer()->getChildren().size());
 }
 
 }  // namespace
@@ -126,8 +131,8 @@ static void BM_AchievementsListDraggedAtItsEnd(benchmark::State& state) {
     Battle battle;
     battle.showTab(1);
     PanelAchievementLayer* page = battle.left()->getAchievementPanel();
-    dragNearTheEnd(state, battle, page->getTable(),
-                   page->cellSizeForTable(page->getTable()).height * battle.play->uiScale);
+    // Its icons stand in rows of a scroll view; a finger step of 60 points.
+    dragNearTheEnd(state, battle, page->getScrollView(), 60 * battle.play->uiScale);
 }
 BENCHMARK(BM_AchievementsListDraggedAtItsEnd)->Unit(benchmark::kMicrosecond);
 
@@ -195,8 +200,10 @@ Screen screenFor(int which) {
 
 static void BM_ProgressionScreenOpenAndFirstFrame(benchmark::State& state) {
     Battle battle;
-    battle.summonAll();
-    const Screen screen = screenFor(static_cast<int>(state.range(0)));
+    const int which = static_cast<int>(state.range(0));
+    // The ancients' screens at their fullest; the summon keeps its offers.
+    if (which == 3 || which == 10) battle.summonAll();
+    const Screen screen = screenFor(which);
     for (auto _ : state) {
         screen.open(battle);
         battle.driver.step(1.0 / 60.0);
