@@ -176,6 +176,10 @@ bool showOnBattle(const std::string& what) {
     } else if (what == "guide") {
         vg::MenuItemImage* tab = play->leftPanel->tabButton(3);
         play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
+    } else if (what == "hero-guide") {
+        // The tutorial's first stage: the first hero affordable; its tick opens the spotlight.
+        play->engine->setCurrenStep(1 - play->engine->getCurrenStep());
+        play->UpdateTotalGold(bigNumbers::big(5));
     } else if (what == "help") {
         play->popups().open(PopupRequest::of(PopupKind::Help));
     } else if (what == "alert") {
@@ -350,7 +354,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "alert",        "treasure-box", "confirm",      "new-hero",      "diamond-wait",   "hero-levelup",
                 "settings",     "exchange",     "review",       "notice",        "offline",        "reminder",
                 "rewards",      "close-top",    "close-popups", "upgrade-info",  "ascension-info",  "skill-info",     "achievement-info",
-                "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
+                "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "hero-guide",     "help",
                 "achievements"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
