@@ -34,7 +34,6 @@
 using gamestyle::text;
 
 namespace {
-constexpr int kShareLayerTag = 6785247;
 constexpr int kTradeRetryActionTag = 0x7e7;
 constexpr int kZoneBoardMoveTag = 0x7e8;
 constexpr int kStripFoldTag = 0x7e9;
@@ -80,16 +79,7 @@ void GamePlay::initInterFaceButtons() {
         if (!soundOff) playEffect(1);
     };
     wiring.openers[SceneButtons::Settings] = [this] { popups().open(PopupRequest::of(PopupKind::Settings)); };
-    wiring.openers[SceneButtons::Share] = [this] {
-        popups().open(PopupRequest::of(PopupKind::Share));
-        vg::Node* share = getChildByTag(kShareLayerTag);
-        if (!share) return;
-        // The daily reward's note, shown while the reward waits.
-        vg::Label* note = gamestyle::label(text("ShareLayer_cpp_4"), 24, vg::Color4B(255, 0, 0, 255));
-        note->setPosition(0.5f * visibleSize.width, 0.3f * visibleSize.height);
-        note->setVisible(engine->shareRewardAvailable);
-        share->addChild(note, 1, "rewardNote");
-    };
+    wiring.openers[SceneButtons::Share] = [this] { popups().open(PopupRequest::of(PopupKind::Share)); };
     wiring.openers[SceneButtons::Ranking] = [this] {
         if (engine->nickNameKnown || nicknameSet) {
             RequestServerOpenRanking();
@@ -136,8 +126,8 @@ void GamePlay::foldZoneBoard(bool folding) {
 
 void GamePlay::UpdateTodayShareTag() {
     if (sceneButtons) sceneButtons->updateBadges(engine->shareRewardAvailable, !engine->nickNameKnown && !nicknameSet);
-    if (vg::Node* share = getChildByTag(kShareLayerTag))
-        if (vg::Node* note = share->getChildByName("rewardNote")) note->setVisible(engine->shareRewardAvailable);
+    // An open share picker shows its note while the reward waits.
+    popups().update(PopupRequest::of(PopupKind::Share));
 }
 
 void GamePlay::openNickNameLayer() { popups().open(PopupRequest::of(PopupKind::Nickname)); }
@@ -371,4 +361,6 @@ void GamePlay::furnitureSecond() {
     }
     if (!bigNumbers::less(currentGold, bigNumbers::big(5))) removeGuidePlay();
     if (nicknameSet) UpdateTodayShareTag();
+    // The open ranking counts down to its settlement.
+    popups().update(PopupRequest::of(PopupKind::Ranking));
 }

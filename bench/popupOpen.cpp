@@ -1,74 +1,261 @@
-// Opening one popup of the settings, redeem-code, review, notice, offline,
-// reminder and rewards screens over the battle scene and drawing its first
-// frame, headless; each closed again before the next round.
+// Opening each popup of the table below over the battle scene and drawing its
+// first frame, headless; each closed again before the next round. And frames
+// of the longest lists: the whole card book paged through, the ranking of
+// 1,000 rows scrolled.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 #include "LateGame.h"
 #include "battle/GamePlay.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
+#include "model/base/RecordAccess.h"
 #include "panels/GamePanels.h"
 #include "panels/GamePopups.h"
+#include "panels/MonsterCardLayer.h"
+#include "panels/PopupLayer.h"
+#include "panels/kit/PopupFrame.h"
+#include "platform/base/Array.h"
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/system/FileUtils.h"
+#include "platform/system/UserDefault.h"
+#include "platform/widgets/TableView.h"
+#include "popups/RankingLayer.h"
+#include "popups/ShareLayer.h"
 #include "services/screens/GameApplication.h"
 
 namespace {
 
-PopupRequest requestFor(int which) {
-    switch (which) {
-    case 0: return PopupRequest::of(PopupKind::Settings);
-    case 1: return PopupRequest::of(PopupKind::ExChange);
-    case 2: return PopupRequest::of(PopupKind::Review);
-    case 3: return PopupRequest::notice(false, "Servers rest from 3 to 4 tonight for an update.");
-    case 4: return PopupRequest::offlineGold(bigNumbers::big(123456789), 3725, nullptr);
-    case 5: return PopupRequest::offlineDiamonds(25);
-    case 6: return PopupRequest::diamondReminder(36, 1);
-    default: {
-        PopupRequest reward = PopupRequest::of(PopupKind::Reward);
-        reward.text = "A gift from the team";
-        reward.rewards = {{3, 2}, {6, 30}, {5, 4}, {2, 5}, {1, 1}};
-        return reward;
+constexpr int kRankingRows = 1000;
+
+// A ranking reply of that many rows, the player's own among them.
+std::string rankingReply(int rows) {
+    const char* countries[] = {"USA", "CHN", "JPN", "KOR", "FRA", "GER", "U.N.", "???"};
+    std::string body = R"({"errorcode":"0","errorstr":"Success","group":"Gold","result":[)";
+    for (int i = 0; i < rows; ++i) {
+        body += (i ? "," : "") + std::string(R"({"type":")") + (i == 42 ? "owner" : "other") + R"(","rank":")" +
+                std::to_string(i + 1) + R"(","nickname":"Player)" + std::to_string(i) + R"(","country":")" +
+                countries[i % 8] + R"(","highestzone":")" + std::to_string(5000 - i) + R"("})";
     }
+    return body + R"(],"resultme":[]})";
+}
+
+// The battle scene with a new game, started without a server, headless.
+struct Battle {
+    Battle() {
+        benchlate::useDevelopmentSettings();
+        vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
+        CurrentLanguage::getInstance()->setLanguageType();
+        driver.backend().setKeepDrawList(false);
+        GamePlay::Wiring wiring;
+        wiring.panels = std::make_shared<GamePanels>();
+        wiring.popups = std::make_shared<GamePopups>();
+        wiring.server = Engine::ServerFactory{};
+        vg::Scene* scene = GamePlay::scene(std::move(wiring));
+        vg::Director::getInstance().runWithScene(scene);
+        driver.step();
+        play = dynamic_cast<GamePlay*>(scene->getChildren().front().get());
+        ConfigData::getInstance()->userId = "4711";
+        play->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"4711\"}", "NoData",
+                                   0, Engine::localCheckValue("4711"));
+        driver.step();
+        // The book's help page has been seen: the book opens alone.
+        vg::UserDefault::getInstance().setBoolForKey(MonsterCardLayer::kExplainedKey, true);
+        // The ranking lists its rows from zone 50 on.
+        play->engine->highestZone = 120;
+        play->engine->getRankData(rankingReply(kRankingRows), "Success");
     }
+    ~Battle() { vg::Director::getInstance().clearScenes(); }
+
+    template <typename Popup>
+    Popup* shown() const {
+        for (PopupFrame* popup : PopupFrame::openOn(play))
+            if (auto* found = dynamic_cast<Popup*>(popup)) return found;
+        return nullptr;
+    }
+
+    benchlate::ScratchDirectory home;
+    vg::HeadlessDriver driver;
+    GamePlay* play = nullptr;
+};
+
+// Every card owned a few times, so each page shows its pictures and stars.
+void fillCardBook(GamePlay* play, int copies) {
+    for (const auto& item : play->engine->getMonsterCardInfo()->items())
+        if (vg::Dictionary* card = recordAccess::asDict(item.get()))
+            recordAccess::setNumber(card, "cardNumber", copies);
+}
+
+// Four relic items and more, the first one shown in the info popup.
+void prepareRelicInfo(GamePlay* play) {
+    RelicItemHandle* relics = RelicItemHandle::getInstance();
+    while (relics->getEquipCount() + relics->getUnEquipCount() < 6) relics->addRelicItem(120, 120, true, true);
+    relics->setSelection(0, false);
+    relics->setSelectFromPopup(false);
+    play->infoPopupKind = PopupLayer::kRelicItem;
+    play->infoPopupIndex = 0;
+}
+
+// An ancient with levels to buy, shown in the info popup.
+void prepareAncientInfo(GamePlay* play) {
+    for (const auto& item : play->engine->ancientTable->items()) {
+        vg::Dictionary* ancient = recordAccess::asDict(item.get());
+        if (!ancient || recordAccess::intOf(ancient, "id") != PopupLayer::kThousandLevelsAncient) continue;
+        recordAccess::setFlag(ancient, "owned", true);
+        recordAccess::setNumber(ancient, "level", 5);
+    }
+    play->engine->addHerosoul(2500);
+    play->infoPopupKind = PopupLayer::kAncient;
+    play->infoPopupIndex = 0;
+}
+
+// One popup to open: its request, what the game needs first, and what to do
+// after each close (nothing when empty).
+struct Case {
+    std::function<PopupRequest()> request;
+    std::function<void(GamePlay*)> prepare;
+    std::function<void(GamePlay*)> afterClose;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {[] { return PopupRequest::of(PopupKind::Settings); }, {}, {}},
+        {[] { return PopupRequest::of(PopupKind::ExChange); }, {}, {}},
+        {[] { return PopupRequest::of(PopupKind::Review); }, {}, {}},
+        {[] { return PopupRequest::notice(false, "Servers rest from 3 to 4 tonight for an update."); }, {}, {}},
+        {[] { return PopupRequest::offlineGold(bigNumbers::big(123456789), 3725, nullptr); }, {}, {}},
+        {[] { return PopupRequest::offlineDiamonds(25); }, {}, {}},
+        {[] { return PopupRequest::diamondReminder(36, 1); }, {}, {}},
+        {[] {
+             PopupRequest reward = PopupRequest::of(PopupKind::Reward);
+             reward.text = "A gift from the team";
+             reward.rewards = {{3, 2}, {6, 30}, {5, 4}, {2, 5}, {1, 1}};
+             return reward;
+         },
+         {}, {}},
+        {[] { return PopupRequest::of(PopupKind::CardBook); }, [](GamePlay* play) { fillCardBook(play, 7); }, {}},
+        // Each pack draws from the same book.
+        {[] { return PopupRequest::cardPack(0); }, {}, [](GamePlay* play) { fillCardBook(play, 0); }},
+        {[] { return PopupRequest::of(PopupKind::Info); }, prepareRelicInfo, {}},
+        {[] { return PopupRequest::of(PopupKind::Info); }, prepareAncientInfo, {}},
+        {[] { return PopupRequest::of(PopupKind::Ranking); }, {}, {}},
+        {[] { return PopupRequest::of(PopupKind::Share); }, {}, {}},
+        {[] {
+             PopupRequest sheet = PopupRequest::of(PopupKind::ShareMessage);
+             sheet.number = ShareLayer::kWeiboChannel;
+             return sheet;
+         },
+         {}, {}},
+        {[] { return PopupRequest::of(PopupKind::Wechat); }, {}, {}},
+    };
+    return all;
 }
 
 }  // namespace
 
 static void BM_PopupOpenAndFirstFrame(benchmark::State& state) {
-    benchlate::useDevelopmentSettings();
-    benchlate::ScratchDirectory home;
-    vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
-    CurrentLanguage::getInstance()->setLanguageType();
-    vg::HeadlessDriver driver;
-    driver.backend().setKeepDrawList(false);
-
-    GamePlay::Wiring wiring;
-    wiring.panels = std::make_shared<GamePanels>();
-    wiring.popups = std::make_shared<GamePopups>();
-    wiring.server = Engine::ServerFactory{};
-    vg::Scene* scene = GamePlay::scene(std::move(wiring));
-    vg::Director::getInstance().runWithScene(scene);
-    driver.step();
-    auto* play = dynamic_cast<GamePlay*>(scene->getChildren().front().get());
-    ConfigData::getInstance()->userId = "4711";
-    play->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"4711\"}", "NoData", 0,
-                               Engine::localCheckValue("4711"));
-    driver.step();
-    const PopupRequest request = requestFor(static_cast<int>(state.range(0)));
+    Battle battle;
+    GamePlay* play = battle.play;
+    const Case& c = cases()[static_cast<std::size_t>(state.range(0))];
+    if (c.prepare) c.prepare(play);
+    const PopupRequest request = c.request();
     for (auto _ : state) {
         play->popups().open(request);
-        driver.step(1.0 / 60.0);
+        battle.driver.step(1.0 / 60.0);
         state.PauseTiming();
         while (play->popups().closeTop()) {
         }
-        driver.step(1.0 / 60.0);
+        if (c.afterClose) c.afterClose(play);
+        battle.driver.step(1.0 / 60.0);
         state.ResumeTiming();
     }
     state.SetLabel(popupKindName(request.kind));
-    vg::Director::getInstance().clearScenes();
 }
-BENCHMARK(BM_PopupOpenAndFirstFrame)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PopupOpenAndFirstFrame)
+    ->DenseRange(0, static_cast<int>(cases().size()) - 1)
+    ->Unit(benchmark::kMicrosecond);
+
+// One frame of the full card book while it is paged through: a swipe of a
+// fifth of the page every 20 frames, forth to the last page and back. The
+// slowest frame is reported beside the mean.
+static void BM_CardBookPagingFrame(benchmark::State& state) {
+    Battle battle;
+    GamePlay* play = battle.play;
+    fillCardBook(play, 7);
+    play->popups().open(PopupRequest::of(PopupKind::CardBook));
+    battle.driver.step(1.0 / 60.0);
+    MonsterCardLayer* book = battle.shown<MonsterCardLayer>();
+    if (!book) {
+        state.SkipWithError("the card book did not open");
+        return;
+    }
+    vg::TableView* list = book->getList();
+    const vg::Size view = list->getViewSize();
+    const vg::Vec2 middle = list->convertToWorldSpace(vg::Vec2(0.5f * view.width, 0.5f * view.height));
+    const vg::Vec2 turn(0.2f * view.width, 0);
+    int frame = 0;
+    int direction = -1;  // a swipe to the left turns to the next page
+    // The slowest frame by the wall clock, and by this thread's own time
+    // (which a busy machine's other work does not lengthen).
+    double slowest = 0;
+    double slowestOwn = 0;
+    const auto ownMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+    };
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        const double ownBegan = ownMs();
+        if (frame % 20 == 0) {
+            if (book->getShownPage() >= book->getPages() - 1) direction = 1;
+            if (book->getShownPage() <= 0) direction = -1;
+            battle.driver.swipe(middle, middle + turn * static_cast<float>(direction), 3);
+        }
+        battle.driver.step(1.0 / 60.0);
+        ++frame;
+        slowestOwn = std::max(slowestOwn, ownMs() - ownBegan);
+        slowest = std::max(slowest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestOwn;
+    state.counters["pages"] = book->getPages();
+}
+BENCHMARK(BM_CardBookPagingFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of the ranking's 1,000 rows scrolling: a step of the list, the
+// rows that come into view built, the frame drawn.
+static void BM_RankingScrollFrame(benchmark::State& state) {
+    Battle battle;
+    battle.play->popups().open(PopupRequest::of(PopupKind::Ranking));
+    RankingLayer* ranking = battle.shown<RankingLayer>();
+    if (!ranking || ranking->getList()->getNumberOfCells() + 1 != kRankingRows) {
+        state.SkipWithError("the ranking did not open with its rows");
+        return;
+    }
+    vg::TableView* list = ranking->getList();
+    battle.driver.step(1.0 / 60.0);
+    const float top = list->getContentOffset().y;
+    // Top-down: the first rows show at the lowest offset, the last ones at 0.
+    const float length = -top;
+    float scrolled = 0;
+    for (auto _ : state) {
+        // About a row every three frames, back to the top at the end.
+        scrolled += 17;
+        if (scrolled > length) scrolled = 0;
+        list->setContentOffset(vg::Vec2(0, top + scrolled));
+        battle.driver.step(1.0 / 60.0);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("offset range " + std::to_string(static_cast<int>(length)));
+}
+BENCHMARK(BM_RankingScrollFrame)->Unit(benchmark::kMicrosecond);

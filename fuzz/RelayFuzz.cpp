@@ -5,6 +5,10 @@
 // register replies) and the application (server time), plus the SDK's
 // purchase and share results the model takes.
 //
+// The ranking reply's rows are read as the ranking popup reads them
+// (RankingRow): every text must come out as one clean line and every flag
+// as a picture of the country list.
+//
 // Byte 0 picks the way in, byte 1 the shape of the answer and what happens
 // around it, the rest is the reply body. A reply may come twice, and may
 // come again after the owner detached, when the owner must hear nothing.
@@ -32,6 +36,9 @@
 #include "platform/system/SecureStore.h"
 #include "platform/base/String.h"
 #include "platform/system/UserDefault.h"
+#include "panels/kit/CountryFlag.h"
+#include "panels/kit/TextLimit.h"
+#include "popups/RankingRow.h"
 #include "services/net/ServerConnect.h"
 #include "tests/net/RecordingServerConnectOwners.h"
 #include "tests/support/RecordingGamePlay.h"
@@ -227,6 +234,27 @@ std::string signedTradeReply(Game& g, const std::string& input) {
            std::to_string(diamond) + R"(,"token":")" + (rest.empty() ? token : rest) + R"("})";
 }
 
+// Whether a text is one line without control characters.
+bool oneCleanLine(const std::string& text) {
+    TextLimit clean;
+    return text.find('\n') == std::string::npos && clean.allows(text);
+}
+
+// Every row the model kept, read as the ranking popup shows it.
+void checkRankingRows(const Game& g) {
+    for (const vg::Array* list : {g.engine->getRankingList(), g.engine->getRankingMe()}) {
+        if (!list) continue;
+        if (RankingRow::listedCount(list, true) > list->count()) std::abort();
+        for (std::size_t i = 0; i < list->count(); ++i) {
+            const vg::Dictionary* record = dynamic_cast<const vg::Dictionary*>(list->objectAtIndex(i));
+            const RankingRow row = RankingRow::of(record, "JPN", "Me");
+            for (const std::string* text : {&row.rank, &row.country, &row.nickname, &row.zone, &row.flag})
+                if (!oneCleanLine(*text)) std::abort();
+            if (!CountryFlag::isKnown(row.country) || row.flag != row.country + ".jpg") std::abort();
+        }
+    }
+}
+
 using Handler = void (ServerConnect::*)(const vg::HttpResponse&);
 
 // Delivers the reply to `link` as the shape says: once or twice, then,
@@ -297,7 +325,10 @@ void fuzzOne(std::uint8_t pick, const Shape& shape, const std::string& input) {
             g.engine->getRewardFromServer(input, sign(fuzzsupport::signedPartOf(input)));
             break;
         case 3: deliverToModel(g, &ServerConnect::onHttpGetPayInfoConnectComplete, reply(input), shape); break;
-        case 4: deliverToModel(g, &ServerConnect::onHttpSaveRankDataConnectComplete, reply(input), shape); break;
+        case 4:
+            deliverToModel(g, &ServerConnect::onHttpSaveRankDataConnectComplete, reply(input), shape);
+            checkRankingRows(g);
+            break;
         case 5: deliverToModel(g, &ServerConnect::onHttpRequestMessageComplete, reply(input), shape); break;
         case 6: deliverToModel(g, &ServerConnect::onHttpRequestBarrageComplete, reply(input), shape); break;
         case 7:

@@ -41,6 +41,10 @@ public:
     float getStoreCurPrice(int id) const;
     // Whether the id is sold below its list price; false for an unknown id.
     bool isDiscount(int id) const;
+    // The diamonds the daily share reward (item 61) grants: its list price,
+    // whole; 0 when the table has no item 61.
+    static constexpr int kShareRewardItem = 61;
+    int getShareReward() const { return static_cast<int>(getStoreItemPrice(kShareRewardItem)); }
 
 private:
     StoreItemHandle();

@@ -7,6 +7,7 @@
 #include "panels/BuyMonsterCardLayer.h"
 #include "panels/GuideLayer.h"
 #include "panels/HeroHelpLayer.h"
+#include "panels/MonsterCardLayer.h"
 #include "panels/PanelRecordPopup.h"
 #include "panels/PopUpHelpLayer.h"
 #include "panels/PopupLayer.h"
@@ -21,9 +22,13 @@
 #include "popups/OfflineGoldLayer.h"
 #include "popups/OfflineRewardLayer.h"
 #include "popups/PopUpDiamondReminder.h"
+#include "popups/RankingLayer.h"
 #include "popups/ReviewLayer.h"
 #include "popups/RewardLayer.h"
 #include "popups/SettingsLayer.h"
+#include "popups/ShareLayer.h"
+#include "popups/ShareSendLayer.h"
+#include "popups/WechatLayer.h"
 
 namespace {
 using Variant = PopupFrame::Variant;
@@ -85,10 +90,15 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::AncientSummon: made = SelectAncientLayer::open(scene_); break;
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
     case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
+    case PopupKind::CardBook: made = MonsterCardLayer::open(scene_); break;
     case PopupKind::CardPack: made = BuyMonsterCardLayer::open(scene_, request.number); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Nickname: made = NicknameLayer::open(scene_); break;
+    case PopupKind::Ranking: made = RankingLayer::open(scene_); break;
+    case PopupKind::Wechat: made = WechatLayer::create(scene_); break;
+    case PopupKind::Share: made = ShareLayer::create(scene_); break;
+    case PopupKind::ShareMessage: made = ShareSendLayer::open(scene_, request.number); break;
     case PopupKind::Review: made = ReviewLayer::create(scene_); break;
     case PopupKind::OfflineDiamonds: made = OfflineRewardLayer::open(scene_, request.number); break;
     case PopupKind::DiamondReminder: made = PopUpDiamondReminder::open(scene_, request.number, request.mode); break;
@@ -99,6 +109,7 @@ void GamePopups::open(PopupRequest request) {
         break;
     }
     case PopupKind::Help: made = PopUpHelpLayer::open(scene_, HelpPage::ancients()); break;
+    case PopupKind::CardHelp: made = PopUpHelpLayer::open(scene_, HelpPage::cards(), PopupKind::CardHelp); break;
     case PopupKind::HeroHelp: made = HeroHelpLayer::open(scene_); break;
     case PopupKind::Records: made = PanelRecordPopup::open(scene_); break;
     case PopupKind::DreamSkillTip: made = DreamSkillTipLayer::create(scene_); break;

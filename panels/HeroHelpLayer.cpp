@@ -2,17 +2,10 @@
 
 #include "battle/GamePlay.h"
 #include "battle/GuideSteps.h"
+#include "panels/PopUpHelpLayer.h"
 
-vg::RefPtr<HeroHelpLayer> HeroHelpLayer::create() { return vg::RefPtr<HeroHelpLayer>::adopt(new HeroHelpLayer()); }
-
-bool HeroHelpLayer::initWithSuperScene(GamePlay* scene) {
-    return openPage(scene, HelpPage::heroes(), PopupKind::HeroHelp);
-}
-
-HeroHelpLayer* HeroHelpLayer::open(GamePlay* scene) {
-    vg::RefPtr<HeroHelpLayer> popup = create();
-    popup->initWithSuperScene(scene);
-    return popup.get();
+PopUpHelpLayer* HeroHelpLayer::open(GamePlay* scene) {
+    return PopUpHelpLayer::open(scene, HelpPage::heroes(), PopupKind::HeroHelp);
 }
 
 bool HeroHelpLayer::openFirstTime(GamePlay* scene) {

@@ -27,6 +27,11 @@ public:
         int firstBonus = 0;   // extra diamonds the first time a pack is bought
         std::string refusedToday = "1";  // refusal text of a daily item already taken
         int minSeconds = 0;   // least time between two grants of the item (RedBag)
+        // Progress the account's stored save must show for a Grant: a
+        // highest zone above savedZoneAbove, at least savedAchievedPercent
+        // of its achievements owned (0: no such condition).
+        int savedZoneAbove = 0;
+        int savedAchievedPercent = 0;
     };
 
     static Rule rule(int itemId);

@@ -8,6 +8,10 @@
 
 namespace {
 
+// A progress grant refused because the stored save does not show the
+// progress yet: the client saves and asks again.
+const char kUnsavedProgress[] = "8";
+
 bool hasItem(const std::string& items, int itemId) {
     return ("," + items + ",").find("," + std::to_string(itemId) + ",") != std::string::npos;
 }
@@ -423,6 +427,27 @@ ServerStore::TradeResult ServerStore::trade(const TradeInput& input) {
     return db_.transaction([&] { return applyTrade(input); });
 }
 
+bool ServerStore::savedProgressReaches(std::int64_t accountId, const ItemCatalog::Rule& rule) {
+    if (rule.savedZoneAbove == 0 && rule.savedAchievedPercent == 0) return true;
+    // The achievements value is a table of rows {"id", "owned"}; a save
+    // without a readable one owns none.
+    auto saved = db_.prepare(
+        "SELECT highest_zone, "
+        "CASE WHEN json_valid(json_extract(fields, '$.achievements')) THEN "
+        "(SELECT COUNT(*) FROM json_each(json_extract(fields, '$.achievements'), '$.achievementKey')) ELSE 0 END, "
+        "CASE WHEN json_valid(json_extract(fields, '$.achievements')) THEN "
+        "(SELECT COUNT(*) FROM json_each(json_extract(fields, '$.achievements'), '$.achievementKey') "
+        "WHERE json_extract(value, '$.owned') = 1) ELSE 0 END "
+        "FROM saves WHERE account_id = ?");
+    saved.bind(1, accountId);
+    if (!saved.step()) return false;
+    if (rule.savedZoneAbove > 0 && saved.integer(0) <= rule.savedZoneAbove) return false;
+    if (rule.savedAchievedPercent == 0) return true;
+    const std::int64_t total = saved.integer(1);
+    // As the client counts: the owned share, truncated to a percentage.
+    return total > 0 && saved.integer(2) * 100 / total >= rule.savedAchievedPercent;
+}
+
 ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
     using Kind = ItemCatalog::Kind;
     TradeResult result;
@@ -512,7 +537,10 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
         balance += rule.diamonds + (hasItem(items, input.itemId) ? 0 : rule.firstBonus);
         break;
     }
-    case Kind::Grant: balance += rule.diamonds; break;
+    case Kind::Grant:
+        if (!savedProgressReaches(input.accountId, rule)) return refuse(kUnsavedProgress);
+        balance += rule.diamonds;
+        break;
     case Kind::Daily:
         if (claimedToday()) return refuse(rule.refusedToday);
         claim();
@@ -680,25 +708,38 @@ ServerStore::NickOutcome ServerStore::setNickname(std::int64_t accountId, const 
     return outcome;
 }
 
-void ServerStore::updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now) {
+std::int64_t RankReachBound::zonesAfter(std::int64_t seconds) const {
+    return freeZones + std::max<std::int64_t>(seconds, 0) / std::max<std::int64_t>(secondsPerZone, 1);
+}
+
+void ServerStore::updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now,
+                                ReachBound bound) {
+    // Other players see the ranking: no zone beyond what the account's
+    // saved game has reached, and none the time since registration cannot
+    // have reached (that zone is not ranked at all).
+    const auto rankedZone = [&](std::int64_t saved, std::int64_t createdAt) -> std::int64_t {
+        const std::int64_t zone = std::min(highestZone, saved);
+        return zone > bound.zonesAfter(now - createdAt) ? 0 : zone;
+    };
     {
-        // Other players see the ranking: no zone beyond what the account's
-        // saved game has reached. Most calls change nothing and write nothing.
+        // Most calls change nothing and write nothing.
         std::lock_guard<std::mutex> read(rankReadMutex_);
         auto state = rankReader_.prepare(
-            "SELECT a.highest_zone, a.show_in_ranking, COALESCE(s.highest_zone, 0) FROM accounts a "
+            "SELECT a.highest_zone, a.show_in_ranking, COALESCE(s.highest_zone, 0), a.created_at FROM accounts a "
             "LEFT JOIN saves s ON s.account_id = a.id WHERE a.id = ?");
         state.bind(1, accountId);
         if (!state.step()) return;
-        const std::int64_t zone = std::min(highestZone, state.integer(2));
+        const std::int64_t zone = rankedZone(state.integer(2), state.integer(3));
         if (zone <= state.integer(0) && (state.integer(1) != 0) == shown) return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     db_.transaction([&] {
-        auto saved = db_.prepare("SELECT highest_zone FROM saves WHERE account_id = ?");
+        auto saved = db_.prepare(
+            "SELECT COALESCE(s.highest_zone, 0), a.created_at FROM accounts a "
+            "LEFT JOIN saves s ON s.account_id = a.id WHERE a.id = ?");
         saved.bind(1, accountId);
-        const std::int64_t reached = saved.step() ? saved.integer(0) : 0;
-        const std::int64_t zone = std::min(highestZone, reached);
+        if (!saved.step()) return;
+        const std::int64_t zone = rankedZone(saved.integer(0), saved.integer(1));
         db_.prepare("UPDATE accounts SET highest_zone = ?, zone_reached_at = ? WHERE id = ? AND highest_zone < ?")
             .bind(1, zone)
             .bind(2, now)

@@ -1,5 +1,7 @@
 #include "panels/kit/PopupFrame.h"
 
+#include <algorithm>
+
 #include "battle/GamePlay.h"
 #include "battle/GameStyle.h"
 #include "platform/input/EventDispatcher.h"
@@ -7,6 +9,7 @@
 #include "platform/input/TouchOneByOneListener.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuItemImage.h"
+#include "platform/menu/MenuItemLabel.h"
 #include "platform/scene/Autoreleased.h"
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Director.h"
@@ -86,19 +89,19 @@ void PopupFrame::openFrame(const PopupHost& host, const Style& style) {
     case Variant::SelfAdding:
         setContentSize(visibleSize_);
         addChild(dimmer_);
-        if (on) on->addChild(this, 10, style.tag);
+        if (on) on->addChild(this, style.zOrder, style.tag);
         listen(this);
         break;
     case Variant::RemovedByDestruction:
         heldDimmer_ = dimmer_;
         self_ = this;
         dimmer_->addChild(vg::autoreleased(new PopupMark(this, false)), 0, kMarkName);
-        if (on) on->addChild(dimmer_, 10, className());
+        if (on) on->addChild(dimmer_, style.zOrder, className());
         listen(dimmer_);
         break;
     default:
         dimmer_->addChild(vg::autoreleased(new PopupMark(this, true)), 0, kMarkName);
-        if (on) on->addChild(dimmer_, 10, className());
+        if (on) on->addChild(dimmer_, style.zOrder, className());
         listen(dimmer_);
         break;
     }
@@ -126,9 +129,10 @@ void PopupFrame::listen(vg::Node* on) {
     // every other touch ends here.
     auto* listener = vg::TouchOneByOneListener::create();
     listener->setSwallowTouches(true);
+    // A closed popup whose nodes wait for their last holder takes no touch.
     listener->onTouchBegan = [this](vg::Touch* touch, vg::Event*) {
         if (open_) touchBegan(touch->getLocation());
-        return true;
+        return open_;
     };
     listener->onTouchMoved = [this](vg::Touch* touch, vg::Event*) {
         if (open_) touchMoved(touch->getLocation());
@@ -184,6 +188,16 @@ vg::MenuItemImage* PopupFrame::addCaptionButton(const std::string& caption, int 
     return item;
 }
 
+vg::MenuItemLabel* PopupFrame::addTextButton(const std::string& caption, float size, const vg::Color4B& color,
+                                             int tag, vg::Vec2 fraction) {
+    vg::MenuItemLabel* item = vg::MenuItemLabel::create(gamestyle::label(caption, size, color),
+                                                        [this](vg::Ref* sender) { this->pressed(sender); });
+    item->setTag(tag);
+    item->setPosition(at(fraction.x, fraction.y));
+    menu_->addItem(item);
+    return item;
+}
+
 void PopupFrame::addCloseButton(vg::Vec2 fraction, int tag) {
     addButton("setting_close_button.png", "setting_close_button_click.png", tag, fraction);
 }
@@ -214,8 +228,9 @@ void PopupFrame::disableButton(vg::MenuItem* item) {
 void PopupFrame::pressed(vg::Ref* sender) {
     if (!open_) return;
     vg::RefPtr<PopupFrame> keep(this);
-    host_.click(style_.clickAlways);
     const int tag = static_cast<vg::Node*>(sender)->getTag();
+    const std::vector<int>& silent = style_.silentTags;
+    if (std::find(silent.begin(), silent.end(), tag) == silent.end()) host_.click(style_.clickAlways);
     if (style_.closeButton && tag == style_.closeTag) {
         close();
         return;
@@ -238,6 +253,9 @@ void PopupFrame::close() {
     if (!open_) return;
     open_ = false;
     vg::RefPtr<PopupFrame> keep(this);
+    // Nodes that outlive the close (until the frame ends, or while another
+    // holder keeps them) press nothing.
+    if (menu_) menu_->setEnabled(false);
     onClose();
     hold_.release();
     std::vector<std::function<void()>> hooks = std::move(closedHooks_);

@@ -21,6 +21,7 @@ class Label;
 class Menu;
 class MenuItem;
 class MenuItemImage;
+class MenuItemLabel;
 class Sprite;
 class Touch;
 }  // namespace vg
@@ -59,6 +60,10 @@ public:
         bool clickAlways = false;
         // The self-adding popup's tag on the scene.
         int tag = -1;
+        // The z-order on the host (a full-screen sheet goes over the popups).
+        int zOrder = 10;
+        // Buttons that play no click sound.
+        std::vector<int> silentTags;
     };
 
     ~PopupFrame() override;
@@ -116,6 +121,9 @@ protected:
     // The shop-style button with a white caption.
     vg::MenuItemImage* addCaptionButton(const std::string& caption, int tag, vg::Vec2 at, float captionSize = 30);
     void addCloseButton(vg::Vec2 at, int tag);
+    // A text button in the popup's menu at fractions of the background.
+    vg::MenuItemLabel* addTextButton(const std::string& caption, float size, const vg::Color4B& color, int tag,
+                                     vg::Vec2 at);
     vg::Label* addLabel(const std::string& text, float size, const vg::Color4B& color, vg::Vec2 at);
     // Wrapped in a box of those fractions of the background, centred at `at`.
     vg::Label* addBoxedLabel(const std::string& text, float size, vg::Size box, const vg::Color4B& color, vg::Vec2 at,

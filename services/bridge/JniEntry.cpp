@@ -6,6 +6,7 @@
 #include "platform/system/sdk/JniHelper.h"
 #include "platform/system/sdk/JniSdkChannel.h"
 #include "platform/system/sdk/SdkChannel.h"
+#include "services/bridge/HostActivity.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     vg::JniHelper::setJavaVM(vm);
@@ -14,6 +15,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     // see the SDK class; native threads later use the cached class.
     channel->resolveClass(vg::JniHelper::getEnv());
     vg::SdkChannel::install(channel);
+    // The host activity's class too (a host without it makes its calls log and do nothing).
+    HostActivity::instance()->resolveClass(vg::JniHelper::getEnv());
     return JNI_VERSION_1_6;
 }
 

@@ -12,6 +12,7 @@
 #include "support/PopupProbe.h"
 #include "battle/SceneButtons.h"
 #include "panels/GuideLayer.h"
+#include "popups/ShareLayer.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
 #include "platform/base/String.h"
@@ -544,12 +545,13 @@ TEST_F(FurnitureTest, TheShareBadgesAndTheOpenSharePopupFollowTheDailyReward) {
     }
     play_->engine->shareRewardAvailable = true;
     driver_.tap(share->getPosition());
-    StandInPopup* popup = standIn("ShareLayer");
+    vg::RefPtr<ShareLayer> popup(dynamic_cast<ShareLayer*>(popupOf(play_, "ShareLayer")));
     ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(popup->getChildByName("rewardNote")->isVisible());
+    EXPECT_EQ(play_->getChildByTag(ShareLayer::kTag), popup.get());
+    EXPECT_TRUE(popup->getNote()->isVisible());
     play_->engine->shareRewardAvailable = false;  // taken: the open popup hears it
     play_->UpdateTodayShareTag();
-    EXPECT_FALSE(popup->getChildByName("rewardNote")->isVisible());
+    EXPECT_FALSE(popup->getNote()->isVisible());
 }
 
 TEST_F(FurnitureTest, AnAcceptedBarrageClosesTheComposerAndStartsTheDailyCoolDown) {

@@ -427,13 +427,9 @@ TEST_F(NativeBridge, QuitAndExitAskTheSdkFirst) {
     EXPECT_EQ(membersOfJson(calls[0].json), Members{});
 }
 
-// The only test that shares: the program-wide image counter starts at 0, so
-// the first run's keys are "1" and "2" (a repeated run continues from there).
+// The image counter is the program's: other tests share too, so the keys
+// are the next two numbers after whatever was handed out before.
 TEST_F(NativeBridge, SharesHandTheirImagesOverUnderCounterKeys) {
-    static int runs = 0;
-    const std::string firstKey = std::to_string(1 + 2 * runs);
-    const std::string secondKey = std::to_string(2 + 2 * runs);
-    ++runs;
     SocialSupport* social = Singleton<SocialSupport>::instance();
     const unsigned char first[] = {1, 2, 3};
     const unsigned char second[] = {4};
@@ -442,7 +438,12 @@ TEST_F(NativeBridge, SharesHandTheirImagesOverUnderCounterKeys) {
 
     const auto bytes = sdk->bytes();
     ASSERT_EQ(bytes.size(), 2u);
-    EXPECT_EQ(bytes[0].first, firstKey);
+    ASSERT_FALSE(bytes[0].first.empty());
+    ASSERT_EQ(bytes[0].first.find_first_not_of("0123456789"), std::string::npos) << bytes[0].first;
+    const int counter = std::stoi(bytes[0].first);
+    EXPECT_GE(counter, 1);
+    const std::string firstKey = std::to_string(counter);
+    const std::string secondKey = std::to_string(counter + 1);
     EXPECT_EQ(bytes[0].second, std::vector<unsigned char>({1, 2, 3}));
     EXPECT_EQ(bytes[1].first, secondKey);
 

@@ -12,6 +12,7 @@
 #include "platform/system/sdk/JniHelper.h"
 #include "platform/system/sdk/JniSdkChannel.h"
 #include "platform/system/sdk/SdkChannel.h"
+#include "services/bridge/HostActivity.h"
 #include "services/bridge/NativeCall.h"
 #include "services/bridge/NativeEvent.h"
 #include "services/bridge/PurchaseSupport.h"
@@ -209,4 +210,20 @@ TEST_F(JniBridge, MissingClassOrMethodsDoNothing) {
     EXPECT_EQ(noMethods.isMethodSupport("purchase"), 0);
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(java->callCount(), 0);
+}
+
+TEST_F(JniBridge, TheHostActivityGetsTheAccountNameToCopy) {
+    jclass host = env->FindClass(HostActivity::kClassName);
+    ASSERT_NE(host, nullptr);
+    const jmethodID count = env->GetStaticMethodID(host, "copyCount", "()I");
+    const jmethodID copied = env->GetStaticMethodID(host, "copied", "(I)Ljava/lang/String;");
+    const int before = env->CallStaticIntMethod(host, count);
+    const std::string account = "swipequest_\xe5\xbe\xae\xe4\xbf\xa1";  // non-ASCII makes the round trip too
+    EXPECT_TRUE(HostActivity::instance()->copyWechatAccount(account));
+    ASSERT_EQ(env->CallStaticIntMethod(host, count), before + 1);
+    auto text = static_cast<jstring>(env->CallStaticObjectMethod(host, copied, before));
+    EXPECT_EQ(JniHelper::jstringToString(env, text), account);
+    env->DeleteLocalRef(text);
+    env->DeleteLocalRef(host);
+    EXPECT_TRUE(HostActivity::instance()->recordedCalls().empty()) << "with a VM nothing is only recorded";
 }

@@ -139,9 +139,9 @@ TEST_F(CallNewHeroLayerTest, SlidingOffTheLinkOpensNothingAndATapOpensTheWechatP
     EXPECT_FALSE(link->isPressed());
     EXPECT_EQ(link->getPosition(), place);
     driver_.touchEnded(0, vg::Vec2(on.x, on.y + 200));
-    EXPECT_EQ(standIn("WechatLayer"), nullptr);
+    EXPECT_EQ(popupOf(play_, "WechatLayer"), nullptr);
     driver_.tap(on);
-    EXPECT_NE(standIn("WechatLayer"), nullptr);
+    EXPECT_NE(popupOf(play_, "WechatLayer"), nullptr);
     EXPECT_NE(shown(), nullptr) << "the WeChat popup opens over this one";
 }
 

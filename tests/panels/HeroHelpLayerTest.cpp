@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/HeroHelpLayer.h"
+#include "panels/PopUpHelpLayer.h"
 #include "panels/PopupFixture.h"
 #include "panels/kit/SheetLease.h"
 #include "platform/scene/Director.h"
@@ -19,15 +20,16 @@ protected:
 
 TEST_F(HeroHelpLayerTest, TheGildedHeroesHelpShowsItsPageAndFreesItsSheetsWhenItCloses) {
     ASSERT_NE(start(), nullptr);
-    auto* help = dynamic_cast<HeroHelpLayer*>(openThrough(PopupKind::HeroHelp));
+    auto* help = dynamic_cast<PopUpHelpLayer*>(openThrough(PopupKind::HeroHelp));
     ASSERT_NE(help, nullptr);
+    EXPECT_STREQ(help->className(), "HeroHelpLayer");
     ASSERT_NE(help->page(), nullptr);
     ASSERT_NE(help->page()->text(), nullptr);
     EXPECT_EQ(help->page()->text()->getString(), text("HeroHelpLayer_cpp_1"));
     for (int i = 0; i < 4; ++i) EXPECT_NE(help->page()->picture(i), nullptr) << i;
     EXPECT_EQ(SheetLease::count("hero_help.plist"), 1);
     EXPECT_EQ(SheetLease::count("ancient_help.plist"), 0) << "only its own page";
-    press(help, HeroHelpLayer::kCloseTag);
+    press(help, PopUpHelpLayer::kCloseTag);
     EXPECT_EQ(openOfKind(PopupKind::HeroHelp), nullptr);
     EXPECT_EQ(SheetLease::count("hero_help.plist"), 0);
 }

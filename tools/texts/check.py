@@ -50,6 +50,13 @@ def built_keys(root):
         raise SystemExit("popups/RewardLayer.cpp: knownKind not found")
     for n in re.findall(r"kind == (\d+)", known.group(1)):
         keys["RewardLayer_cpp_%s" % n] = "popups/RewardLayer.cpp (addReward)"
+    # ShareSendLayer::build: "ShareLayer_cpp_msg_%d" for 1 to kShareTexts.
+    sheet = open(os.path.join(root, "popups", "ShareSendLayer.h"), encoding="utf-8").read()
+    texts = re.search(r"kShareTexts = (\d+);", sheet)
+    if not texts:
+        raise SystemExit("popups/ShareSendLayer.h: kShareTexts not found")
+    for n in range(1, int(texts.group(1)) + 1):
+        keys["ShareLayer_cpp_msg_%d" % n] = "popups/ShareSendLayer.cpp (build)"
     return keys
 
 

@@ -36,15 +36,17 @@ class CheckTexts(unittest.TestCase):
             for path, text in (("panels/Some.cpp", SOURCE), ("battle/PopupOpener.cpp", OPENER),
                                ("model/RelicItem.h", "static constexpr int kItemTypeCount = 2;\n"),
                                ("popups/RewardLayer.cpp",
-                                "bool RewardLayer::knownKind(int kind) { return kind == 1 || kind == 3; }\n")):
+                                "bool RewardLayer::knownKind(int kind) { return kind == 1 || kind == 3; }\n"),
+                               ("popups/ShareSendLayer.h", "static constexpr int kShareTexts = 2;\n")):
                 os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
                 with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                     f.write(text)
             table = {"Known_cpp_1": "a", "Known_cpp_3": "b", "randomLabel_1": "c", "PopupTitle_AlertLayer": "d",
-                     "RelicItem_cpp_1": "e", "plainKey": "", "RewardLayer_cpp_1": "f"}
+                     "RelicItem_cpp_1": "e", "plainKey": "", "RewardLayer_cpp_1": "f", "ShareLayer_cpp_msg_1": "g"}
             _, missing = check.missing_keys(root, table)
             self.assertEqual([key for key, _ in missing], ["Lost_cpp_2", "Lost_cpp_4", "Lost_cpp_6", "PopupTitle_StoreLayer",
-                                       "RelicItem_cpp_2", "RewardLayer_cpp_3", "plainKey", "randomLabel_9"])
+                                       "RelicItem_cpp_2", "RewardLayer_cpp_3", "ShareLayer_cpp_msg_2", "plainKey",
+                                       "randomLabel_9"])
 
 
 if __name__ == "__main__":
