@@ -53,6 +53,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::DiamondReminder: return "PopUpDiamondReminder";
     case PopupKind::Guide: return "GuideLayer";
     case PopupKind::Help: return "PopUpHelpLayer";
+    case PopupKind::HeroHelp: return "HeroHelpLayer";
     case PopupKind::Wechat: return "WechatLayer";
     case PopupKind::Prompt: return "PromptLayer";
     case PopupKind::ExitGame: return "ExitGameLayer";

@@ -49,6 +49,7 @@ enum class PopupKind {
     DiamondReminder,  // PopUpDiamondReminder
     Guide,            // GuideLayer
     Help,             // PopUpHelpLayer
+    HeroHelp,         // HeroHelpLayer, over the gilded heroes
     Wechat,           // WechatLayer
     Prompt,           // PromptLayer, the shared message box
     ExitGame,         // ExitGameLayer, the back key's question

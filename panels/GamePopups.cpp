@@ -9,6 +9,7 @@
 #include "panels/BuyMonsterCardLayer.h"
 #include "panels/BuyRelicItemLayer.h"
 #include "panels/GuideLayer.h"
+#include "panels/HeroHelpLayer.h"
 #include "panels/MonsterCardLayer.h"
 #include "panels/PanelRecordPopup.h"
 #include "panels/PopUpHelpLayer.h"
@@ -135,6 +136,7 @@ void GamePopups::open(PopupRequest request) {
     }
     case PopupKind::Help: made = PopUpHelpLayer::open(scene_, HelpPage::ancients()); break;
     case PopupKind::CardHelp: made = PopUpHelpLayer::open(scene_, HelpPage::cards(), PopupKind::CardHelp); break;
+    case PopupKind::HeroHelp: made = HeroHelpLayer::open(scene_); break;
     case PopupKind::Records: made = PanelRecordPopup::open(scene_); break;
     case PopupKind::DreamSkillTip: made = DreamSkillTipLayer::create(scene_); break;
     default: break;

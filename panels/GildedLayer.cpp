@@ -7,8 +7,7 @@
 #include "battle/GameStyle.h"
 #include "model/base/RecordAccess.h"
 #include "panels/ChangeGildedLayer.h"
-#include "panels/PopUpHelpLayer.h"
-#include "panels/kit/HelpPage.h"
+#include "panels/HeroHelpLayer.h"
 #include "platform/base/Array.h"
 #include "platform/base/Dictionary.h"
 #include "platform/base/TextFormat.h"
@@ -26,10 +25,6 @@ constexpr const char* kGildedCell = "gilded_cell_container.png";
 constexpr const char* kPlainCell = "non_gilded_cell_container.png";
 const vg::Color3B kGrey(90, 90, 90);
 const vg::Color3B kWhite(255, 255, 255);
-// The tutorial digit of the hero help: steps 4 to 9 show it once.
-constexpr int kHelpStepFirst = 4;
-constexpr int kHelpStepLast = 9;
-constexpr int kHelpStepAdd = 10;
 
 struct HeroLook {
     int gilds = 0;
@@ -123,11 +118,8 @@ bool GildedLayer::initWithSuperScene(GamePlay* scene) {
     getBackground()->addChild(list_, 2);
     addGildedButtons(count);
 
-    const int step = engine.getCurrenStep() % 100;
-    if (step >= kHelpStepFirst && step <= kHelpStepLast) {
-        engine.setCurrenStep(kHelpStepAdd);
-        openHelp();
-    }
+    // The heroes' help shows over them the first time they open.
+    HeroHelpLayer::openFirstTime(scene_);
     return true;
 }
 
@@ -285,7 +277,7 @@ void GildedLayer::onClose() {
 }
 
 void GildedLayer::openHelp() {
-    if (scene_) PopUpHelpLayer::open(scene_, HelpPage::heroes());
+    if (scene_) HeroHelpLayer::open(scene_);
 }
 
 vg::MenuItemImage* GildedLayer::heroAt(vg::Vec2 world) const {

@@ -70,13 +70,14 @@ bool GuideLayer::initWithSuperScene(GamePlay* scene, PopupRequest request) {
     // The screen darkened but for the target's picture, where the target is.
     vg::Node* target = target_.get();
     auto* item = dynamic_cast<vg::MenuItemSprite*>(target);
-    auto* picture = item ? dynamic_cast<vg::Sprite*>(item->getNormalImage()) : nullptr;
+    auto* picture = item ? dynamic_cast<vg::Sprite*>(item->getNormalImage()) : dynamic_cast<vg::Sprite*>(target);
     vg::ColorLayer* shade = gamestyle::dimmer();
-    if (picture && target->getParent()) {
+    if (target && target->getParent()) hole_ = target->getWorldBoundingBox();
+    if (picture && picture->getSpriteFrame() && target->getParent()) {
         vg::Sprite* stencil = vg::Sprite::createWithSpriteFrame(picture->getSpriteFrame());
-        const vg::Rect box = target->getBoundingBox();
-        stencil->setPosition(target->getParent()->convertToWorldSpace(vg::Vec2(box.getMidX(), box.getMidY())));
-        stencil->setScale(scene->uiScale);
+        stencil->setPosition(vg::Vec2(hole_.getMidX(), hole_.getMidY()));
+        const float width = stencil->getContentSize().width;
+        stencil->setScale(width > 0 ? hole_.size.width / width : scene->uiScale);
         vg::ClippingNode* clip = vg::ClippingNode::create(stencil);
         clip->setInverted(true);
         clip->setAlphaThreshold(0);
@@ -131,11 +132,17 @@ bool GuideLayer::takeValues(const PopupRequest& values) {
     return true;
 }
 
-void GuideLayer::touchBegan(vg::Vec2 point) {
+bool GuideLayer::inHole(vg::Vec2 point) const {
     vg::Node* spot = target_.get();
-    if (!spot || !spot->getParent()) return;
-    const vg::Vec2 local = spot->getParent()->convertToNodeSpace(point);
-    if (!spot->getBoundingBox().containsPoint(local)) return;
+    if (!spot) return false;
+    // A target rebuilt away (a list reloaded under the guide) is tested where
+    // its hole shows, so the player is never left with no way through.
+    if (!spot->isRunning() || !spot->getParent()) return hole_.size.width > 0 && hole_.containsPoint(point);
+    return spot->getBoundingBox().containsPoint(spot->getParent()->convertToNodeSpace(point));
+}
+
+void GuideLayer::touchBegan(vg::Vec2 point) {
+    if (!inHole(point)) return;
     // Closing lets go of the guide: what runs after is copied first.
     const std::function<void()> touched = request_.touched;
     close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/kit/PopupFrame.h"
+#include "platform/math/Rect.h"
 
 // The tutorial spotlight: the screen darkened but for a hole shaped like
 // its target's picture, a pointing hand with its hint by the tutorial step
@@ -18,6 +19,10 @@ public:
     static const char* captionKey(int step);
 
     vg::Node* getTarget() const { return target_.get(); }
+    // The hole on the screen: the target's box in world coordinates when opened.
+    const vg::Rect& getHole() const { return hole_; }
+    // Whether a touch there reaches the target.
+    bool inHole(vg::Vec2 point) const;
     vg::Node* getHand() const { return hand_; }
     // Null in barrage mode (its hint is on the scene).
     vg::Label* getCaption() const { return caption_; }
@@ -32,6 +37,7 @@ private:
 
     PopupRequest request_;
     vg::RefPtr<vg::Node> target_;
+    vg::Rect hole_;
     vg::Node* hand_ = nullptr;
     vg::Label* caption_ = nullptr;
 };

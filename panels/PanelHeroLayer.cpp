@@ -6,6 +6,7 @@
 #include "battle/GameStyle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/RecordAccess.h"
+#include "panels/LeftPanelLayer.h"
 #include "panels/LevelUpLayer.h"
 #include "panels/LevelupPopLayer.h"
 #include "panels/CallNewHeroLayer.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr int kBoxHero = 999;
 constexpr int kAtlasHero = 28;
 constexpr int kLockTag = 1001;
+// From this much gold the upgrade step passes without a spotlight.
+constexpr int kGuideRichGold = 10000;
 const vg::Color4B kBrown(61, 26, 0, 255);
 const vg::Color4B kWhite(255, 255, 255, 255);
 const char* const kLevelButton = "hero_update_lv_button.png";
@@ -386,6 +389,9 @@ void PanelHeroLayer::setTableViewUp() {
 }
 
 void PanelHeroLayer::checkGuide() {
+    // A spotlight over another popup could not be pressed: the tutorial
+    // waits for a clear screen.
+    if (!scene()->popups().openPopups().empty()) return;
     checkHeroCell(0, 1, 5);
     checkHeroCell(1, 2, 50);
     checkHeroCell(0, 0, 100);
@@ -396,20 +402,54 @@ void PanelHeroLayer::checkHeroCell(int heroIndex, int step, int goldNeeded) {
     Engine& engine = *scene()->engine;
     vg::Dictionary* hero = dictAt(scene()->heroInfos.get(), heroIndex);
     const bool enoughGold = bigNumbers::atLeast(scene()->currentGold, bigNumbers::big(goldNeeded));
-    // The hero tutorial advances its steps here; it shows no spotlight of its own.
-    if (flagOf(hero, "enabled") && engine.getCurrenStep() == step && enoughGold) {
+    // Step 0 is the upgrade check's call: its hero part never matches.
+    if (step > 0 && flagOf(hero, "enabled") && engine.getCurrenStep() == step && enoughGold) {
         vg::NotificationCenter::getInstance().postNotification("HeroButtonCallBack");
         engine.setCurrenStep(1);
+        spotlight(kLevelButtons, intOf(hero, "id"));
         return;
     }
     if (engine.getCurrenStep() != 3 || !enoughGold || intOf(hero, "level") < 10) return;
     vg::Array* upgrades = recordAccess::asArray(valueOf(hero, "upgrades"));
     if (!upgrades) return;
     for (std::size_t i = 0; i < upgrades->count(); ++i) {
-        vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(intOfValue(upgrades->objectAtIndex(i)));
+        const int index = intOfValue(upgrades->objectAtIndex(i));
+        vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(index);
         if (!upgrade || flagOf(upgrade, "owned") || !flagOf(upgrade, "enabled")) continue;
         vg::NotificationCenter::getInstance().postNotification("HeroButtonCallBack");
         engine.setCurrenStep(1);
+        // A player this rich needs no pointing at.
+        if (!bigNumbers::atLeast(scene()->currentGold, bigNumbers::big(kGuideRichGold))) spotlight(kUpgradeButtons, index);
         return;
     }
+}
+
+void PanelHeroLayer::spotlight(ItemKind kind, int tag) {
+    vg::Node* button = tracker().find(kind, tag);
+    // Not among the built rows: no spotlight (the step has moved on).
+    if (!button) return;
+    GamePlay* scene = this->scene();
+    // The guide has closed when this runs: the touch presses the button.
+    scene->popups().open(PopupRequest::guide(button, button->convertToWorldSpace(vg::Vec2(0, 0)), false,
+                                             [scene, kind, tag] {
+                                                 auto* panel = dynamic_cast<LeftPanelLayer*>(scene->getLeftPanel());
+                                                 if (panel && panel->getHeroPanel())
+                                                     panel->getHeroPanel()->pressFromGuide(kind, tag);
+                                             }));
+}
+
+void PanelHeroLayer::pressFromGuide(ItemKind kind, int tag) {
+    if (!isListening()) return;
+    if (kind == kUpgradeButtons) {
+        if (tracker().find(kUpgradeButtons, tag)) openUpgradeInfo(tag);
+        return;
+    }
+    vg::Node* button = tracker().find(kLevelButtons, tag);
+    // A greyed button takes no press, as under a finger.
+    if (!button || button->getOpacity() != 255) return;
+    if (newHeroPending_) {
+        updateNewHero();
+        return;
+    }
+    buyLevel(tag);
 }

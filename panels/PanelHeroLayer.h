@@ -43,7 +43,11 @@ public:
     void updateNewHero();
     void setTableViewUp();
     void checkGuide();
+    // One tutorial check: the step advances and a guide opens on the hero's
+    // level-up button, or (step 3) on its next upgrade.
     void checkHeroCell(int heroIndex, int step, int goldNeeded);
+    // The guide's target pressed through its hole: what a tap on it does.
+    void pressFromGuide(ItemKind kind, int tag);
     vg::Sprite* getHeroBtnTag(int heroId) const;
     vg::Sprite* getSkillBtnTag(int upgradeIndex) const;
 
@@ -70,6 +74,7 @@ private:
     void buyLevel(int heroId);
     void openUpgradeInfo(int upgradeIndex);
     void openLevelupPop(int heroId);
+    void spotlight(ItemKind kind, int tag);
 
     float cellHeight_ = 0;
     vg::Label* dpsLabel_ = nullptr;

@@ -8,8 +8,9 @@
 // A help popup: one of the game's help pages (four pictures and a text on
 // "helpBg.png") with a close button. It leases the page's sheets while it
 // is open, so they go when it does. Its kind says where it stands: Help
-// (the ancients help from the ancients page, the standard frame) or
-// CardHelp (over the card book, removed by destruction like the book).
+// (the ancients help from the ancients page, the standard frame), HeroHelp
+// (the gilded heroes' help, HeroHelpLayer, the standard frame) or CardHelp
+// (over the card book, removed by destruction like the book).
 class PopUpHelpLayer : public PopupFrame {
 public:
     static constexpr int kCloseTag = 0;

@@ -159,43 +159,57 @@ void PopupLayer::showUpgrade() {
     const bool levelMissing = heroLevel(heroId) < levelNeeded;
     const bool affordable = bigNumbers::atLeast(scene_->currentGold, cost);
 
-    const float viewHeight = (owned ? 0.9f : 0.65f) * size.height;
+    // The texts take the board above the buy button (lowered a little for
+    // them); what does not fit scrolls.
+    constexpr float kBuyY = 0.15f;
+    const float viewBottom = owned ? 0.05f : 0.24f;
+    const float viewHeight = (0.95f - viewBottom) * size.height;
     scroll_ = vg::ScrollView::create(vg::Size(size.width, viewHeight));
     scroll_->setDirection(vg::ScrollView::Direction::Vertical);
-    scroll_->setPosition(0, (owned ? 0.05f : 0.28f) * size.height);
+    scroll_->setPosition(0, viewBottom * size.height);
     getBackground()->addChild(scroll_, 1);
 
-    // Bottom up: description, flavour, level, cost, ascension, name.
-    VStack stack(scroll_->getContainer(), kLineX * size.width, kStackGap);
-    auto wrapped = [&](const std::string& name, const std::string& shown, float fontSize, float width,
-                       const vg::Color4B& color) {
-        vg::Label* made = gamestyle::label(shown, fontSize, color);
-        made->setMaxLineWidth(width * size.width);
-        made->setHorizontalAlignment(vg::TextHAlign::Left);
-        made->setName(name);
-        return made;
-    };
+    // Bottom up: description, flavour, level, cost, ascension, name. A stack
+    // taller than the view is made again in smaller type; what still does
+    // not fit scrolls.
+    constexpr float kUpgradeGap = 8;
+    constexpr float kSmallerType = 0.8f;
     const std::string description = textOf(upgrade, "description");
-    if (!description.empty()) stack.add(wrapped("description", description, 26, 0.85f, gamestyle::bodyText()));
     const std::string flavour = textOf(upgrade, "flavorText");
-    if (!flavour.empty()) stack.add(wrapped("flavour", flavour, 28, 0.83f, gamestyle::bodyText()));
-    if (levelMissing)
-        stack.add(wrapped("level", vg::formatText(text("PopupLayer_cpp_2"), levelNeeded), 28, 0.85f, kRed));
-    if (!owned) {
-        stack.add(wrapped("cost", vg::formatText(text("PopupLayer_cpp_1"), scene_->bigText(cost)), 28, 0.85f,
-                          affordable ? kLightYellow : kRed));
-    }
-    if (ascension) {
-        vg::Label* needed = wrapped("ascension", vg::formatText(text("PopupLayer_cpp_27"), kAscensionZones), 28, 0.85f,
-                                    zonesMissing ? kRed : kLightYellow);
-        needed->enableOutline(kBlack, 1);
-        stack.add(needed);
-    }
-    stack.add(wrapped("name", upgradeName_, 34, 0.85f, gamestyle::green()));
+    auto build = [&](float type) {
+        scroll_->getContainer()->removeAllChildren();
+        VStack stack(scroll_->getContainer(), kLineX * size.width, kUpgradeGap);
+        auto wrapped = [&](const std::string& name, const std::string& shown, float fontSize, float width,
+                           const vg::Color4B& color) {
+            vg::Label* made = gamestyle::label(shown, fontSize * type, color);
+            made->setMaxLineWidth(width * size.width);
+            made->setHorizontalAlignment(vg::TextHAlign::Left);
+            made->setName(name);
+            return made;
+        };
+        if (!description.empty()) stack.add(wrapped("description", description, 26, 0.85f, gamestyle::bodyText()));
+        if (!flavour.empty()) stack.add(wrapped("flavour", flavour, 28, 0.83f, gamestyle::bodyText()));
+        if (levelMissing)
+            stack.add(wrapped("level", vg::formatText(text("PopupLayer_cpp_2"), levelNeeded), 28, 0.85f, kRed));
+        if (!owned) {
+            stack.add(wrapped("cost", vg::formatText(text("PopupLayer_cpp_1"), scene_->bigText(cost)), 28, 0.85f,
+                              affordable ? kLightYellow : kRed));
+        }
+        if (ascension) {
+            vg::Label* needed = wrapped("ascension", vg::formatText(text("PopupLayer_cpp_27"), kAscensionZones), 28,
+                                        0.85f, zonesMissing ? kRed : kLightYellow);
+            needed->enableOutline(kBlack, 1);
+            stack.add(needed);
+        }
+        stack.add(wrapped("name", upgradeName_, 34, 0.85f, gamestyle::green()));
+        return stack;
+    };
+    VStack stack = build(1);
+    if (stack.height() > viewHeight) stack = build(kSmallerType);
     stack.fitScrollView(scroll_, size.width);
 
     if (owned) return;
-    vg::MenuItem* buyButton = addCaptionButton(text("PopupLayer_cpp_4"), kBuyTag, vg::Vec2(0.5f, 0.2f));
+    vg::MenuItem* buyButton = addCaptionButton(text("PopupLayer_cpp_4"), kBuyTag, vg::Vec2(0.5f, kBuyY));
     if (!affordable || levelMissing || zonesMissing) disableButton(buyButton);
 }
 

@@ -229,11 +229,16 @@ bool showOnBattle(const std::string& what) {
     } else if (what == "close-popups") {
         for (int n = 0; n < 20 && play->popups().closeTop(); ++n) {
         }
-    } else if (what == "upgrade-info" || what == "skill-info" || what == "achievement-info" ||
-               what == "ancients-bonus") {
-        const bool upgrade = what == "upgrade-info";
+    } else if (what == "upgrade-info" || what == "ascension-info" || what == "skill-info" ||
+               what == "achievement-info" || what == "ancients-bonus") {
+        const bool upgrade = what == "upgrade-info" || what == "ascension-info";
         play->infoPopupKind = upgrade ? 0 : what == "skill-info" ? 6 : what == "achievement-info" ? 1 : 7;
-        play->infoPopupIndex = upgrade ? 0 : what == "skill-info" ? 5 : 0;
+        play->infoPopupIndex = what == "skill-info" ? 5 : 0;
+        // The ascension upgrade: the one with the most lines.
+        for (int index = 0; what == "ascension-info" && play->engine->getUpgradeInfoByIndex(index); ++index) {
+            if (Engine::getAsecensionState(recordAccess::intOf(play->engine->getUpgradeInfoByIndex(index), "id")))
+                play->infoPopupIndex = index;
+        }
         play->popups().open(PopupRequest::of(PopupKind::Info));
     } else if (what == "ancients" || what == "summon" || what == "summon-detail") {
         // Souls to spend, one ancient summoned, the ancients page shown.
@@ -304,6 +309,10 @@ bool showOnBattle(const std::string& what) {
     } else if (what == "guide") {
         vg::MenuItemImage* tab = play->leftPanel->tabButton(3);
         play->openGuide(tab, tab->convertToWorldSpace(vg::Vec2(0, 0)), false);
+    } else if (what == "hero-guide") {
+        // The tutorial's first stage: the first hero affordable; its tick opens the spotlight.
+        play->engine->setCurrenStep(1 - play->engine->getCurrenStep());
+        play->UpdateTotalGold(bigNumbers::big(5));
     } else if (what == "help") {
         play->popups().open(PopupRequest::of(PopupKind::Help));
     } else if (what == "diamond-shop") {
@@ -500,7 +509,8 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "ranking",      "share",        "share-sheet",  "wechat",         "relics",
                 "diamond-shop", "ancient-pack", "gilded",       "gild-move",
                 "messages",     "composer",     "barrage-composer", "barrage-confirm",
-                "tasks",        "task-offer",   "task-running", "task-dismiss",     "task-hire"};
+                "tasks",        "task-offer",   "task-running", "task-dismiss",     "task-hire",
+                "ascension-info", "hero-guide"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -75,6 +75,12 @@ vg::Vec2 centreOf(const vg::Node* node) {
     return vg::Vec2(box.getMidX(), box.getMidY());
 }
 
+// Where the guide's hole shows (its target may have been rebuilt since).
+vg::Vec2 guideHoleCentre(const GuideLayer& guide) {
+    const vg::Rect& hole = guide.getHole();
+    return vg::Vec2(hole.getMidX(), hole.getMidY());
+}
+
 // The first menu item with that tag under the node, depth first.
 vg::MenuItem* menuItemUnder(vg::Node* node, int tag) {
     if (auto* item = dynamic_cast<vg::MenuItem*>(node); item && item->getTag() == tag && item->isVisibleInTree()) {
@@ -384,9 +390,19 @@ void SceneSimulator::playerTurn() {
     player_.noteIncome(sub(engine.totalGold, lastTotalGold_));
     lastTotalGold_ = engine.totalGold;
     player_.watchProgress(play_->unlockedZoneCount);
-    if (player_.ascensionWorthwhile(engine) && !play_->swipesBlocked) ascend();
+    if (soulsToSpend_) spendSouls(false);
+    if (player_.ascensionWorthwhile(engine) && SimPlayer::ascensionBuyable(engine) && !play_->swipesBlocked) ascend();
     player_.buyRound(engine, [this](const SimPlayer::Offer& offer) { return buy(offer); });
-    if (!play_->useAutoNext && player_.bossLooksBeatable(engine, play_->unlockedZoneCount)) goToFrontier();
+    const int frontier = play_->unlockedZoneCount;
+    if (!play_->useAutoNext && player_.wantsAutoNext(engine, frontier)) {
+        goToFrontier();
+    } else if (play_->useAutoNext && player_.turnsAutoNextOff(engine, frontier, play_->currentZone)) {
+        // Off in the settings: the frontier zone is farmed until the boss
+        // looks beatable.
+        play_->useAutoNext = false;
+        vg::UserDefault::getInstance().setBoolForKey("UseAutoNext", false);
+        autoNextSeen_ = false;
+    }
     totals_.bossKills = engine.getTotalBossKillCount();
     totals_.kills = engine.getTotalMonsterKillCount() + totals_.bossKills;
     totals_.goldGained = sub(engine.totalGold, goldAtStart_);
@@ -556,7 +572,10 @@ void SceneSimulator::closeBlockingPopups() {
         PopupFrame* top = open.back();
         auto* guide = dynamic_cast<GuideLayer*>(top);
         if (guide && guide->getTarget()) {
-            tapNode(guide->getTarget());
+            // Through the hole: a hero's level-up button buys a level.
+            const int levelsBefore = play_->engine->totalHeroLevels;
+            tap(guideHoleCentre(*guide));
+            totals_.heroLevelsBought += play_->engine->totalHeroLevels - levelsBefore;
         } else if (top->closeButtonTag() >= 0 && top->button(top->closeButtonTag())) {
             tap(top->buttonPoint(top->closeButtonTag()));
         } else {
@@ -568,8 +587,8 @@ void SceneSimulator::closeBlockingPopups() {
 
 // As a player: the ascension upgrade's button on the hero page, its popup's
 // buy button, then the ascension popup's confirm button (closed again when
-// it is blocked). The hero souls then summon ancients through the ancients
-// page and its popups; the levels go by the player's policy.
+// it is blocked). The hero souls then go as the player's policy says, by
+// taps on the ancients page and the summon popup.
 bool SceneSimulator::ascend() {
     Engine& engine = *play_->engine;
     const int upgradeIndex = ascensionUpgradeIndex(engine);
@@ -584,50 +603,101 @@ bool SceneSimulator::ascend() {
     if (PopupFrame* still = popupOfKind(*play_, PopupKind::Ascension)) tap(still->buttonPoint(still->closeButtonTag()));
     if (engine.worldAscensions == ascensionsBefore) return false;
     ++totals_.ascensions;
-    totals_.ancientsSummoned += summonAncients();
-    const SimPlayer::Souls spent = player_.spendHeroSouls(engine);
-    totals_.ancientsSummoned += spent.ancientsSummoned;
-    totals_.ancientLevelsBought += spent.ancientLevelsBought;
-    totals_.ancientRerolls += spent.rerolls;
-    play_->updateAncientEffect();
+    soulsToSpend_ = true;
+    spendSouls(true);
     autoNextSeen_ = play_->useAutoNext;
     player_.restart(play_->unlockedZoneCount);
     noteGold();
     return true;
 }
 
-int SceneSimulator::summonAncients() {
+// Right after the ascension the summon popup (offers and rerolls) and a
+// first +1; on the turns after, one +1 a turn (the busy overlay after each
+// lets the next through a moment later) until the souls pay no more.
+void SceneSimulator::spendSouls(bool afterAscension) {
+    SimPlayer::SoulHands hands;
+    hands.summon = [this, afterAscension](int id) { return afterAscension && tapSummon(id); };
+    hands.reroll = [this, afterAscension] { return afterAscension && tapReroll(); };
+    int wanted = 0;
+    hands.levelUp = [this, &wanted](int id, int levels) {
+        wanted = levels;
+        return tapAncientLevel(id);
+    };
+    const SimPlayer::Souls spent = player_.spendHeroSouls(*play_->engine, hands);
+    totals_.ancientsSummoned += spent.ancientsSummoned;
+    totals_.ancientLevelsBought += spent.ancientLevelsBought;
+    totals_.ancientRerolls += spent.rerolls;
+    if (wanted == 0) soulsToSpend_ = false;
+    closeBlockingPopups();
+    // Back to the heroes, where the gold goes.
+    heroPage();
+}
+
+PanelAncientLayer* SceneSimulator::ancientsPage() {
     // The ascension's guides lead to the ancients page; they go first.
     closeBlockingPopups();
     auto* left = dynamic_cast<LeftPanelLayer*>(play_->leftPanel);
     PanelAncientLayer* page = left ? left->getAncientPanel() : nullptr;
-    if (!page) return 0;
+    if (!page) return nullptr;
     if (play_->openPanelIndex != PanelAncientLayer::kPanelIndex) tapNode(left->getTab(3));
     // The ancients help of a first visit.
     if (PopupFrame* help = popupOfKind(*play_, PopupKind::Help)) tap(help->buttonPoint(help->closeButtonTag()));
-    Engine& engine = *play_->engine;
-    int summoned = 0;
-    for (int n = 0; n < 40; ++n) {
-        vg::MenuItemImage* summon = page->getSummonButton();
-        if (!summon || !summon->isVisibleInTree() || !play_->touchListener->isEnabled()) break;
-        const vg::Dictionary* first = dictAt(engine.getAncientCellData(false), 0);
-        if (!first || engine.getHeroSouls() < intOf(first, "unlockCost")) break;
-        tapNode(summon);
-        auto* select = dynamic_cast<SelectAncientLayer*>(popupOfKind(*play_, PopupKind::AncientSummon));
-        if (!select || select->offerButtons().empty()) break;
-        const std::size_t owned = engine.getAncientInfos()->count();
-        tapNode(select->offerButtons().front());
-        if (PopupFrame* detail = popupOfKind(*play_, PopupKind::AncientOffer)) {
-            tap(detail->buttonPoint(AncientLayer::kAcceptTag));
-            if (PopupFrame* still = popupOfKind(*play_, PopupKind::AncientOffer))
-                tap(still->buttonPoint(still->closeButtonTag()));
-        }
-        if (PopupFrame* still = popupOfKind(*play_, PopupKind::AncientSummon))
-            tap(still->buttonPoint(still->closeButtonTag()));
-        if (engine.getAncientInfos()->count() == owned) break;
-        ++summoned;
+    const bool shown = play_->openPanelIndex == PanelAncientLayer::kPanelIndex && play_->touchListener->isEnabled();
+    return shown ? page : nullptr;
+}
+
+SelectAncientLayer* SceneSimulator::openSummon() {
+    PanelAncientLayer* page = ancientsPage();
+    vg::MenuItemImage* summon = page ? page->getSummonButton() : nullptr;
+    if (!summon || !summon->isVisibleInTree()) return nullptr;
+    tapNode(summon);
+    return dynamic_cast<SelectAncientLayer*>(popupOfKind(*play_, PopupKind::AncientSummon));
+}
+
+void SceneSimulator::closeSummon() {
+    for (PopupKind kind : {PopupKind::AncientOffer, PopupKind::AncientSummon}) {
+        if (PopupFrame* open = popupOfKind(*play_, kind)) tap(open->buttonPoint(open->closeButtonTag()));
     }
-    return summoned;
+}
+
+bool SceneSimulator::tapSummon(int ancientId) {
+    Engine& engine = *play_->engine;
+    const std::size_t owned = engine.getAncientInfos()->count();
+    SelectAncientLayer* select = openSummon();
+    if (select) {
+        if (vg::MenuItemImage* offer = select->offerOf(ancientId)) {
+            tapNode(offer);
+            if (PopupFrame* detail = popupOfKind(*play_, PopupKind::AncientOffer))
+                tap(detail->buttonPoint(AncientLayer::kAcceptTag));
+        }
+    }
+    closeSummon();
+    return engine.getAncientInfos()->count() > owned;
+}
+
+bool SceneSimulator::tapReroll() {
+    const int souls = play_->engine->getHeroSouls();
+    SelectAncientLayer* select = openSummon();
+    vg::MenuItem* reroll = select ? select->getRerollButton() : nullptr;
+    if (reroll && reroll->isEnabled() && reroll->isVisibleInTree()) tap(select->buttonPoint(SelectAncientLayer::kRerollTag));
+    closeSummon();
+    return play_->engine->getHeroSouls() < souls;
+}
+
+int SceneSimulator::tapAncientLevel(int ancientId) {
+    Engine& engine = *play_->engine;
+    PanelAncientLayer* page = ancientsPage();
+    if (!page || page->isBusy()) return 0;
+    vg::Node* plus = nullptr;
+    for (const auto& button : page->upgradeButtons()) {
+        if (button->getTag() % PanelAncientLayer::kRowTag == ancientId && onScreen(button.get())) plus = button.get();
+    }
+    if (!plus || plus->getOpacity() != 255) return 0;
+    const int before = engine.ancientLevel(ancientId - 1);
+    tapNode(plus);
+    const int bought = engine.ancientLevel(ancientId - 1) - before;
+    if (bought > 0) ++ancientTaps_;
+    return std::max(bought, 0);
 }
 
 SimulatorProgress SceneSimulator::progress() const {

@@ -9,7 +9,9 @@
 #include "tools/Simulator.h"
 
 class GamePlay;
+class PanelAncientLayer;
 class PanelHeroLayer;
+class SelectAncientLayer;
 class SimServerLink;
 namespace vg {
 class HeadlessDriver;
@@ -36,8 +38,8 @@ struct SceneSimulatorOptions {
 // zones strip; what to buy and when to move on is the same SimPlayer as the
 // model-only run's. Popups that stop play are closed as a player would.
 // The ascension goes through its popups with taps (which lets it happen only
-// past zone 100, as in the game); the ancients go through the model, as
-// their panel is not there yet.
+// past zone 100, as in the game), the hero souls through the ancients page
+// and its summon popup with taps.
 //
 // Changes the search paths, the writable path (with a home), the configured
 // user id, the game's clock and, with a seed, the random source while it
@@ -75,6 +77,8 @@ public:
     int zoneTaps() const { return zoneTaps_; }
     int zoneTapsMissed() const { return zoneTapsMissed_; }
     int popupsClosed() const { return popupsClosed_; }
+    // Taps on an ancient's +1 button that bought a level.
+    int ancientTaps() const { return ancientTaps_; }
 
 private:
     bool arriveLocally();
@@ -100,9 +104,17 @@ private:
     void goToFrontier();
     void closeBlockingPopups();
     bool ascend();
-    // The ancients the souls pay for, summoned by taps on the ancients page,
-    // the summon popup and the offer's accept button; how many.
-    int summonAncients();
+    // ---- The souls' hands: the ancients page, shown by its tab, and its
+    // summon popup. A summon taps the offer and its accept button, a reroll
+    // the popup's reroll button, a level the ancient's +1 button (not while
+    // the short busy overlay after the last one shows).
+    void spendSouls(bool afterAscension);
+    PanelAncientLayer* ancientsPage();
+    SelectAncientLayer* openSummon();
+    void closeSummon();
+    bool tapSummon(int ancientId);
+    bool tapReroll();
+    int tapAncientLevel(int ancientId);
     void noteGold();
 
     SceneSimulatorOptions options_;
@@ -132,4 +144,7 @@ private:
     int zoneTaps_ = 0;
     int zoneTapsMissed_ = 0;
     int popupsClosed_ = 0;
+    int ancientTaps_ = 0;
+    // Souls left to level the ancients with after an ascension.
+    bool soulsToSpend_ = false;
 };

@@ -23,6 +23,35 @@ constexpr long kMaxPurchasesPerRound = 1000;
 constexpr double kSavingSeconds = 30.0;
 constexpr std::size_t kIncomeSeconds = 60;
 
+// The ascension upgrade; null when the table has none.
+vg::Dictionary* ascensionUpgrade(Engine& engine) {
+    for (int index = 0; vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(index); ++index)
+        if (Engine::getAsecensionState(intOf(upgrade, "id"))) return upgrade;
+    return nullptr;
+}
+
+int heroLevelOf(Engine& engine, int heroId) {
+    vg::Array* heroes = engine.getGildedInfos();
+    for (std::size_t row = 0; heroes && row < heroes->count(); ++row) {
+        const vg::Dictionary* hero = dictAt(heroes, static_cast<long>(row));
+        if (intOf(hero, "id") == heroId) return intOf(hero, "level");
+    }
+    return 0;
+}
+
+// An upgrade the ascension hero's row shows before the ascension one: not
+// owned and asking no higher level.
+bool blocksAscension(const vg::Dictionary* upgrade, const vg::Dictionary* ascension) {
+    return upgrade && ascension && upgrade != ascension && intOf(upgrade, "heroId") == intOf(ascension, "heroId") &&
+           !flagOf(upgrade, "owned") && intOf(upgrade, "level") <= intOf(ascension, "level");
+}
+
+bool ascensionBlocked(Engine& engine, const vg::Dictionary* ascension) {
+    for (int index = 0; const vg::Dictionary* upgrade = engine.getUpgradeInfoByIndex(index); ++index)
+        if (blocksAscension(upgrade, ascension)) return true;
+    return false;
+}
+
 }  // namespace
 
 void SimPlayer::noteIncome(clickerNum gold) {
@@ -53,7 +82,20 @@ clickerNum SimPlayer::income() const {
     return SpecialCalc::divTwoNum(total, static_cast<double>(goldPerSecond_.size()));
 }
 
+bool SimPlayer::ascensionBuyable(Engine& engine) {
+    // A table without the upgrade leaves nothing to buy first.
+    const vg::Dictionary* upgrade = ascensionUpgrade(engine);
+    return !upgrade || flagOf(upgrade, "enabled");
+}
+
 bool SimPlayer::buyRound(Engine& engine, const Buy& buy) const {
+    // Saving up for the ascension once its hero has the level it asks.
+    const vg::Dictionary* ascension = ascensionUpgrade(engine);
+    if (ascension && ascensionWorthwhile(engine) &&
+        heroLevelOf(engine, intOf(ascension, "heroId")) >= intOf(ascension, "level") &&
+        !ascensionBlocked(engine, ascension)) {
+        return false;
+    }
     const clickerNum saved = mul(income(), kSavingSeconds);
     bool bought = false;
     // Offers the model turned down are left alone for the rest of the round.
@@ -116,6 +158,9 @@ bool SimPlayer::ascensionWorthwhile(Engine& engine) const {
     vg::Array* zones = engine.getZoneList();
     if (!zones || zones->count() <= kAscensionZones) return false;
     if (rules_.ascendSouls <= 0 || engine.getAscends() < rules_.ascendSouls) return false;
+    // The first ascension comes as soon as the game allows it when its souls
+    // are worth a run: they are the first, and open the ancients.
+    if (engine.worldAscensions == 0 && soulGainOf(engine) >= rules_.soulGain) return true;
     if (stalledSeconds_ < rules_.stallSeconds) return false;
     if (frontierSeen_ <= lastRunZone_ && stalledSeconds_ < rules_.recordStallSeconds) return false;
     const double asked = rules_.soulGain * static_cast<double>(rules_.stallSeconds) /
@@ -123,10 +168,8 @@ bool SimPlayer::ascensionWorthwhile(Engine& engine) const {
     return soulGainOf(engine) >= asked;
 }
 
-SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine) const {
+SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine, const SoulHands& hands) const {
     Souls spent;
-    engine.makeAncientViewData();
-    engine.ReUpdateAncientCellData();
     auto owned = [&engine] {
         const vg::RefPtr<vg::Array> all = engine.getAncientInfos();
         for (std::size_t row = 0; all && row < all->count(); ++row) {
@@ -147,15 +190,15 @@ SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine) const {
                 offered = offered || intOf(dictAt(choice, row), "id") == kDpsAncientId;
             }
             if (offered) {
-                if (paid + summon <= budget && engine.getHeroSouls() >= summon &&
-                    engine.setAcceptAncient(kDpsAncientId)) {
+                if (paid + summon <= budget && engine.getHeroSouls() >= summon && hands.summon(kDpsAncientId)) {
                     ++spent.ancientsSummoned;
                 }
                 break;
             }
             const int reroll = intOf(first, "rerollCost");
-            if (paid + reroll + summon > budget || !engine.setRerollAncient()) break;
-            paid += reroll;
+            const int soulsBefore = engine.getHeroSouls();
+            if (paid + reroll + summon > budget || !hands.reroll() || engine.getHeroSouls() >= soulsBefore) break;
+            paid += soulsBefore - engine.getHeroSouls();
             ++spent.rerolls;
         }
     }
@@ -165,12 +208,8 @@ SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine) const {
         if (intOf(ancient, "id") != kDpsAncientId) continue;
         const int before = intOf(ancient, "level");
         const Engine::AncientUpLevel up = engine.getAncientUpLevel(ancient, std::max(engine.getHeroSouls(), 0));
-        if (up.level > before && up.cost > 0) {
-            engine.setAncientLevelUp(kDpsAncientId, up.level - before);
-            spent.ancientLevelsBought += up.level - before;
-        }
+        if (up.level > before && up.cost > 0) spent.ancientLevelsBought += hands.levelUp(kDpsAncientId, up.level - before);
     }
-    engine.updateAncientLevelUp();
     return spent;
 }
 
@@ -198,6 +237,12 @@ std::vector<SimPlayer::Offer> SimPlayer::offers(Engine& model) const {
         return nullptr;
     };
 
+    // The ascension's hero up to the level it asks comes first once the
+    // player wants to ascend.
+    const vg::Dictionary* ascension = ascensionUpgrade(model);
+    const int ascensionHero = ascension && ascensionWorthwhile(model) ? intOf(ascension, "heroId") : -1;
+    constexpr double kAscensionFirst = 1e12;
+
     // Hero levels.
     for (std::size_t row = 0; row < heroCount; ++row) {
         const vg::Dictionary* hero = dictAt(heroes, row);
@@ -215,6 +260,7 @@ std::vector<SimPlayer::Offer> SimPlayer::offers(Engine& model) const {
         } else {
             offer.gain = mul(sub(bigOf(hero, "nextDPS"), bigOf(hero, "currentDPS")), dpsValue);
         }
+        if (id == ascensionHero && intOf(hero, "level") < intOf(ascension, "level")) offer.gain = mul(add(offer.gain, total), kAscensionFirst);
         if (positive(offer.gain)) list.push_back(offer);
     }
 
@@ -280,6 +326,8 @@ std::vector<SimPlayer::Offer> SimPlayer::offers(Engine& model) const {
                 offer.cost = add(offer.cost, bigOf(next, "cost"));
                 offer.gain = upgradeGain(next);
             }
+            // What stands before the ascension in its hero's row goes first.
+            if (ascensionHero >= 0 && blocksAscension(upgrade, ascension)) offer.gain = mul(add(offer.gain, total), kAscensionFirst);
             if (positive(offer.gain)) list.push_back(offer);
         }
     }

@@ -12,9 +12,11 @@ class Engine;
 struct SimPlayerRules {
     // Swipe hits a second; what a point of click damage is worth.
     double hitsPerSecond = 5.0;
-    // After a lost boss fight the player farms the zone before it until the
-    // boss should fall within this share of its time limit.
+    // A boss is met once it should fall within this share of its time limit
+    // (the zone before it farmed meanwhile); with waitForBosses off the
+    // player walks into every boss and waits so only after a lost fight.
     double bossRetryShare = 0.8;
+    bool waitForBosses = true;
     // Ascend once no new zone has opened for stallSeconds, at least
     // ascendSouls souls are pending (0 never ascends) and they are worth a
     // run: they would raise the hero souls' DPS bonus by soulGain of what it
@@ -31,9 +33,10 @@ struct SimPlayerRules {
 // The simple player of both simulators, whatever plays its choices (the
 // model directly or taps on the battle scene): each second it buys the best
 // damage per gold it can afford, saving up for an offer that half a minute
-// of income pays; after a lost boss fight it farms until the boss looks
-// beatable; once progress stalls with souls pending that are worth a run it
-// ascends and spends the hero souls on the ancient that beats keeping them.
+// of income pays; it meets a boss only once the boss looks beatable (auto-
+// next off meanwhile, the zone before farmed); with souls pending that are
+// worth a run it ascends (the first time at once, later once progress
+// stalls) and spends the hero souls on the ancient that beats keeping them.
 class SimPlayer {
 public:
     // A purchase the player weighs: a hero level or an upgrade.
@@ -77,6 +80,18 @@ public:
     // The boss of that frontier zone (any zone that is not one is beatable)
     // should fall in time.
     bool bossLooksBeatable(Engine& engine, int frontier) const;
+    // Whether the player lets auto-next take them on: not while the boss of
+    // the frontier zone or of the zone after it looks too strong, so a boss
+    // is met only once it looks beatable (the zone before it farmed first).
+    bool wantsAutoNext(Engine& engine, int frontier) const {
+        return bossLooksBeatable(engine, frontier) && (!rules_.waitForBosses || bossLooksBeatable(engine, frontier + 1));
+    }
+    // Whether the player, playing `zone` with auto-next on, turns it off (a
+    // boss fight already begun goes on).
+    bool turnsAutoNextOff(Engine& engine, int frontier, int zone) const {
+        const bool inBossFight = frontier % 5 == 0 && zone == frontier;
+        return rules_.waitForBosses && !inBossFight && !wantsAutoNext(engine, frontier);
+    }
     // Zones the zone list must pass before the game lets the player ascend.
     static constexpr std::size_t kAscensionZones = 100;
     // The ancient whose level (one soul, 11 % DPS) beats keeping the soul
@@ -85,13 +100,27 @@ public:
     // What the pending souls would add to the DPS, as a share of the hero
     // souls' and the DPS ancient's factor now.
     static double soulGainOf(Engine& engine);
-    // Time to ascend (the caller waits for a quiet moment).
+    // The ascension upgrade's button would buy it (its hero's level and its
+    // gold are there), or the data has none: the ascension goes only then,
+    // in both simulators.
+    static bool ascensionBuyable(Engine& engine);
+    // Time to ascend (the caller waits for a quiet moment and for the
+    // upgrade, buying its hero's levels first and then saving for it): the
+    // first time as soon as the game allows it, later once progress stalls.
     bool ascensionWorthwhile(Engine& engine) const;
+    // What spends the souls: the model's calls, or taps on the ancients page
+    // and the summon popup. summon and reroll: true when done; levelUp: the
+    // levels bought, up to the number asked.
+    struct SoulHands {
+        std::function<bool(int ancientId)> summon;
+        std::function<bool()> reroll;
+        std::function<int(int ancientId, int levels)> levelUp;
+    };
     // After an ascension: every other soul is worth more kept (10 % DPS
     // each), so the souls go to the DPS ancient only: rerolled for while the
     // rerolls and the summon cost at most half the souls, summoned, then
-    // levelled with every soul.
-    Souls spendHeroSouls(Engine& engine) const;
+    // levelled with every soul. The choices read the model; the hands act.
+    Souls spendHeroSouls(Engine& engine, const SoulHands& hands) const;
 
 private:
     clickerNum expectedHit(Engine& engine) const;

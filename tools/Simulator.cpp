@@ -591,7 +591,7 @@ void Simulator::updateMonsterInfos() {
 void Simulator::playerTurn() {
     player_.watchProgress(scene_.unlockedZoneCount);
     const int ascensions = totals_.ascensions;
-    if (player_.ascensionWorthwhile(*engine) && !dying) ascend();
+    if (player_.ascensionWorthwhile(*engine) && SimPlayer::ascensionBuyable(*engine) && !dying) ascend();
     const int bought = totals_.heroLevelsBought + totals_.upgradesBought;
     buyBest();
     const long now = ticks / 10;
@@ -603,9 +603,13 @@ void Simulator::playerTurn() {
     // middle of a death would cut it short, so then the end of the death
     // takes the player there, as auto-next does; a player who kills every
     // monster in the tick it appears is always in one at this point.
-    if (!useAutoNext && player_.bossLooksBeatable(*engine, scene_.unlockedZoneCount)) {
+    if (!useAutoNext && player_.wantsAutoNext(*engine, scene_.unlockedZoneCount)) {
         useAutoNext = true;
         if (!dying) goToZone(scene_.unlockedZoneCount);
+    } else if (useAutoNext && player_.turnsAutoNextOff(*engine, scene_.unlockedZoneCount, scene_.currentZone)) {
+        // Off in the settings: the frontier zone is farmed until its boss or
+        // the next one looks beatable.
+        useAutoNext = false;
     }
     noteGold();
 }
@@ -645,7 +649,16 @@ void Simulator::ascend() {
     scene_.ResetComboClick();
     scene_.comboHoldSeconds = 0;
     scene_.comboDecaySteps = 0;
-    const SimPlayer::Souls spent = player_.spendHeroSouls(*engine);
+    SimPlayer::SoulHands hands;
+    hands.summon = [this](int id) { return engine->setAcceptAncient(id); };
+    hands.reroll = [this] { return engine->setRerollAncient(); };
+    hands.levelUp = [this](int id, int levels) {
+        const int before = engine->ancientLevel(id - 1);
+        engine->setAncientLevelUp(id, levels);
+        return engine->ancientLevel(id - 1) - before;
+    };
+    const SimPlayer::Souls spent = player_.spendHeroSouls(*engine, hands);
+    engine->updateAncientLevelUp();
     totals_.ancientsSummoned += spent.ancientsSummoned;
     totals_.ancientLevelsBought += spent.ancientLevelsBought;
     totals_.ancientRerolls += spent.rerolls;

@@ -37,9 +37,11 @@ struct SimulatorOptions {
     std::optional<std::uint32_t> seed;
     // Length of a monster's death animation; nothing can be hit meanwhile.
     double deathSeconds = 0.5;
-    // After a lost boss fight the player farms the zone before it until the
-    // boss should fall within this share of its time limit.
+    // The player meets a boss (or, after a lost fight, goes back to it) once
+    // it should fall within this share of its time limit, farming the zone
+    // before it meanwhile; with waitForBosses off only after a lost fight.
     double bossRetryShare = 0.8;
+    bool waitForBosses = true;
     // Writable directory of the saves and stored settings; empty keeps the
     // process's one. The local save goes there every save period.
     std::string homeDir;
@@ -70,7 +72,7 @@ struct SimulatorOptions {
 
     // What the player goes by.
     SimPlayerRules playerRules() const {
-        return {hitsPerSecond, bossRetryShare, ascendSouls, stallSeconds, soulGain, recordStallSeconds};
+        return {hitsPerSecond, bossRetryShare, waitForBosses, ascendSouls, stallSeconds, soulGain, recordStallSeconds};
     }
 };
 

@@ -30,6 +30,8 @@ public:
         auto* panel = dynamic_cast<LeftPanelLayer*>(play_->getLeftPanel());
         return panel ? panel->getHeroPanel() : nullptr;
     }
+    // The hero tutorial's spotlights stay away.
+    void finishTutorial() { play_->engine->setCurrenStep(4 - play_->engine->getCurrenStep()); }
     void giveGold(double gold) {
         play_->UpdateTotalGold(big(gold));
         driver_.step();
@@ -210,6 +212,7 @@ TEST_F(PanelsTest, BelowTheFrontierAKillFarmsOrJumpsBack) {
 
 TEST_F(PanelsTest, ATapOnALevelButtonBuysAndAScrollEndingOnItDoesNot) {
     ASSERT_NE(start(), nullptr);
+    finishTutorial();
     giveGold(1000);
     PanelHeroLayer* panel = heroPanel();
     ASSERT_NE(panel, nullptr);
@@ -406,6 +409,7 @@ namespace {
 
 TEST_F(PanelsTest, AnUpgradeTapOpensItsPopupWhoseButtonBuysIt) {
     ASSERT_NE(start(), nullptr);
+    finishTutorial();
     giveGold(1e6);
     play_->engine->setHeroLevelUp(1, 1);
     // The model lists a hero's reachable upgrades in its next second.

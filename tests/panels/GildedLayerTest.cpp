@@ -199,12 +199,12 @@ TEST_F(GildedLayerTest, TheHeroHelpOpensOnceAtItsTutorialStep) {
     engine.setCurrenStep(1004 - engine.getCurrenStep());
     openGilded();
     EXPECT_EQ(engine.getCurrenStep(), 1014);
-    EXPECT_NE(openOfKind(PopupKind::Help), nullptr);
-    openOfKind(PopupKind::Help)->close();
+    ASSERT_NE(openOfKind(PopupKind::HeroHelp), nullptr);
+    openOfKind(PopupKind::HeroHelp)->close();
     play_->popups().close(PopupKind::Gilded);
     openGilded();
     EXPECT_EQ(engine.getCurrenStep(), 1014);
-    EXPECT_EQ(openOfKind(PopupKind::Help), nullptr);
+    EXPECT_EQ(openOfKind(PopupKind::HeroHelp), nullptr);
 }
 
 class GildedTradeTest : public TradingFixture {

@@ -78,6 +78,8 @@ protected:
         engine.calculateHeroData();
         engine.changeHeroState();
         play.UpdateGameInfosFromEngineData();
+        // The hero's new level shows in a whole reload of the rows.
+        play.changedHeroIndex = -1;
         play.UpdateLeftPanel(false);
     }
 
@@ -162,7 +164,19 @@ TEST_F(SceneSimulatorTest, AStalledRunAscendsThroughTheSceneAndPlaysOn) {
     EXPECT_EQ(simulator.progress().zone, 1);
     EXPECT_EQ(simulator.progress().highestZone, 1);
     EXPECT_GT(simulator.totals().ancientsSummoned + simulator.totals().ancientLevelsBought, 0);
-    EXPECT_LT(simulator.progress().heroSouls, 404);
+    // A +1 tap a turn goes on with the souls left.
+    const int soulsAfter = simulator.progress().heroSouls;
+    const int tapsAfter = simulator.ancientTaps();
+    simulator.runSeconds(5);
+    EXPECT_GE(simulator.ancientTaps(), tapsAfter + 4);
+    EXPECT_LT(simulator.progress().heroSouls, soulsAfter);
+    // The souls went by taps: the DPS ancient's offer and accept button, one
+    // +1 tap a level.
+    EXPECT_EQ(simulator.ancientTaps(), simulator.totals().ancientLevelsBought);
+    if (simulator.totals().ancientsSummoned > 0) {
+        EXPECT_EQ(play.engine->ancientLevel(SimPlayer::kDpsAncientId - 1), 1 + simulator.totals().ancientLevelsBought);
+        EXPECT_EQ(play.engine->getAncientInfos()->count(), 1u) << "only the DPS ancient";
+    }
     EXPECT_TRUE(play.useAutoNext);
     // A guide may leave another page of the left panel open; the player goes
     // back by the heroes tab.

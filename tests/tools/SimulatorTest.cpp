@@ -188,6 +188,7 @@ TEST_F(SimulatorTest, TheSameSeedPlaysTheSameRun) {
 TEST_F(SimulatorTest, ALostBossFightSendsThePlayerBackOneZoneUntilTheBossCanBeBeaten) {
     SimulatorOptions options = small(3);
     options.hitsPerSecond = 1.0;
+    options.waitForBosses = false;
     Simulator simulator(options);
     ASSERT_TRUE(simulator.start()) << simulator.error();
 
@@ -213,12 +214,31 @@ TEST_F(SimulatorTest, ALostBossFightSendsThePlayerBackOneZoneUntilTheBossCanBeBe
     EXPECT_EQ(simulator.progress().highestZone, 6);
 }
 
+// The player meets the zone 5 boss only once it looks beatable: auto-next
+// goes off before it, zone 4 is farmed, and the boss falls at the first fight.
+TEST_F(SimulatorTest, ThePlayerWaitsBeforeABossUntilItLooksBeatable) {
+    SimulatorOptions options = small(3);
+    options.hitsPerSecond = 1.0;
+    Simulator simulator(options);
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    long farmed = 0;
+    while (simulator.totals().bossKills == 0 && simulator.elapsedTicks() < 72000) {
+        simulator.step();
+        if (simulator.scene().unlockedZoneCount == 5 && simulator.scene().currentZone == 4) ++farmed;
+    }
+    EXPECT_EQ(simulator.totals().bossKills, 1);
+    EXPECT_EQ(simulator.totals().bossFails, 0);
+    EXPECT_GT(farmed, 10) << "zone 4 farmed with the boss open";
+    EXPECT_EQ(simulator.progress().highestZone, 6);
+}
+
 // Gold of a trade while farming buys so much damage that every monster dies
 // in the tick it appears, so one is always dying at the player's turn: the
 // player must still go back to the boss (at the end of that death) and on.
 TEST_F(SimulatorTest, AFarmingPlayerWhoKillsEveryMonsterAtOnceStillGoesBackToTheBoss) {
     SimulatorOptions options = small(3);
     options.hitsPerSecond = 1.0;
+    options.waitForBosses = false;
     Simulator simulator(options);
     ASSERT_TRUE(simulator.start()) << simulator.error();
     while (simulator.totals().bossFails == 0 && simulator.elapsedTicks() < 36000) simulator.step();
