@@ -161,6 +161,14 @@ public:
     float getVisibleHeight() const override { return visibleSize.height; }
     float getVisibleWidth() const override { return visibleSize.width; }
     bool isStoreOpen() const override { return storeOpen; }
+    int getSoulPurchaseAmount() const override { return soulPurchaseAmount; }
+    // The open store's refreshes after a confirmed trade or purchase.
+    void storeUpdateButtonState() override;
+    void storeGetDiamondGuide() override;
+    void storeCloseLayer() override;
+    // Bought relic items: rolled into the slots or the bag, then shown.
+    void createBuyRelicItemLayer() override { popups().open(PopupRequest::of(PopupKind::RelicItems)); }
+    void buyRelicItem(bool last) override;
 
     // The entry of heroInfos with that id, searched from the end; the first
     // entry when none has it.
@@ -237,6 +245,10 @@ public:
     // ---- Selectors and flags of the panels and popups ---------------------
     int openPanelIndex = 0, infoPopupKind = 0, infoPopupIndex = 0;
     bool popupOpen = false, storeOpen = false, shareMsgOpen = false, offlineGoldOpen = false;
+    // The store's month card is owned; the hero souls of its soul item,
+    // taken when the store opens.
+    bool monthCardOwned = false;
+    int soulPurchaseAmount = 0;
     // The first-purchase gild gift was given (it is given once).
     bool gildedGiftTaken = false;
     bool levelupPopOpen = false, gildedOpen = false;

@@ -62,6 +62,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::DreamSkillTip: return "DreamSkillTipLayer";
     case PopupKind::GildGrant: return "BuyGildedLayer";
     case PopupKind::CountryPicker: return "selectCountryLayer";
+    case PopupKind::SoulPurchase: return "BuySoulLayer";
     }
     return "Popup";
 }
@@ -110,6 +111,12 @@ PopupRequest PopupRequest::gildGrant(int type) {
 PopupRequest PopupRequest::cardPack(int type) {
     PopupRequest made = of(PopupKind::CardPack);
     made.number = type;
+    return made;
+}
+
+PopupRequest PopupRequest::storeRefresh(StoreRefresh what) {
+    PopupRequest made = of(PopupKind::Store);
+    made.number = what;
     return made;
 }
 

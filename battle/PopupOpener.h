@@ -58,6 +58,7 @@ enum class PopupKind {
     DreamSkillTip,    // DreamSkillTipLayer, the one-time tip on ascending
     GildGrant,        // BuyGildedLayer, gilds bought or given
     CountryPicker,    // selectCountryLayer, over the nickname popup
+    SoulPurchase,     // BuySoulLayer, over the store
 };
 
 // The class name of the kind's screen ("SettingsLayer").
@@ -100,6 +101,9 @@ struct PopupRequest {
     // 0: three random gilds bought; any other: the first-purchase gift.
     static PopupRequest gildGrant(int type);
     static PopupRequest cardPack(int type);
+    // What the open store refreshes (its number).
+    enum StoreRefresh { kStoreSecond = 0, kStoreButtons = 1, kStoreMonthCardGuide = 2 };
+    static PopupRequest storeRefresh(StoreRefresh what);
     static PopupRequest notice(bool page, std::string value);
     static PopupRequest shareMessage(std::string message, std::string reward);
     // For the open nickname popup: whether the server took the nickname sent.

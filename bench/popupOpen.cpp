@@ -1,5 +1,5 @@
 // Opening one popup of the settings, redeem-code, review, notice, offline,
-// reminder and rewards screens over the battle scene and drawing its first
+// reminder, store and rewards screens over the battle scene and drawing its first
 // frame, headless; each closed again before the next round.
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,7 @@ PopupRequest requestFor(int which) {
     case 4: return PopupRequest::offlineGold(bigNumbers::big(123456789), 3725, nullptr);
     case 5: return PopupRequest::offlineDiamonds(25);
     case 6: return PopupRequest::diamondReminder(36, 1);
+    case 7: return PopupRequest::of(PopupKind::Store);
     default: {
         PopupRequest reward = PopupRequest::of(PopupKind::Reward);
         reward.text = "A gift from the team";
@@ -71,4 +72,4 @@ static void BM_PopupOpenAndFirstFrame(benchmark::State& state) {
     state.SetLabel(popupKindName(request.kind));
     vg::Director::getInstance().clearScenes();
 }
-BENCHMARK(BM_PopupOpenAndFirstFrame)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PopupOpenAndFirstFrame)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);

@@ -391,6 +391,10 @@ public:
     // "%04d-%02d-%02d %02d:%02d:%02d".
     static std::string GetTime();
     static std::string GetTodayDate();
+    // The stored setting holding the day the month card's diamonds were last
+    // taken ("alreadyGetDiamond" and the user id), and whether that is today.
+    static std::string monthCardClaimKey(int userId);
+    bool isMonthCardDiamondTaken() const;
     static int getTimeDay();
     static std::string getTimeString();
 

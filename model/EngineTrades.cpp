@@ -59,8 +59,6 @@ float moneyPrice(int itemId) {
     }
 }
 
-std::string alreadyGetDiamondKey(int userId) { return "alreadyGetDiamond" + std::to_string(userId); }
-
 std::string resendKey(const std::string& tradeNo) { return "tradeResend:" + tradeNo; }
 
 // The local calendar time of the wall clock, with its microseconds.
@@ -86,6 +84,12 @@ std::string printed(const char* format, int a, int b, int c, int d = 0, int e = 
 }
 
 }  // namespace
+
+std::string Engine::monthCardClaimKey(int userId) { return "alreadyGetDiamond" + std::to_string(userId); }
+
+bool Engine::isMonthCardDiamondTaken() const {
+    return vg::UserDefault::getInstance().getStringForKey(monthCardClaimKey(userId), "0000000") == GetTodayDate();
+}
 
 Engine::ServerFactory Engine::gameServer() {
     return [](Engine* engine) -> std::shared_ptr<IGameServer> {
@@ -286,7 +290,7 @@ void Engine::ShowBuyDiamondError(int itemId, int code) {
         if (gamePlay) gamePlay->UpdateTodayShareTag();
     } else if (itemId == 62 && code == 0) {
         showAlert(localText("Engine_cpp_70"));
-        vg::UserDefault::getInstance().setStringForKey(alreadyGetDiamondKey(userId), GetTodayDate());
+        vg::UserDefault::getInstance().setStringForKey(monthCardClaimKey(userId), GetTodayDate());
         if (gamePlay) gamePlay->storeClickButtonsCallback();
     }
     busyOff();
@@ -428,7 +432,7 @@ void Engine::applyItemEffect(int itemId) {
             break;
         case 62:
             showAlert(localText("Engine_cpp_77"));
-            vg::UserDefault::getInstance().setStringForKey(alreadyGetDiamondKey(userId), GetTodayDate());
+            vg::UserDefault::getInstance().setStringForKey(monthCardClaimKey(userId), GetTodayDate());
             break;
         case 94:
             if (gamePlay) gamePlay->taskServerDealCallBack();

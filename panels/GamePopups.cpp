@@ -23,6 +23,7 @@
 #include "popups/ReviewLayer.h"
 #include "popups/RewardLayer.h"
 #include "popups/SettingsLayer.h"
+#include "popups/StoreLayer.h"
 
 namespace {
 using Variant = PopupFrame::Variant;
@@ -32,6 +33,7 @@ int GamePopups::variantOf(PopupKind kind) {
     switch (kind) {
     case PopupKind::Info:
     case PopupKind::GildGrant: return static_cast<int>(Variant::SecondLevel);
+    case PopupKind::SoulPurchase: return static_cast<int>(Variant::Transparent);
     case PopupKind::Alert:
     case PopupKind::AncientRespec:
     case PopupKind::TreasureBox:
@@ -86,6 +88,7 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
     case PopupKind::CardPack: made = BuyMonsterCardLayer::open(scene_, request.number); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
+    case PopupKind::Store: made = StoreLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Nickname: made = NicknameLayer::open(scene_); break;
     case PopupKind::Review: made = ReviewLayer::create(scene_); break;

@@ -3,8 +3,16 @@
 ItemCatalog::Rule ItemCatalog::rule(int itemId) {
     Rule rule;
     switch (itemId) {
-    case 1: case 2: case 3: case 4: case 13: case 15: case 16: case 93: case 94:
+    case 1: case 2: case 3: case 4: case 13: case 16: case 93: case 94:
         rule.kind = Kind::Priced;
+        break;
+    // Every hero to level 150: for month-card owners who ascended and reached
+    // zone 100, as the store allows it.
+    case 15:
+        rule.kind = Kind::Priced;
+        rule.needsMonthCard = true;
+        rule.minSavedAscensions = 1;
+        rule.minSavedZone = 100;
         break;
     case 51: case 53:
         rule.kind = Kind::Priced;

@@ -27,6 +27,11 @@ public:
         int firstBonus = 0;   // extra diamonds the first time a pack is bought
         std::string refusedToday = "1";  // refusal text of a daily item already taken
         int minSeconds = 0;   // least time between two grants of the item (RedBag)
+        // What the account must have for a priced item: the month card, and
+        // in its last saved game at least these ascensions and this zone.
+        bool needsMonthCard = false;
+        int minSavedAscensions = 0;
+        int minSavedZone = 0;
     };
 
     static Rule rule(int itemId);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/RapidJson.h"
 #include "server/TextCheck.h"
 
 namespace {
@@ -15,6 +16,18 @@ bool hasItem(const std::string& items, int itemId) {
 std::string withItem(const std::string& items, int itemId) {
     if (hasItem(items, itemId)) return items;
     return items.empty() ? std::to_string(itemId) : items + "," + std::to_string(itemId);
+}
+
+// The month card comes with item 11, or with the 30-yuan offer (14).
+bool ownsMonthCard(const std::string& items) { return hasItem(items, 11) || hasItem(items, 14); }
+
+// A number the client saved as text (or as a number), 0 when absent.
+std::int64_t savedNumber(const rapidjson::Document& save, const char* name) {
+    const auto found = save.FindMember(name);
+    if (found == save.MemberEnd()) return 0;
+    if (found->value.IsString()) return TextCheck::leadingNumber(found->value.GetString());
+    if (found->value.IsInt64()) return found->value.GetInt64();
+    return 0;
 }
 
 bool validCode(const std::string& code) {
@@ -484,6 +497,18 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
     case Kind::Unknown: return refuse("6");
     case Kind::Priced:
         if (!input.price) return refuse("6");
+        if (rule.needsMonthCard && !ownsMonthCard(items)) return refuse("2");
+        if (rule.minSavedAscensions > 0 || rule.minSavedZone > 0) {
+            // The game as last saved: ascensions and the highest zone.
+            auto saved = db_.prepare("SELECT fields, highest_zone FROM saves WHERE account_id = ?");
+            saved.bind(1, input.accountId);
+            if (!saved.step()) return refuse("2");
+            rapidjson::Document save;
+            const std::string fields = saved.text(0);
+            save.Parse(fields.c_str(), fields.size());
+            const std::int64_t ascensions = save.IsObject() ? savedNumber(save, "worldAscensions") : 0;
+            if (ascensions < rule.minSavedAscensions || saved.integer(1) < rule.minSavedZone) return refuse("2");
+        }
         if (balance < *input.price) return refuse("3");
         balance -= *input.price;
         break;
@@ -519,7 +544,7 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
         balance += rule.diamonds;
         break;
     case Kind::MonthCard:
-        if (!hasItem(items, 11) && !hasItem(items, 14)) return refuse("2");
+        if (!ownsMonthCard(items)) return refuse("2");
         if (claimedToday()) return refuse(rule.refusedToday);
         claim();
         balance += rule.diamonds;
