@@ -264,9 +264,7 @@ void StoreLayer::buildRow(vg::Node* cell, int tag) {
     case kRelicTag: describe(text("StoreLayer_cpp_37"), 0.3f, line); break;
     default: break;
     }
-    setButton(kGoldTag, bigNumbers::positive(goldAmount_));
-    setButton(kSoulTag, scene_->soulPurchaseAmount != 0);
-    if (tag == kLevelTag) setButton(kLevelTag, monthCardOwned() && scene_->engine->isVisibleAllHeroLevel150());
+    if (tag != kResetTag) setButton(tag, rowEnabled(tag));
 }
 
 void StoreLayer::addGoldLine(vg::Node* background) {
@@ -328,15 +326,22 @@ void StoreLayer::UpdateLayer() {
     if (scene_ && balance_) balance_->setString(vg::formatText("%d", scene_->getTotalDiamond()));
 }
 
+bool StoreLayer::rowEnabled(int tag) const {
+    if (!scene_) return false;
+    switch (tag) {
+    case kGoldTag: return bigNumbers::positive(goldAmount_);
+    case kSoulTag: return scene_->soulPurchaseAmount != 0;
+    case kResetTag: return resetAllowed_;
+    case kLevelTag: return monthCardOwned() && scene_->engine->isVisibleAllHeroLevel150();
+    default: return true;
+    }
+}
+
 void StoreLayer::UpdateButtonState() {
     if (!scene_) return;
     UpdateLayer();
-    setButton(kGoldTag, bigNumbers::positive(goldAmount_));
-    setButton(kResetTag, resetAllowed_);
-    setButton(kSoulTag, scene_->soulPurchaseAmount != 0);
-    const bool owner = monthCardOwned();
-    if (levelDescription_) levelDescription_->setString(text(owner ? "StoreLayer_cpp_31" : "StoreLayer_cpp_33"));
-    setButton(kLevelTag, owner && scene_->engine->isVisibleAllHeroLevel150());
+    for (int tag : {kGoldTag, kResetTag, kSoulTag, kLevelTag}) setButton(tag, rowEnabled(tag));
+    if (levelDescription_) levelDescription_->setString(text(monthCardOwned() ? "StoreLayer_cpp_31" : "StoreLayer_cpp_33"));
 }
 
 void StoreLayer::UpdateResetCDButton(bool canReset) {
@@ -446,7 +451,8 @@ bool StoreLayer::hiddenInTable(const vg::MenuItemImage* button) const {
 void StoreLayer::pressRow(int tag) {
     if (!isOpen() || !scene_ || scene_->popupOpen) return;
     auto found = spends_.find(tag);
-    if (found == spends_.end()) return;
+    // A greyed row sells nothing.
+    if (found == spends_.end() || !rowEnabled(tag)) return;
     // Short of the current price, the diamond shop whatever the row says.
     if (!DiamondSpend::affordable(scene_->getTotalDiamond(), found->second.currentPrice())) {
         found->second.press();

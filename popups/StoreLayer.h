@@ -86,7 +86,9 @@ public:
     vg::Label* getLevelDescription() const { return levelDescription_; }
     vg::Label* getGoldLine() const { return goldText_; }
 
-    // A row button's press (what its tap runs).
+    // Whether the row's button may be pressed now.
+    bool rowEnabled(int tag) const;
+    // A row button's press (what its tap runs; nothing while it is greyed).
     void pressRow(int tag);
     // The level-150 prompt's confirm.
     void BuyLevelUpTo150CallBack();

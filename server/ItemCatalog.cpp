@@ -6,13 +6,14 @@ ItemCatalog::Rule ItemCatalog::rule(int itemId) {
     case 1: case 2: case 3: case 4: case 13: case 16: case 93: case 94:
         rule.kind = Kind::Priced;
         break;
-    // Every hero to level 150: for month-card owners who ascended and reached
-    // zone 100, as the store allows it.
+    // Every hero to level 150: for month-card owners who ascended and hold
+    // 100 zones in the run, as the store allows it. The saved highest zone
+    // counts the zones finished, one less than the zones held.
     case 15:
         rule.kind = Kind::Priced;
         rule.needsMonthCard = true;
         rule.minSavedAscensions = 1;
-        rule.minSavedZone = 100;
+        rule.minSavedZone = 99;
         break;
     case 51: case 53:
         rule.kind = Kind::Priced;

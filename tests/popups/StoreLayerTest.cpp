@@ -204,10 +204,16 @@ TEST_P(StoreItemTest, TheItemIsAppliedOnlyWhenConfirmedAndEveryEndFreesItsButton
     // The button works again, once what the item opened has gone.
     for (const PopupKind kind : {PopupKind::GildGrant, PopupKind::CardPack, PopupKind::RelicItems})
         while (play_->popups().isOpen(kind)) play_->popups().close(kind);
-    if (item.tag == StoreLayer::kResetTag) play_->specialFuncLayer->skillTimers[0].remaining = 600;
+    if (item.tag == StoreLayer::kResetTag) {
+        play_->specialFuncLayer->skillTimers[0].remaining = 600;
+        advance(1.0);
+    }
     const std::size_t sent = tradesOf(itemId);
     buy(item.tag);
-    EXPECT_EQ(tradesOf(itemId), sent + 1);
+    // Every hero at level 150 leaves nothing more to buy: the row greys.
+    const bool soldOut = confirmed && item.tag == StoreLayer::kLevelTag;
+    EXPECT_EQ(tradesOf(itemId), sent + (soldOut ? 0 : 1));
+    EXPECT_EQ(store_->rowEnabled(item.tag), !soldOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, StoreItemTest,
@@ -432,7 +438,7 @@ TEST_F(StoreLayerTest, ShortOfDiamondsTheDiamondButtonAndTheRowsOpenTheShop) {
     tap(store_.get(), StoreLayer::kDiamondTag);
     EXPECT_TRUE(shopOpen());
     closeShop();
-    store_->pressRow(StoreLayer::kGoldTag);
+    store_->pressRow(StoreLayer::kRelicTag);
     EXPECT_TRUE(shopOpen());
     EXPECT_TRUE(tradesSent().empty());
     EXPECT_FALSE(services_->busy);

@@ -75,6 +75,7 @@ TEST_F(StoreTradeTest, EveryStoreItemCostsItsConfiguredPriceAfterDiscountWhateve
     EXPECT_EQ(member(refused, "diamond"), "1000");
 }
 
+// The game holds 100 zones once it has finished 99: the highest zone saved.
 TEST_F(StoreTradeTest, EveryHeroToLevel150NeedsTheMonthCardAnAscensionAndZone100) {
     Account account = newAccount("leveller");
     grant(account, 1000);
@@ -84,10 +85,10 @@ TEST_F(StoreTradeTest, EveryHeroToLevel150NeedsTheMonthCardAnAscensionAndZone100
     EXPECT_EQ(refusal("l2"), "2") << "no saved game";
     saveGame(account, 0, 150);
     EXPECT_EQ(refusal("l3"), "2") << "never ascended";
-    saveGame(account, 1, 99);
-    EXPECT_EQ(refusal("l4"), "2") << "zone 99";
+    saveGame(account, 1, 98);
+    EXPECT_EQ(refusal("l4"), "2") << "99 zones";
     EXPECT_EQ(member(trade(account, "l4", 15), "diamond"), "1000") << "nothing was taken";
-    saveGame(account, 1, 100);
+    saveGame(account, 1, 99);
     const auto bought = trade(account, "l5", 15);
     EXPECT_EQ(member(bought, "errorcode"), "0");
     EXPECT_EQ(member(bought, "diamond"), "950");
