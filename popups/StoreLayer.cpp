@@ -149,6 +149,7 @@ void StoreLayer::buildMonthCard() {
     monthTitle_ = gamestyle::boxedLabel(text("StoreLayer_cpp_21"), 20,
                                         vg::Size(0.95f * frame.width, 0.12f * frame.height), kMonthTitle);
     monthTitle_->setPosition(0.5f * frame.width, 0.73f * frame.height);
+    monthTitle_->enableOutline(brown, 1);
     monthFrame_->addChild(monthTitle_);
 
     monthButton_ = addButton(kButton, kButtonPressed, kMonthCardTag, vg::Vec2(0.87f, 0.37f * frame.height / H));
@@ -226,6 +227,7 @@ void StoreLayer::buildRow(vg::Node* cell, int tag) {
     look.colour = kPriceColour;
     look.outlined = true;
     look.heightFraction = 0.92f;
+    look.iconHeight = 28.0f;
     const DiamondPriceTag::Prices prices = DiamondPriceTag::salePrices(item, saleSeconds_ > 0);
     DiamondPriceTag::attach(button, prices, look);
     captionOn(button, text(tag == kLevelTag ? "StoreLayer_cpp_30" : "StoreLayer_cpp_7"), 20, vg::Vec2(0.5f, 0.4f));

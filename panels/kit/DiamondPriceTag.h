@@ -29,6 +29,7 @@ public:
         vg::Color4B colour = vg::Color4B(166, 24, 22, 255);
         bool outlined = false;       // black outline of width 1
         float heightFraction = 1.0f;  // of the button's height
+        float iconHeight = 0.0f;      // the diamond's height in points; 0: its picture's
     };
 
     // The list price of the item, never a sale (what the new-hero popup shows).
