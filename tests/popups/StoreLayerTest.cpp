@@ -222,7 +222,36 @@ INSTANTIATE_TEST_SUITE_P(Items, StoreItemTest,
                                                               StoreLayer::kCardTag, StoreLayer::kLevelTag,
                                                               StoreLayer::kRelicTag),
                                             ::testing::Values(End::Confirmed, End::Refused, End::NoAnswer,
-                                                              End::HttpError, End::NotYet)));
+                                                              End::HttpError, End::BadSignature, End::NotYet)));
+
+// Replies that are not what a trade expects, or that come after the store
+// has gone: the overlay goes, nothing breaks, the next store sells again.
+TEST_F(StoreLayerTest, MalformedAndLateRepliesTakeTheOverlayDownAndTheStoreSellsAgain) {
+    startTrading(5000);
+    openStore();
+    store_->pressRow(StoreLayer::kGildTag);
+    ASSERT_EQ(tradesOf(3), 1u);
+    for (const char* body : {"", "{", "[1,2]", R"({"errorcode":"0","itemid":"x","diamond":{}})"}) {
+        answer(vg::HttpResponse{true, 200, body});
+    }
+    answer(vg::HttpResponse{});
+    EXPECT_FALSE(services_->busy);
+    EXPECT_FALSE(store_->waiting(StoreLayer::kGildTag));
+    EXPECT_EQ(play_->engine->getTotalDiamond(), 5000);
+
+    // Pressed, then the store closed before the answer.
+    store_->pressRow(StoreLayer::kRelicTag);
+    ASSERT_EQ(tradesOf(16), 1u);
+    tap(store_.get(), StoreLayer::kCloseTag);
+    store_.reset();
+    driver_.step();
+    endTrade(End::Confirmed, 16, 4500);
+    EXPECT_FALSE(services_->busy);
+    EXPECT_EQ(play_->engine->getTotalDiamond(), 4500) << "the server charged it: the model applies it";
+    ASSERT_NE(openStore(), nullptr);
+    store_->pressRow(StoreLayer::kGildTag);
+    EXPECT_EQ(tradesOf(3), 2u);
+}
 
 TEST_F(StoreLayerTest, TheBalanceAgainstTheCurrentPriceDecidesBetweenTradeAndShop) {
     struct Case {
