@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "battle/GamePlay.h"
 #include "battle/GameStyle.h"
@@ -19,6 +20,8 @@
 #include "platform/scene/Sprite.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
+#include "services/bridge/PurchaseSupport.h"
+#include "services/bridge/Singleton.h"
 #include "popups/BuySoulLayer.h"
 
 using gamestyle::text;
@@ -118,6 +121,9 @@ void StoreLayer::build(GamePlay* scene) {
     getBackground()->addChild(table_, 1);
     table_->reloadData();
     UpdateButtonState();
+    // The player's in-app orders still open come back as purchase results.
+    const std::string account = std::to_string(scene_->engine->getUserId());
+    Singleton<PurchaseSupport>::instance()->reNotify(account.c_str(), account.c_str(), "");
 }
 
 void StoreLayer::buildMonthCard() {

@@ -25,6 +25,7 @@
 #include "popups/BuySoulLayer.h"
 #include "popups/StoreLayer.h"
 #include "support/PopupProbe.h"
+#include "support/RecordingSdkChannel.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ protected:
 };
 
 TEST_F(StoreLayerTest, TheRowsFollowTheEquipmentFeatureAndTheStoreSetsItsFlag) {
+    testsupport::ScopedRecordingSdk sdk;
     startTrading(0);
     EXPECT_EQ(StoreLayer::rowTags(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
     setEquipFeature(false);
@@ -121,6 +123,10 @@ TEST_F(StoreLayerTest, TheRowsFollowTheEquipmentFeatureAndTheStoreSetsItsFlag) {
     ASSERT_NE(openStore(), nullptr);
     EXPECT_TRUE(play_->storeOpen);
     EXPECT_EQ(store_->getTable()->getNumberOfCells(), 6u);
+    // Opening asks the SDK for the player's open orders.
+    ASSERT_FALSE(sdk->calls().empty());
+    EXPECT_EQ(sdk->calls().back().method, "reNotify");
+    EXPECT_NE(sdk->calls().back().json.find("\"" + std::to_string(play_->engine->getUserId()) + "\""), std::string::npos);
     EXPECT_TRUE(play_->touchListener->isEnabled());
     tap(store_.get(), StoreLayer::kCloseTag);
     EXPECT_FALSE(play_->storeOpen);
