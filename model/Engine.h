@@ -234,6 +234,8 @@ public:
     void calculateIdleGold();
     void setIdleCancel();
     clickerNum getInAppGold(double seconds) const;
+    // The seconds of play the store's gold item (and the SDK's gold) is worth.
+    static constexpr double kInAppGoldSeconds = 14400;
     void checkOfflineTime(long seconds) { offlineTime = seconds; }
     void getLoginStatus(long secondsAway);
     int calculateOfflineGold();

@@ -351,10 +351,10 @@ void Engine::updateUIByItemid(int itemId, const std::string& tradeNo) {
 void Engine::applyItemEffect(int itemId) {
     switch (itemId) {
         case 1: {
-            const clickerNum gold = getInAppGold(14400);
+            const clickerNum gold = getInAppGold(kInAppGoldSeconds);
             if (gamePlay) gamePlay->UpdateTotalGold(gold);
             showAlert(vg::formatText(localText("StoreLayer_cpp_14"), makeFormatString(gold)));
-            if (gamePlay && gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(14400));
+            if (gamePlay && gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(kInAppGoldSeconds));
             break;
         }
         case 2: {
@@ -385,7 +385,7 @@ void Engine::applyItemEffect(int itemId) {
             if (gamePlay) {
                 gamePlay->RefreshAfterModelChange();
                 gamePlay->UpdateSkillButtons();
-                if (gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(14400));
+                if (gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(kInAppGoldSeconds));
             }
             break;
         case 16:
@@ -527,7 +527,7 @@ void Engine::onSdkPurchaseResult(int code, vg::Dictionary* result) {
     purchaseInProgress = true;
     switch (type) {
         case 1: {
-            const clickerNum gold = getInAppGold(14400);
+            const clickerNum gold = getInAppGold(kInAppGoldSeconds);
             if (gamePlay) gamePlay->UpdateTotalGold(gold);
             showAlert(vg::formatText(localText("Engine_cpp_45"), makeFormatString(gold)));
             savePurchase(1, 1, SpecialCalc::toAbbrevStdString(gold));

@@ -9,6 +9,7 @@
 #include "model/StoreItemHandle.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
+#include "panels/BuyGildedLayer.h"
 #include "panels/kit/ConfirmDialog.h"
 #include "panels/kit/DiamondPriceTag.h"
 #include "panels/kit/StandInPopup.h"
@@ -39,6 +40,12 @@ constexpr const char* kButtonPressed = "store_button_click_container.png";
 
 // Items the month card marks as owned in the bought list.
 bool ownsMonthCardItem(const Engine& engine) { return engine.CheckIsItemId(",11,") || engine.CheckIsItemId(",14,"); }
+
+// The node is the ancestor or lies under it.
+bool within(const vg::Node* node, const vg::Node* ancestor) {
+    while (node && node != ancestor) node = node->getParent();
+    return node != nullptr;
+}
 
 vg::Label* captionOn(vg::Node* button, const std::string& words, float size, vg::Vec2 fraction) {
     vg::Label* caption = gamestyle::label(words, size, gamestyle::white());
@@ -102,7 +109,7 @@ void StoreLayer::build(GamePlay* scene) {
 
     buildMonthCard();
     saleSeconds_ = getRemainTime(StoreItemHandle::getInstance()->getEndTime());
-    goldAmount_ = scene_->engine->getInAppGold(kGoldSeconds);
+    goldAmount_ = scene_->engine->getInAppGold(Engine::kInAppGoldSeconds);
     scene_->soulPurchaseAmount = scene_->engine->getInAppHeroSouls();
 
     vg::MenuItemImage* diamonds = addButton(kButton, kButtonPressed, kDiamondTag, vg::Vec2(0.87f, 0.15f));
@@ -190,24 +197,13 @@ vg::TableViewCell* StoreLayer::tableCellAtIndex(vg::TableView* table, std::size_
 }
 
 void StoreLayer::tableCellWillRecycle(vg::TableView*, vg::TableViewCell* cell) {
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        vg::Node* node = it->second;
-        while (node && node != cell) node = node->getParent();
-        it = node ? rows_.erase(it) : std::next(it);
+    // The nodes of a cell waiting for reuse are no longer the row's.
+    for (auto it = rows_.begin(); it != rows_.end();) it = within(it->second, cell) ? rows_.erase(it) : std::next(it);
+    if (within(goldLine_, cell)) {
+        goldText_ = nullptr;
+        goldLine_ = nullptr;
     }
-    if (goldText_) {
-        vg::Node* node = goldLine_;
-        while (node && node != cell) node = node->getParent();
-        if (node) {
-            goldText_ = nullptr;
-            goldLine_ = nullptr;
-        }
-    }
-    if (levelDescription_) {
-        vg::Node* node = levelDescription_;
-        while (node && node != cell) node = node->getParent();
-        if (node) levelDescription_ = nullptr;
-    }
+    if (within(levelDescription_, cell)) levelDescription_ = nullptr;
 }
 
 void StoreLayer::buildRow(vg::Node* cell, int tag) {
@@ -259,7 +255,7 @@ void StoreLayer::buildRow(vg::Node* cell, int tag) {
     case kSoulTag:
         describe(vg::formatText(text("StoreLayer_cpp_3"), scene_->soulPurchaseAmount), 0.2f, vg::Size(0.99f, 0.3f));
         break;
-    case kGildTag: describe(vg::formatText(text("StoreLayer_cpp_4"), kGilds), 0.2f, vg::Size(0.9f, 0.3f)); break;
+    case kGildTag: describe(vg::formatText(text("StoreLayer_cpp_4"), BuyGildedLayer::kPurchaseDraws), 0.2f, vg::Size(0.9f, 0.3f)); break;
     case kResetTag:
         describe(text("StoreLayer_cpp_5"), 0.3f, line);
         UpdateResetCDButton(scene_->specialFuncLayer && scene_->specialFuncLayer->CheckCDResetStatus());
@@ -524,7 +520,7 @@ void StoreLayer::traded(int tag, DiamondSpend::Outcome outcome) {
         return;
     }
     if (outcome != DiamondSpend::Outcome::Confirmed) return;
-    if (tag == kGoldTag || tag == kLevelTag) UpdateGoldLabel(scene_->engine->getInAppGold(kGoldSeconds));
+    if (tag == kGoldTag || tag == kLevelTag) UpdateGoldLabel(scene_->engine->getInAppGold(Engine::kInAppGoldSeconds));
     if (tag == kResetTag) resetAllowed_ = false;
     UpdateButtonState();
 }

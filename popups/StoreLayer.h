@@ -41,9 +41,6 @@ public:
     static constexpr int kRelicTag = 8;
     // The month card's daily diamonds.
     static constexpr int kMonthCardItem = 62;
-    // Seconds of play the gold item is worth; the gilds it grants.
-    static constexpr double kGoldSeconds = 14400;
-    static constexpr int kGilds = 3;
     // The level-150 item needs an ascension and this many zones in the run.
     static constexpr int kLevelZones = 100;
 
