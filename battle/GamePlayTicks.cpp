@@ -209,6 +209,8 @@ void GamePlay::UpdateLeftPanel(bool achievements) {
     readFightValues();
     totalDiamonds = engine->getTotalDiamond();
     if (goldLabel) goldLabel->setString(bigText(currentGold));
+    // The open store shows the balance and what may be bought now.
+    if (storeOpen) popups().update(PopupRequest::storeRefresh(PopupRequest::kStoreButtons));
     if (leftPanel) {
         switch (openPanelIndex) {
         case 0: leftPanel->updateAllData(); break;
