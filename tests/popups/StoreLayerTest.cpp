@@ -479,4 +479,22 @@ TEST_F(StoreLayerTest, ShortOfDiamondsTheDiamondButtonAndTheRowsOpenTheShop) {
     EXPECT_FALSE(services_->busy);
 }
 
+// What the model asks of the open store after a purchase: the owner's view
+// once the 30-yuan offer is bought, the spotlight on its button, closing.
+TEST_F(StoreLayerTest, TheModelsCallsReachTheOpenStore) {
+    startTrading(0);
+    openStore();
+    EXPECT_EQ(store_->getMonthTitle()->getString(), CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_21"));
+    play_->engine->boughtItems = "14";
+    play_->storeUpdateButtonState();
+    EXPECT_TRUE(play_->monthCardOwned);
+    EXPECT_EQ(store_->getMonthTitle()->getString(), CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_23"));
+    play_->storeGetDiamondGuide();
+    EXPECT_EQ(play_->guideTarget(), store_->getMonthButton());
+    play_->popups().close(PopupKind::Guide);
+    play_->storeCloseLayer();
+    EXPECT_FALSE(store_->isOpen());
+    EXPECT_FALSE(play_->storeOpen);
+}
+
 }  // namespace
