@@ -30,7 +30,7 @@ enum class PopupKind {
     RelicItems,       // BuyRelicItemLayer
     CardBook,         // MonsterCardLayer
     CardPack,         // BuyMonsterCardLayer
-    CardHelp,         // ExplainCardLayer, over the card book
+    CardHelp,         // the card help (PopUpHelpLayer), over the card book
     Store,            // StoreLayer
     DiamondShop,      // StoreDiamond
     Settings,         // SettingsLayer

@@ -800,6 +800,14 @@ private:
     bool serverSaveInFlight = false;
     bool serverSaveQueued = false;
     bool queuedShopMark = false;
+    // Progress trades waiting for the next save to be sent, and those sent
+    // after the save in flight has been answered.
+    std::vector<TradeOrder> tradesBeforeSave;
+    std::vector<TradeOrder> tradesAfterSave;
+    // The last trade answer refused a progress grant for its unsaved
+    // progress; the numbers asked again after a save for that.
+    bool unsavedProgressReply = false;
+    std::unordered_set<std::string> progressRetried;
 
     // ---- Diamond trades --------------------------------------------------
     // How a trade left the pending list.
@@ -819,6 +827,12 @@ private:
     };
 
     void sendTrade(const TradeOrder& trade);
+    // Trades the server allows only for progress its stored save shows
+    // (the boss diamonds of zones 50-150, the achievement milestones, every
+    // hero to level 150).
+    static bool tradeNeedsSavedProgress(int itemId);
+    // The server's refusal of such a grant when its stored save lacks the progress.
+    static constexpr int kUnsavedProgress = 8;
     const TradeOrder* answeredTrade(const std::string& tradeNo);
     void settleTrade(const std::string& tradeNo, Settled how);
     void resendLater(const std::string& tradeNo);

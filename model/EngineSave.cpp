@@ -661,6 +661,8 @@ void Engine::sendServerSave(bool shop) {
     vg::UserDefault::getInstance().flush();
     if (server) {
         serverSaveInFlight = true;
+        tradesAfterSave.insert(tradesAfterSave.end(), tradesBeforeSave.begin(), tradesBeforeSave.end());
+        tradesBeforeSave.clear();
         server->saveDataToServer(getSaveServerValues(), RelicItemHandle::getInstance()->getRelicJsonString(), shop);
     }
     noteSaveTime("server:");
@@ -693,6 +695,15 @@ void Engine::getSavedStateFromServer(int state) {
         default:
             break;
     }
+    // Whatever the save's fate, the trades that waited for it go: the
+    // server judges them by the save it holds.
+    std::vector<TradeOrder> waited;
+    waited.swap(tradesAfterSave);
+    if (savingBlocked) {
+        waited.insert(waited.end(), tradesBeforeSave.begin(), tradesBeforeSave.end());
+        tradesBeforeSave.clear();
+    }
+    for (const TradeOrder& trade : waited) sendTrade(trade);
     if (serverSaveQueued && !savingBlocked) {
         const bool shop = queuedShopMark;
         serverSaveQueued = false;

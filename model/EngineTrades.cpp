@@ -153,6 +153,10 @@ void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price, T
     sendTrade({tradeNo, itemId, price});
 }
 
+bool Engine::tradeNeedsSavedProgress(int itemId) {
+    return (itemId >= 21 && itemId <= 23) || (itemId >= 41 && itemId <= 46) || itemId == 15;
+}
+
 void Engine::sendTrade(const TradeOrder& trade) {
     const std::string userid = std::to_string(userId);
     const std::string balance = std::to_string(diamond);
@@ -293,6 +297,12 @@ void Engine::ShowBuyDiamondError(int itemId, int code) {
         vg::UserDefault::getInstance().setStringForKey(monthCardClaimKey(userId), GetTodayDate());
         if (gamePlay) gamePlay->storeClickButtonsCallback();
     }
+    // The server judges a progress grant by the save it holds: one it
+    // refused for that is asked again once, after a save.
+    if (code == kUnsavedProgress && tradeNeedsSavedProgress(itemId) && trades.awaitsTrade()) {
+        unsavedProgressReply = true;
+        return;
+    }
     busyOff();
     // The CompleteTrade that follows settles a refused trade.
     refusalReply = trades.awaitsTrade();
@@ -313,12 +323,22 @@ void Engine::CompleteTrade(const std::string& tradeNo) {
             // Confirmed for another item: the trade stays pending.
             busyOff();
         }
-    } else if (answeredTrade(tradeNo)) {
+    } else if (const TradeOrder* order = answeredTrade(tradeNo)) {
+        if (unsavedProgressReply && server && !savingBlocked && progressRetried.insert(tradeNo).second) {
+            // Saved first, then asked again; it stays pending meanwhile.
+            tradesBeforeSave.push_back(*order);
+            unsavedProgressReply = false;
+            saveDataToServer(false);
+            return;
+        }
         // A refusal, or an answer that failed its check.
+        const bool refused = refusalReply || unsavedProgressReply;
+        if (unsavedProgressReply) busyOff();
         ended = tradeNo;
-        outcome = refusalReply ? TradeOutcome::Refused : TradeOutcome::Failed;
-        settleTrade(tradeNo, refusalReply ? Settled::Refused : Settled::Dropped);
+        outcome = refused ? TradeOutcome::Refused : TradeOutcome::Failed;
+        settleTrade(tradeNo, refused ? Settled::Refused : Settled::Dropped);
     }
+    unsavedProgressReply = false;
     refusalReply = false;
     if (gamePlay) gamePlay->setTradeRetryCount(0);
     if (!ended.empty()) reportTradeEnd(ended, outcome);
@@ -328,6 +348,7 @@ void Engine::CompleteTrade() {
     const std::string given = currentTradeNo;
     if (!given.empty()) settleTrade(given, Settled::Dropped);
     refusalReply = false;
+    unsavedProgressReply = false;
     if (gamePlay) gamePlay->setTradeRetryCount(0);
     if (!given.empty()) reportTradeEnd(given, TradeOutcome::GivenUp);
 }

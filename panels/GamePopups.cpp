@@ -6,6 +6,7 @@
 #include "panels/BuyGildedLayer.h"
 #include "panels/BuyMonsterCardLayer.h"
 #include "panels/GuideLayer.h"
+#include "panels/MonsterCardLayer.h"
 #include "panels/PanelRecordPopup.h"
 #include "panels/PopUpHelpLayer.h"
 #include "panels/PopupLayer.h"
@@ -86,6 +87,7 @@ void GamePopups::open(PopupRequest request) {
     case PopupKind::AncientSummon: made = SelectAncientLayer::open(scene_); break;
     case PopupKind::TreasureBox: made = TreasureBoxLayer::open(scene_); break;
     case PopupKind::GildGrant: made = BuyGildedLayer::open(scene_, request.number); break;
+    case PopupKind::CardBook: made = MonsterCardLayer::open(scene_); break;
     case PopupKind::CardPack: made = BuyMonsterCardLayer::open(scene_, request.number); break;
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
     case PopupKind::Store: made = StoreLayer::open(scene_); break;
@@ -101,6 +103,7 @@ void GamePopups::open(PopupRequest request) {
         break;
     }
     case PopupKind::Help: made = PopUpHelpLayer::open(scene_, HelpPage::ancients()); break;
+    case PopupKind::CardHelp: made = PopUpHelpLayer::open(scene_, HelpPage::cards(), PopupKind::CardHelp); break;
     case PopupKind::Records: made = PanelRecordPopup::open(scene_); break;
     case PopupKind::DreamSkillTip: made = DreamSkillTipLayer::create(scene_); break;
     default: break;

@@ -6,8 +6,9 @@
 #include "battle/GamePlay.h"
 #include "battle/GameStyle.h"
 #include "model/base/RecordAccess.h"
-#include "panels/ExplainCardLayer.h"
+#include "panels/PopUpHelpLayer.h"
 #include "platform/base/Array.h"
+#include "platform/base/Log.h"
 #include "platform/base/TextFormat.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
@@ -24,6 +25,13 @@ constexpr int kStars = 5;
 constexpr float kTurn = 0.1f;
 // Seconds a snap takes per page width moved.
 constexpr float kSnapSeconds = 0.3f;
+// The page dots: their least step (a share of the board's width) and height.
+constexpr float kDotStep = 0.03f;
+constexpr float kDotsAt = 0.08f;
+constexpr float kDotsRow = 0.7f;
+// A card's room on its page: a share of the page's width and height.
+constexpr float kCardRoomX = 0.22f;
+constexpr float kCardRoomY = 0.4f;
 
 }  // namespace
 
@@ -70,9 +78,15 @@ bool MonsterCardLayer::initWithSuperScene(GamePlay* scene) {
     vg::Array* table = scene_ && scene_->engine ? scene_->engine->getMonsterCardInfo() : nullptr;
     cards_ = table ? static_cast<int>(table->count()) : 0;
     pages_ = pageCount(cards_);
+    // A row of dots, one per page, centred under the list: apart when the
+    // board has the room, and never wider than the list.
+    const float dotWidth = gamestyle::sprite("page_tag.png")->getContentSize().width;
+    const float dotRoom = pages_ > 1 ? kDotsRow * size.width / static_cast<float>(pages_ - 1) : size.width;
+    const float dotStep = std::min(std::max(kDotStep * size.width, dotWidth + 4), dotRoom);
+    const float firstDot = 0.5f * size.width - 0.5f * dotStep * static_cast<float>(std::max(0, pages_ - 1));
     for (int page = 0; page < pages_; ++page) {
         vg::Sprite* dot = gamestyle::sprite("page_tag.png");
-        dot->setPosition(at(0.36f + 0.03f * static_cast<float>(page), 0.08f));
+        dot->setPosition(firstDot + dotStep * static_cast<float>(page), kDotsAt * size.height);
         getBackground()->addChild(dot, 1);
         vg::Sprite* lit = gamestyle::sprite("page_current.png");
         const vg::Size dotSize = dot->getContentSize();
@@ -101,12 +115,18 @@ bool MonsterCardLayer::initWithSuperScene(GamePlay* scene) {
     getBackground()->addChild(list_, 1);
     list_->reloadData();
 
-    if (!vg::UserDefault::getInstance().getBoolForKey(kExplainedKey, false)) ExplainCardLayer::open(scene);
+    if (!vg::UserDefault::getInstance().getBoolForKey(kExplainedKey, false)) openHelp();
     return true;
 }
 
+void MonsterCardLayer::openHelp() {
+    if (!scene_) return;
+    PopUpHelpLayer::open(scene_, HelpPage::cards(), PopupKind::CardHelp);
+    vg::UserDefault::getInstance().setBoolForKey(kExplainedKey, true);
+}
+
 void MonsterCardLayer::onButton(int tag) {
-    if (tag == kHelpTag && scene_) ExplainCardLayer::open(scene_);
+    if (tag == kHelpTag) openHelp();
 }
 
 void MonsterCardLayer::onClose() {
@@ -172,6 +192,13 @@ vg::TableViewCell* MonsterCardLayer::tableCellAtIndex(vg::TableView* table, std:
     return cell;
 }
 
+void MonsterCardLayer::badRecord(int index, const char* what) {
+    // Pages are built again as they scroll by: one line per book is enough.
+    if (badRecordLogged_) return;
+    badRecordLogged_ = true;
+    vg::Log::print("MonsterCardLayer: card record %d is %s", index, what);
+}
+
 void MonsterCardLayer::buildPage(vg::Node* cell, int page) {
     vg::Array* table = scene_ && scene_->engine ? scene_->engine->getMonsterCardInfo() : nullptr;
     if (!table) return;
@@ -181,11 +208,20 @@ void MonsterCardLayer::buildPage(vg::Node* cell, int page) {
         const int index = page * kCardsPerPage + k;
         if (index >= static_cast<int>(table->count())) break;
         const vg::Dictionary* card = dictAt(table, index);
+        if (!card) {
+            badRecord(index, "missing; its place stays empty");
+            continue;
+        }
         const int copies = intOf(card, "cardNumber");
+        if (copies < 0 || copies > kFullCopies) badRecord(index, "out of range; shown within 0-15");
         const int column = k % 4;
         vg::Sprite* picture =
             copies > 0 ? gamestyle::sprite(vg::formatText(intOf(card, "boss") == 1 ? "%s_boss.png" : "%s.png", textOf(card, "filename")))
                        : gamestyle::sprite("defaultCard.png");
+        // Pictures larger than their room shrink to it, so cards never overlap.
+        const vg::Size drawn = picture->getContentSize();
+        if (drawn.width > 0 && drawn.height > 0)
+            picture->setScale(std::min({1.0f, kCardRoomX * cw / drawn.width, kCardRoomY * ch / drawn.height}));
         picture->setPosition(vg::Vec2((0.14f + 0.24f * static_cast<float>(column)) * cw, (k < 4 ? 0.65f : 0.2f) * ch));
         cell->addChild(picture);
         if (copies <= 0) continue;

@@ -48,11 +48,16 @@ public:
 private:
     MonsterCardLayer() = default;
     void onButton(int tag) override;
+    // Its help page over it; once seen, it no longer opens by itself.
+    void openHelp();
     // Its help page goes with it.
     void onClose() override;
     void touchBegan(vg::Vec2 point) override;
     void touchEnded(vg::Vec2 point) override;
     void buildPage(vg::Node* cell, int page);
+    // A card record that is not there or holds copies out of range: logged
+    // once for the book.
+    void badRecord(int index, const char* what);
 
     vg::TableView* list_ = nullptr;
     vg::Size pageSize_;
@@ -63,4 +68,5 @@ private:
     std::vector<vg::Sprite*> highlights_;
     float swipeStartX_ = 0;
     bool swiping_ = false;
+    bool badRecordLogged_ = false;
 };

@@ -5,6 +5,12 @@
 AddressRateLimiter::AddressRateLimiter(int burst, Clock::duration interval, Clock::duration longestWait)
     : burst_(std::max(burst, 1)), interval_(interval), longestWait_(longestWait), fullAt_(kMaxAddresses) {}
 
+bool AddressRateLimiter::hasTurn(const std::string& peer, Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Clock::time_point* fullAt = fullAt_.find(peer);
+    return !fullAt || std::max(*fullAt, now) + interval_ - interval_ * burst_ <= now;
+}
+
 std::optional<AddressRateLimiter::Clock::duration> AddressRateLimiter::take(const std::string& peer,
                                                                              Clock::time_point now) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -22,6 +22,8 @@ public:
     // How long the request must wait for its turn (zero: go now); nothing
     // when it is refused (and then it takes no turn).
     std::optional<Clock::duration> take(const std::string& peer, Clock::time_point now);
+    // Whether a request now would go at once; takes no turn.
+    bool hasTurn(const std::string& peer, Clock::time_point now);
 
 private:
     static constexpr std::size_t kMaxAddresses = 100000;

@@ -652,7 +652,8 @@ Reply GameEndpoints::getRank(const Call& call) {
     const auto zone = TextCheck::toInteger(fields.value("highestzone").value_or(""), 0, INT32_MAX);
     const std::string show = fields.value("isshowme").value_or("1");
     if (!zone || (show != "0" && show != "1")) return codeReply("1", "Bad Field");
-    store_.updateRanking(*accountId, *zone, show == "1", now());
+    store_.updateRanking(*accountId, *zone, show == "1", now(),
+                         ServerStore::ReachBound{options_.rankFreeZones, options_.rankSecondsPerZone});
 
     const auto me = store_.rankOf(*accountId);
     JsonWriter json;

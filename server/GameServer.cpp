@@ -87,6 +87,7 @@ struct GameServer::Connection {
     // end); 0 while a request is under way.
     std::atomic<std::int64_t> idleSince{0};
     bool closing = false;  // under connectionsMutex_: closed to make room
+    std::atomic<bool> headSeen{false};  // a whole request head has come on it
 };
 
 // One request from its first line to its answer.
@@ -144,6 +145,11 @@ struct GameServer::Callbacks {
         return exchange;
     }
 
+    static MHD_Result connectionAccepted(void* cls, const sockaddr* address, socklen_t) {
+        auto* server = static_cast<GameServer*>(cls);
+        return server->gate_->admitConnection(addressText(address), Clock::now()) ? MHD_YES : MHD_NO;
+    }
+
     static void connectionChanged(void* cls, MHD_Connection* connection, void** socketContext,
                                   MHD_ConnectionNotificationCode code) {
         auto* server = static_cast<GameServer*>(cls);
@@ -176,6 +182,7 @@ struct GameServer::Callbacks {
             // Called before the socket is closed, so the watcher, which
             // holds this lock, only ever cuts a socket that is still ours.
             auto* open = static_cast<Connection*>(*socketContext);
+            if (open && !open->headSeen) server->gate_->connectionWasted(open->peer, Clock::now());
             if (open && !open->closing) {
                 --server->liveConnections_;
                 if (const auto found = server->livePerPeer_.find(open->peer);
@@ -275,6 +282,7 @@ struct GameServer::Callbacks {
 
         if (!exchange.headersSeen) {
             exchange.headersSeen = true;
+            if (exchange.connection) exchange.connection->headSeen = true;
             exchange.method = method ? method : "";
             // The path as sent: decoded, "login.php%00" would pass for "login.php".
             exchange.path = exchange.target.substr(0, exchange.target.find('?'));
@@ -551,7 +559,7 @@ int GameServer::start() {
     unsigned int flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     if (ipv6) flags |= MHD_USE_IPv6;
     daemon_ = MHD_start_daemon(
-        flags, static_cast<std::uint16_t>(options_.port), nullptr, nullptr, &Callbacks::request, this,
+        flags, static_cast<std::uint16_t>(options_.port), &Callbacks::connectionAccepted, this, &Callbacks::request, this,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
         MHD_OPTION_THREAD_POOL_SIZE, networkThreads(options_.networkThreads),
         // The caps per address and in all are kept by closing idle

@@ -12,8 +12,8 @@ ItemCatalog::Rule ItemCatalog::rule(int itemId) {
     case 15:
         rule.kind = Kind::Priced;
         rule.needsMonthCard = true;
-        rule.minSavedAscensions = 1;
-        rule.minSavedZone = 99;
+        rule.savedAscensions = 1;
+        rule.savedZoneAbove = 98;
         break;
     case 51: case 53:
         rule.kind = Kind::Priced;
@@ -30,17 +30,46 @@ ItemCatalog::Rule ItemCatalog::rule(int itemId) {
     // The 30-yuan offer: ancients and the month card, no diamonds.
     case 14: rule = {Kind::Money, 0, true, 0}; break;
     case 12: rule = {Kind::FirstGift, 0, true, 0}; break;
-    // Boss diamonds of zones 50, 100 and 150: the amounts the scene shows.
-    case 21: rule = {Kind::Grant, 50, true, 0}; break;
-    case 22: rule = {Kind::Grant, 100, true, 0}; break;
-    case 23: rule = {Kind::Grant, 150, true, 0}; break;
-    // Achievement milestones.
-    case 41: rule = {Kind::Grant, 25, true, 0}; break;
-    case 42: rule = {Kind::Grant, 50, true, 0}; break;
-    case 43: rule = {Kind::Grant, 100, true, 0}; break;
-    case 44: rule = {Kind::Grant, 125, true, 0}; break;
-    case 45: rule = {Kind::Grant, 150, true, 0}; break;
-    case 46: rule = {Kind::Grant, 300, true, 0}; break;
+    // Boss diamonds of zones 50, 100 and 150: the amounts the scene shows,
+    // once the stored save has passed the zone.
+    case 21:
+        rule = {Kind::Grant, 50, true, 0};
+        rule.savedZoneAbove = 50;
+        break;
+    case 22:
+        rule = {Kind::Grant, 100, true, 0};
+        rule.savedZoneAbove = 100;
+        break;
+    case 23:
+        rule = {Kind::Grant, 150, true, 0};
+        rule.savedZoneAbove = 150;
+        break;
+    // Achievement milestones (25, 50, 70, 80, 90 and 100 % owned), once the
+    // stored save owns that share.
+    case 41:
+        rule = {Kind::Grant, 25, true, 0};
+        rule.savedAchievedPercent = 25;
+        break;
+    case 42:
+        rule = {Kind::Grant, 50, true, 0};
+        rule.savedAchievedPercent = 50;
+        break;
+    case 43:
+        rule = {Kind::Grant, 100, true, 0};
+        rule.savedAchievedPercent = 70;
+        break;
+    case 44:
+        rule = {Kind::Grant, 125, true, 0};
+        rule.savedAchievedPercent = 80;
+        break;
+    case 45:
+        rule = {Kind::Grant, 150, true, 0};
+        rule.savedAchievedPercent = 90;
+        break;
+    case 46:
+        rule = {Kind::Grant, 300, true, 0};
+        rule.savedAchievedPercent = 100;
+        break;
     // Review reward.
     case 54: rule = {Kind::Grant, 50, true, 0}; break;
     // Share to WeChat, and the daily share reward.

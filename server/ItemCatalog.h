@@ -27,11 +27,15 @@ public:
         int firstBonus = 0;   // extra diamonds the first time a pack is bought
         std::string refusedToday = "1";  // refusal text of a daily item already taken
         int minSeconds = 0;   // least time between two grants of the item (RedBag)
-        // What the account must have for a priced item: the month card, and
-        // in its last saved game at least these ascensions and this zone.
+        // Progress the account's stored save must show for a Grant or a
+        // priced item: a highest zone above savedZoneAbove, at least
+        // savedAchievedPercent of its achievements owned, at least
+        // savedAscensions ascensions (0: no such condition).
+        int savedZoneAbove = 0;
+        int savedAchievedPercent = 0;
+        int savedAscensions = 0;
+        // A priced item sold only to month-card owners.
         bool needsMonthCard = false;
-        int minSavedAscensions = 0;
-        int minSavedZone = 0;
     };
 
     static Rule rule(int itemId);

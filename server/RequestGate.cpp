@@ -17,7 +17,14 @@ RequestGate::RequestGate(const ServerOptions& options)
     : sessionless_(options.peerRequestsPerSecond,
                    std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / options.peerRequestsPerSecond,
                    kLongestRequestWait),
-      registrations_(options.registerBurst, std::chrono::seconds(options.registerSeconds), kLongestRegisterWait) {}
+      registrations_(options.registerBurst, std::chrono::seconds(options.registerSeconds), kLongestRegisterWait),
+      wasted_(options.peerWastedBurst,
+              std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / options.peerWastedPerSecond,
+              Clock::duration::zero()) {}
+
+bool RequestGate::admitConnection(const std::string& peer, Clock::time_point now) { return wasted_.hasTurn(peer, now); }
+
+void RequestGate::connectionWasted(const std::string& peer, Clock::time_point now) { wasted_.take(peer, now); }
 
 RequestGate::Turn RequestGate::admit(const std::string& endpoint, const std::string& peer, Clock::time_point now) {
     Turn turn;

@@ -10,7 +10,10 @@ class ServerOptions;
 // Decides, before a request is handed to a worker, whether its address may
 // send it now, later or not at all: requests that carry no session share a
 // token bucket per address, and registrations have a slower one of their
-// own (the first few go at once, a few more wait their turn).
+// own (the first few go at once, a few more wait their turn). An
+// address whose connections keep ending before a whole request head (a
+// flood of long heads) has its new connections closed at once, so the
+// flood costs the server an accept each, not a head to read.
 class RequestGate {
 public:
     using Clock = AddressRateLimiter::Clock;
@@ -24,8 +27,13 @@ public:
 
     // `endpoint` is relative to the base path; empty for any other path.
     Turn admit(const std::string& endpoint, const std::string& peer, Clock::time_point now);
+    // Whether a connection just accepted from `peer` may stay open.
+    bool admitConnection(const std::string& peer, Clock::time_point now);
+    // A connection from `peer` ended before a whole request head came.
+    void connectionWasted(const std::string& peer, Clock::time_point now);
 
 private:
     AddressRateLimiter sessionless_;
     AddressRateLimiter registrations_;
+    AddressRateLimiter wasted_;
 };

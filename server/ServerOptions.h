@@ -56,6 +56,18 @@ public:
     int registerBurst = 10;
     int registerSeconds = 6;
     int peerRequestsPerSecond = 100;
+    // Connections that end before a whole request head has come (a flood
+    // of long heads, connections opened and dropped), per address:
+    // peerWastedBurst at once, then peerWastedPerSecond a second. Past
+    // that, the address's new connections are closed as they are accepted,
+    // before anything of them is read.
+    int peerWastedBurst = 128;
+    int peerWastedPerSecond = 16;
+    // The ranking takes no zone a game cannot have reached since its
+    // account was registered: rankFreeZones at once, then one zone every
+    // rankSecondsPerZone.
+    int rankFreeZones = 100;
+    int rankSecondsPerZone = 5;
     // Body bytes all requests together may hold while they arrive and run.
     int maxBufferedMiB = 256;
     // The most of that budget one peer address may hold; the same bounds

@@ -4,10 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/base/RapidJson.h"
 #include "server/TextCheck.h"
 
 namespace {
+
+// A progress grant refused because the stored save does not show the
+// progress yet: the client saves and asks again.
+const char kUnsavedProgress[] = "8";
 
 bool hasItem(const std::string& items, int itemId) {
     return ("," + items + ",").find("," + std::to_string(itemId) + ",") != std::string::npos;
@@ -20,15 +23,6 @@ std::string withItem(const std::string& items, int itemId) {
 
 // The month card comes with item 11, or with the 30-yuan offer (14).
 bool ownsMonthCard(const std::string& items) { return hasItem(items, 11) || hasItem(items, 14); }
-
-// A number the client saved as text (or as a number), 0 when absent.
-std::int64_t savedNumber(const rapidjson::Document& save, const char* name) {
-    const auto found = save.FindMember(name);
-    if (found == save.MemberEnd()) return 0;
-    if (found->value.IsString()) return TextCheck::leadingNumber(found->value.GetString());
-    if (found->value.IsInt64()) return found->value.GetInt64();
-    return 0;
-}
 
 bool validCode(const std::string& code) {
     if (code.empty() || code.size() > 64) return false;
@@ -436,6 +430,29 @@ ServerStore::TradeResult ServerStore::trade(const TradeInput& input) {
     return db_.transaction([&] { return applyTrade(input); });
 }
 
+bool ServerStore::savedProgressReaches(std::int64_t accountId, const ItemCatalog::Rule& rule) {
+    if (rule.savedZoneAbove == 0 && rule.savedAchievedPercent == 0 && rule.savedAscensions == 0) return true;
+    // The achievements value is a table of rows {"id", "owned"}; a save
+    // without a readable one owns none. The ascensions are saved as text.
+    auto saved = db_.prepare(
+        "SELECT highest_zone, "
+        "CASE WHEN json_valid(json_extract(fields, '$.achievements')) THEN "
+        "(SELECT COUNT(*) FROM json_each(json_extract(fields, '$.achievements'), '$.achievementKey')) ELSE 0 END, "
+        "CASE WHEN json_valid(json_extract(fields, '$.achievements')) THEN "
+        "(SELECT COUNT(*) FROM json_each(json_extract(fields, '$.achievements'), '$.achievementKey') "
+        "WHERE json_extract(value, '$.owned') = 1) ELSE 0 END, "
+        "CASE WHEN json_valid(fields) THEN CAST(json_extract(fields, '$.worldAscensions') AS INTEGER) ELSE 0 END "
+        "FROM saves WHERE account_id = ?");
+    saved.bind(1, accountId);
+    if (!saved.step()) return false;
+    if (rule.savedZoneAbove > 0 && saved.integer(0) <= rule.savedZoneAbove) return false;
+    if (rule.savedAscensions > 0 && saved.integer(3) < rule.savedAscensions) return false;
+    if (rule.savedAchievedPercent == 0) return true;
+    const std::int64_t total = saved.integer(1);
+    // As the client counts: the owned share, truncated to a percentage.
+    return total > 0 && saved.integer(2) * 100 / total >= rule.savedAchievedPercent;
+}
+
 ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
     using Kind = ItemCatalog::Kind;
     TradeResult result;
@@ -498,17 +515,7 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
     case Kind::Priced:
         if (!input.price) return refuse("6");
         if (rule.needsMonthCard && !ownsMonthCard(items)) return refuse("2");
-        if (rule.minSavedAscensions > 0 || rule.minSavedZone > 0) {
-            // The game as last saved: ascensions and the highest zone.
-            auto saved = db_.prepare("SELECT fields, highest_zone FROM saves WHERE account_id = ?");
-            saved.bind(1, input.accountId);
-            if (!saved.step()) return refuse("2");
-            rapidjson::Document save;
-            const std::string fields = saved.text(0);
-            save.Parse(fields.c_str(), fields.size());
-            const std::int64_t ascensions = save.IsObject() ? savedNumber(save, "worldAscensions") : 0;
-            if (ascensions < rule.minSavedAscensions || saved.integer(1) < rule.minSavedZone) return refuse("2");
-        }
+        if (!savedProgressReaches(input.accountId, rule)) return refuse(kUnsavedProgress);
         if (balance < *input.price) return refuse("3");
         balance -= *input.price;
         break;
@@ -537,7 +544,10 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
         balance += rule.diamonds + (hasItem(items, input.itemId) ? 0 : rule.firstBonus);
         break;
     }
-    case Kind::Grant: balance += rule.diamonds; break;
+    case Kind::Grant:
+        if (!savedProgressReaches(input.accountId, rule)) return refuse(kUnsavedProgress);
+        balance += rule.diamonds;
+        break;
     case Kind::Daily:
         if (claimedToday()) return refuse(rule.refusedToday);
         claim();
@@ -705,25 +715,38 @@ ServerStore::NickOutcome ServerStore::setNickname(std::int64_t accountId, const 
     return outcome;
 }
 
-void ServerStore::updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now) {
+std::int64_t RankReachBound::zonesAfter(std::int64_t seconds) const {
+    return freeZones + std::max<std::int64_t>(seconds, 0) / std::max<std::int64_t>(secondsPerZone, 1);
+}
+
+void ServerStore::updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now,
+                                ReachBound bound) {
+    // Other players see the ranking: no zone beyond what the account's
+    // saved game has reached, and none the time since registration cannot
+    // have reached (that zone is not ranked at all).
+    const auto rankedZone = [&](std::int64_t saved, std::int64_t createdAt) -> std::int64_t {
+        const std::int64_t zone = std::min(highestZone, saved);
+        return zone > bound.zonesAfter(now - createdAt) ? 0 : zone;
+    };
     {
-        // Other players see the ranking: no zone beyond what the account's
-        // saved game has reached. Most calls change nothing and write nothing.
+        // Most calls change nothing and write nothing.
         std::lock_guard<std::mutex> read(rankReadMutex_);
         auto state = rankReader_.prepare(
-            "SELECT a.highest_zone, a.show_in_ranking, COALESCE(s.highest_zone, 0) FROM accounts a "
+            "SELECT a.highest_zone, a.show_in_ranking, COALESCE(s.highest_zone, 0), a.created_at FROM accounts a "
             "LEFT JOIN saves s ON s.account_id = a.id WHERE a.id = ?");
         state.bind(1, accountId);
         if (!state.step()) return;
-        const std::int64_t zone = std::min(highestZone, state.integer(2));
+        const std::int64_t zone = rankedZone(state.integer(2), state.integer(3));
         if (zone <= state.integer(0) && (state.integer(1) != 0) == shown) return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     db_.transaction([&] {
-        auto saved = db_.prepare("SELECT highest_zone FROM saves WHERE account_id = ?");
+        auto saved = db_.prepare(
+            "SELECT COALESCE(s.highest_zone, 0), a.created_at FROM accounts a "
+            "LEFT JOIN saves s ON s.account_id = a.id WHERE a.id = ?");
         saved.bind(1, accountId);
-        const std::int64_t reached = saved.step() ? saved.integer(0) : 0;
-        const std::int64_t zone = std::min(highestZone, reached);
+        if (!saved.step()) return;
+        const std::int64_t zone = rankedZone(saved.integer(0), saved.integer(1));
         db_.prepare("UPDATE accounts SET highest_zone = ?, zone_reached_at = ? WHERE id = ? AND highest_zone < ?")
             .bind(1, zone)
             .bind(2, now)

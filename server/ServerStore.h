@@ -14,6 +14,14 @@
 #include "server/SaveBatch.h"
 #include "server/SqliteDatabase.h"
 
+// The most zones a game can have reached a time after its account was
+// registered: freeZones at once, then one every secondsPerZone.
+struct RankReachBound {
+    std::int64_t freeZones = 100;
+    std::int64_t secondsPerZone = 5;
+    std::int64_t zonesAfter(std::int64_t seconds) const;
+};
+
 // Everything the game server keeps, in one SQLite file: accounts, sessions,
 // saved games, diamonds and trades, purchase orders, rewards, ranking,
 // messages, barrage, redeem codes and purchase records. Each operation is
@@ -153,7 +161,10 @@ public:
     // a connection of its own, never waiting for the writers' lock; a
     // posted zone is written only when it raises the account's place.
     NickOutcome setNickname(std::int64_t accountId, const std::string& nickname, const std::string& country);
-    void updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now);
+    // A zone beyond what the time since registration allows is not ranked.
+    using ReachBound = RankReachBound;
+    void updateRanking(std::int64_t accountId, std::int64_t highestZone, bool shown, std::int64_t now,
+                       ReachBound bound = {});
     std::vector<RankRow> topRanking(int count);
     // The player's place, when the player is ranked.
     std::optional<RankRow> rankOf(std::int64_t accountId);
@@ -214,6 +225,8 @@ private:
     // A ranked account's row as the ranking shows it.
     std::optional<RankRow> rankRow(std::int64_t accountId, RankingIndex::Entry* entry);
     TradeResult applyTrade(const TradeInput& input);
+    // Whether the account's stored save shows the progress a grant needs.
+    bool savedProgressReaches(std::int64_t accountId, const ItemCatalog::Rule& rule);
     SaveOutcome applySave(const PendingSave& save);
     // Writes the batch in one transaction (under mutex_); sets each one's
     // outcome, or error when the transaction did not commit.

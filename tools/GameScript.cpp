@@ -21,6 +21,9 @@
 #include "battle/ILeftPanel.h"
 #include "panels/CallNewHeroLayer.h"
 #include "panels/LevelupPopLayer.h"
+#include "panels/MonsterCardLayer.h"
+#include "panels/PopupLayer.h"
+#include "platform/system/UserDefault.h"
 #include "panels/SelectAncientLayer.h"
 #include "platform/menu/MenuItemImage.h"
 #include "panels/kit/AlertLayer.h"
@@ -175,6 +178,42 @@ bool showOnBattle(const std::string& what) {
         if (what == "summon-detail")
             if (auto* select = dynamic_cast<SelectAncientLayer*>(PopupFrame::openOn(play).back()))
                 select->ancientButtonsCallback(select->offerButtons().front());
+    } else if (what == "card-book") {
+        // Some cards owned a few times each, the help page seen.
+        vg::Array* cards = play->engine->getMonsterCardInfo();
+        for (long i = 0; cards && i < static_cast<long>(cards->count()); i += 3)
+            recordAccess::setNumber(recordAccess::dictAt(cards, i), "cardNumber", 1 + i % 16);
+        vg::UserDefault::getInstance().setBoolForKey(MonsterCardLayer::kExplainedKey, true);
+        play->popups().open(PopupRequest::of(PopupKind::CardBook));
+    } else if (what == "relic-info" || what == "relic-bag-info") {
+        // Bought items (the richest), the first equipped or the last in the bag shown.
+        RelicItemHandle* relics = RelicItemHandle::getInstance();
+        for (int n = 0; n < 6 && relics->getEquipCount() + relics->getUnEquipCount() < 6; ++n)
+            relics->addRelicItem(150, 150, true, true);
+        const bool equipped = what == "relic-info";
+        relics->setSelection(equipped ? 0 : relics->getUnEquipCount() - 1, equipped);
+        relics->setSelectFromPopup(false);
+        play->infoPopupKind = PopupLayer::kRelicItem;
+        play->popups().open(PopupRequest::of(PopupKind::Info));
+    } else if (what == "ancient-info") {
+        // The ancient with the thousand-level button, a few souls short of it.
+        Engine& engine = *play->engine;
+        for (const auto& item : engine.ancientTable->items()) {
+            vg::Dictionary* ancient = recordAccess::asDict(item.get());
+            if (recordAccess::intOf(ancient, "id") != PopupLayer::kThousandLevelsAncient) continue;
+            recordAccess::setFlag(ancient, "owned", true);
+            recordAccess::setNumber(ancient, "level", 12);
+            recordAccess::setNumber(ancient, "nextCost", 1);
+            recordAccess::setNumber(ancient, "next100Cost", 100);
+        }
+        if (engine.getHeroSouls() < 640) engine.addHerosoul(640 - engine.getHeroSouls());
+        play->UpdateGameInfosFromEngineData();
+        vg::RefPtr<vg::Array> owned = engine.getAncientInfos();
+        for (long row = 0; row < static_cast<long>(owned->count()); ++row)
+            if (recordAccess::intOf(recordAccess::dictAt(owned.get(), row), "id") == PopupLayer::kThousandLevelsAncient)
+                play->infoPopupIndex = static_cast<int>(row);
+        play->infoPopupKind = PopupLayer::kAncient;
+        play->popups().open(PopupRequest::of(PopupKind::Info));
     } else if (what == "achievements") {
         // A few owned, so that the grid shows both looks.
         vg::Array* all = play->engine->getAchievementInfos();
@@ -359,7 +398,8 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "settings",     "exchange",     "review",       "notice",        "offline",        "reminder",
                 "rewards",      "close-top",    "close-popups", "upgrade-info",  "skill-info",     "achievement-info",
                 "ancients-bonus", "ancients",   "summon",       "summon-detail", "guide",          "help",
-                "achievements", "store",        "store-souls"};
+                "achievements", "card-book",    "relic-info",   "relic-bag-info", "ancient-info",
+                "store",        "store-souls"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -126,9 +126,10 @@ void PopupFrame::listen(vg::Node* on) {
     // every other touch ends here.
     auto* listener = vg::TouchOneByOneListener::create();
     listener->setSwallowTouches(true);
+    // A closed popup whose nodes wait for their last holder takes no touch.
     listener->onTouchBegan = [this](vg::Touch* touch, vg::Event*) {
         if (open_) touchBegan(touch->getLocation());
-        return true;
+        return open_;
     };
     listener->onTouchMoved = [this](vg::Touch* touch, vg::Event*) {
         if (open_) touchMoved(touch->getLocation());
@@ -238,6 +239,9 @@ void PopupFrame::close() {
     if (!open_) return;
     open_ = false;
     vg::RefPtr<PopupFrame> keep(this);
+    // Nodes that outlive the close (until the frame ends, or while another
+    // holder keeps them) press nothing.
+    if (menu_) menu_->setEnabled(false);
     onClose();
     hold_.release();
     std::vector<std::function<void()>> hooks = std::move(closedHooks_);

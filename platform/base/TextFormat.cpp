@@ -208,6 +208,69 @@ bool isConversion(char c) {
     }
 }
 
+FormatArg::Kind kindOf(char conversion) {
+    switch (conversion) {
+        case 's':
+            return FormatArg::Kind::Text;
+        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
+            return FormatArg::Kind::Double;
+        default:
+            return FormatArg::Kind::Integer;
+    }
+}
+
+enum class Parsed { Percent, Conversion, Refused, Unfinished };
+
+// Reads the directive that starts just past a '%' and moves past it.
+Parsed parseDirective(const std::string& format, std::size_t& pos, Directive& d) {
+    if (pos < format.size() && format[pos] == '%') {
+        ++pos;
+        return Parsed::Percent;
+    }
+    bool refused = false;
+    for (; pos < format.size(); ++pos) {
+        const char c = format[pos];
+        if (c == '-') d.minus = true;
+        else if (c == '+') d.plus = true;
+        else if (c == ' ') d.space = true;
+        else if (c == '#') d.hash = true;
+        else if (c == '0') d.zero = true;
+        else break;
+    }
+    if (pos < format.size() && format[pos] == '*') {
+        refused = true;
+        ++pos;
+    } else if (pos < format.size() && isDigit(format[pos])) {
+        refused |= !readNumber(format, pos, d.width);
+    }
+    if (pos < format.size() && format[pos] == '.') {
+        ++pos;
+        if (pos < format.size() && format[pos] == '*') {
+            refused = true;
+            ++pos;
+        } else {
+            refused |= !readNumber(format, pos, d.precision);
+        }
+    }
+    skipLengthModifier(format, pos);
+
+    if (pos >= format.size()) {
+        return Parsed::Unfinished;
+    }
+    d.conversion = format[pos];
+    if (refused || !isConversion(d.conversion)) {
+        // Swallow the offending character only when it is plain ASCII,
+        // so a multi-byte letter after a stray '%' stays whole.
+        const unsigned char c = static_cast<unsigned char>(d.conversion);
+        if (c > 0x20 && c < 0x7f) {
+            ++pos;
+        }
+        return Parsed::Refused;
+    }
+    ++pos;
+    return Parsed::Conversion;
+}
+
 }  // namespace
 
 std::string TextFormat::format(const std::string& format, std::initializer_list<FormatArg> args) {
@@ -231,62 +294,50 @@ std::string TextFormat::format(const std::string& format, const FormatArg* args,
         }
         out.append(format, pos, percent - pos);
         pos = percent + 1;
-        if (pos < format.size() && format[pos] == '%') {
-            out.push_back('%');
-            ++pos;
-            continue;
-        }
-
         Directive d;
-        bool refused = false;
-        for (; pos < format.size(); ++pos) {
-            const char c = format[pos];
-            if (c == '-') d.minus = true;
-            else if (c == '+') d.plus = true;
-            else if (c == ' ') d.space = true;
-            else if (c == '#') d.hash = true;
-            else if (c == '0') d.zero = true;
-            else break;
-        }
-        if (pos < format.size() && format[pos] == '*') {
-            refused = true;
-            ++pos;
-        } else if (pos < format.size() && isDigit(format[pos])) {
-            refused |= !readNumber(format, pos, d.width);
-        }
-        if (pos < format.size() && format[pos] == '.') {
-            ++pos;
-            if (pos < format.size() && format[pos] == '*') {
-                refused = true;
-                ++pos;
-            } else {
-                refused |= !readNumber(format, pos, d.precision);
-            }
-        }
-        skipLengthModifier(format, pos);
-
-        if (pos >= format.size()) {
-            out += kPlaceholder;
-            break;
-        }
-        d.conversion = format[pos];
-        if (refused || !isConversion(d.conversion)) {
-            // Swallow the offending character only when it is plain ASCII,
-            // so a multi-byte letter after a stray '%' stays whole.
-            const unsigned char c = static_cast<unsigned char>(d.conversion);
-            if (c > 0x20 && c < 0x7f) {
-                ++pos;
-            }
-            out += kPlaceholder;
+        const Parsed parsed = parseDirective(format, pos, d);
+        if (parsed == Parsed::Percent) {
+            out.push_back('%');
             continue;
         }
-        ++pos;
+        if (parsed != Parsed::Conversion) {
+            out += kPlaceholder;
+            if (parsed == Parsed::Unfinished) break;
+            continue;
+        }
         appendConversion(out, d, next < count ? &args[next] : nullptr);
         if (next < count) {
             ++next;
         }
     }
     return out;
+}
+
+bool TextFormat::argumentKinds(const std::string& format, std::vector<FormatArg::Kind>& kinds) {
+    kinds.clear();
+    std::size_t pos = 0;
+    while ((pos = format.find('%', pos)) != std::string::npos) {
+        ++pos;
+        Directive d;
+        switch (parseDirective(format, pos, d)) {
+            case Parsed::Percent:
+                break;
+            case Parsed::Conversion:
+                kinds.push_back(kindOf(d.conversion));
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TextFormat::formatExactly(const std::string& format, const std::vector<FormatArg>& args, std::string& out) {
+    std::vector<FormatArg::Kind> kinds;
+    bool fits = argumentKinds(format, kinds) && kinds.size() == args.size();
+    for (std::size_t i = 0; fits && i < kinds.size(); ++i) fits = args[i].kind() == kinds[i];
+    out = fits ? TextFormat::format(format, args) : format;
+    return fits;
 }
 
 }  // namespace vg

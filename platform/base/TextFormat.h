@@ -33,6 +33,15 @@ public:
     static std::string format(const std::string& format, std::initializer_list<FormatArg> args);
     static std::string format(const std::string& format, const std::vector<FormatArg>& args);
 
+    // The argument kind each conversion takes, in order: Integer for
+    // %d %i %u %o %x %X %c, Double for %f %F %e %E %g %G, Text for %s. False
+    // when the format refuses a directive.
+    static bool argumentKinds(const std::string& format, std::vector<FormatArg::Kind>& kinds);
+    // Formats only when the arguments are exactly what the format takes,
+    // kind for kind, none missing and none extra; otherwise false, and `out`
+    // is the format itself, unformatted.
+    static bool formatExactly(const std::string& format, const std::vector<FormatArg>& args, std::string& out);
+
 private:
     static std::string format(const std::string& format, const FormatArg* args, std::size_t count);
 };

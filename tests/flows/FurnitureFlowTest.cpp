@@ -103,6 +103,9 @@ TEST_F(FurnitureFlowTest, BossDiamondsOnZonesFiftyHundredAndHundredFiftyAreGrant
     // The server grants what the scene shows for items 21, 22 and 23.
     for (const Case& c : {Case{50, 21, 50}, Case{100, 22, 100}, Case{150, 23, 150}}) {
         const int before = play->engine->getTotalDiamond();
+        // The boss is beaten: the game stands past its zone, which the
+        // server sees in the save the grant brings about.
+        play->engine->highestZone = c.zone + 1;
         play->checkDiamondReminderLayer(c.zone, c.zone + 1);
         EXPECT_TRUE(pending(play, c.item)) << c.zone;
         EXPECT_EQ(play->engine->getTotalDiamond(), before);

@@ -615,6 +615,47 @@ TEST_F(DiamondTradeTest, EveryEndOfATradeReachesItsAskerOnceAfterTheModel) {
     }
 }
 
+// The server judges a progress grant (boss diamonds, achievement
+// milestones) by the save it holds: refused for unsaved progress, the grant
+// is asked again once, after a save; any other item's refusal stands.
+TEST_F(DiamondTradeTest, AGrantRefusedForUnsavedProgressIsAskedAgainOnceAfterASave) {
+    using Outcome = Engine::TradeOutcome;
+    struct Case {
+        int item;
+        const char* secondAnswer;  // null: no second answer is asked for
+        Outcome outcome;
+        int balance;
+    };
+    const Case cases[] = {
+        {41, "confirmed", Outcome::Confirmed, 125},
+        {21, "refused", Outcome::Refused, 100},
+        {54, nullptr, Outcome::Refused, 100},
+    };
+    for (const Case& c : cases) {
+        Engine& engine = game(100);
+        std::vector<Outcome> heard;
+        engine.tradeDiamond("P1", c.item, 0.0f, [&heard](Outcome outcome) { heard.push_back(outcome); });
+        reply(tradeReply("P1", c.item, 100, 1, "8"));
+        const auto saves = std::count(server->requests.begin(), server->requests.end(), "saveDataToServer");
+        if (c.secondAnswer) {
+            EXPECT_TRUE(heard.empty()) << c.item;
+            EXPECT_EQ(saves, 1) << c.item;
+            EXPECT_EQ(tradesSent().size(), 1u) << c.item << ": nothing asked before the save is answered";
+            engine.getSavedStateFromServer(0);
+            EXPECT_EQ(tradesSent().size(), 2u) << c.item;
+            if (std::string(c.secondAnswer) == "confirmed") reply(tradeReply("P1", c.item, c.balance));
+            else reply(tradeReply("P1", c.item, 100, 1, "8"));
+        } else {
+            EXPECT_EQ(saves, 0) << c.item;
+        }
+        EXPECT_EQ(heard, std::vector<Outcome>{c.outcome}) << c.item;
+        EXPECT_EQ(engine.getTotalDiamond(), c.balance) << c.item;
+        EXPECT_TRUE(engine.getPendingTrades().empty()) << c.item;
+        EXPECT_EQ(tradesSent().size(), c.secondAnswer ? 2u : 1u) << c.item << ": asked again once at most";
+        EXPECT_GE(scene.count("RemoveProgressLayer"), 1) << c.item;
+    }
+}
+
 TEST_F(DiamondTradeTest, ATradeThatCannotBeSentReportsAFailureAtOnce) {
     Engine& engine = game(100);
     engine.tradeDiamond("T1", 41, 0.0f);

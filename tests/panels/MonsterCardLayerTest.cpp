@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/base/RecordAccess.h"
-#include "panels/ExplainCardLayer.h"
+#include "panels/PopUpHelpLayer.h"
 #include "panels/MonsterCardLayer.h"
 #include "panels/PopupFixture.h"
 #include "platform/base/Array.h"
+#include "platform/base/Log.h"
 #include "platform/scene/Sprite.h"
 #include "platform/system/UserDefault.h"
 #include "platform/widgets/TableViewCell.h"
@@ -25,6 +27,7 @@ protected:
         explained(true);
     }
     void TearDown() override {
+        vg::Log::setSink({});
         explained(false);
         PopupFixture::TearDown();
     }
@@ -114,6 +117,28 @@ TEST_F(MonsterCardLayerTest, CardsShowTheirCopiesAndStars) {
     };
     EXPECT_EQ(lit(pictures[1].get()), 1);
     EXPECT_EQ(lit(pictures[2].get()), 5);
+}
+
+TEST_F(MonsterCardLayerTest, CopiesOutOfRangeShowWithinTheirRangeAndAreLoggedOnce) {
+    ASSERT_NE(start(), nullptr);
+    std::vector<std::string> logged;
+    vg::Log::setSink([&](const std::string& line) {
+        if (line.find("MonsterCardLayer") != std::string::npos) logged.push_back(line);
+    });
+    vg::Array* table = play_->engine->getMonsterCardInfo();
+    setNumber(dictAt(table, 0), "cardNumber", -3);
+    setNumber(dictAt(table, 1), "cardNumber", 99);
+    setNumber(dictAt(table, 9), "cardNumber", 1000);
+    MonsterCardLayer* book = openBook();
+    ASSERT_NE(book, nullptr);
+    const auto& pictures = book->getList()->cellAtIndex(0)->getChildren();
+    ASSERT_GE(pictures.size(), 2u);
+    EXPECT_EQ(dynamic_cast<vg::Sprite*>(pictures[0].get())->getShownName(), "defaultCard.png");
+    EXPECT_EQ(texts(pictures[1].get()), std::vector<std::string>{"15/15"});
+    swipe(book, -0.2f);
+    EXPECT_EQ(restingPage(book), 1);
+    vg::Log::setSink({});
+    EXPECT_EQ(logged.size(), 1u);
 }
 
 TEST_F(MonsterCardLayerTest, TheHelpOpensOnTheFirstOpeningOnly) {

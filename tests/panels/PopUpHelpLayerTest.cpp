@@ -7,6 +7,7 @@
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Label.h"
+#include "platform/scene/Sprite.h"
 
 namespace {
 
@@ -29,6 +30,31 @@ TEST_F(PopUpHelpLayerTest, TheAncientsHelpShowsItsPageAndFreesItsSheetsWhenItClo
     press(help, PopUpHelpLayer::kCloseTag);
     EXPECT_EQ(openOfKind(PopupKind::Help), nullptr);
     EXPECT_EQ(SheetLease::count("ancient_help.plist"), 0);
+}
+
+TEST_F(PopUpHelpLayerTest, EachKindShowsItsPageInItsOwnFrame) {
+    ASSERT_NE(start(), nullptr);
+    const struct {
+        PopupKind kind;
+        const char* textKey;
+        const char* sheet;
+        PopupFrame::Variant variant;
+    } cases[] = {{PopupKind::Help, "PopUpHelpLayer_cpp_1", "ancient_help.plist", PopupFrame::Variant::Standard},
+                 {PopupKind::CardHelp, "ExplainCardLayer_1", "card_help.plist", PopupFrame::Variant::RemovedByDestruction}};
+    for (const auto& c : cases) {
+        vg::RefPtr<PopUpHelpLayer> help(dynamic_cast<PopUpHelpLayer*>(openThrough(c.kind)));
+        ASSERT_NE(help, nullptr) << c.textKey;
+        EXPECT_EQ(help->variant(), c.variant) << c.textKey;
+        EXPECT_EQ(help->getBackground()->getShownName(), "helpBg.png");
+        ASSERT_NE(help->page(), nullptr);
+        EXPECT_EQ(help->page()->text()->getString(), text(c.textKey));
+        EXPECT_EQ(SheetLease::count(c.sheet), 1) << c.sheet;
+        EXPECT_FALSE(play_->popupOpen);
+        EXPECT_TRUE(touchEnabled());
+        press(help.get(), PopUpHelpLayer::kCloseTag);
+        EXPECT_EQ(openOfKind(c.kind), nullptr) << c.textKey;
+        EXPECT_EQ(SheetLease::count(c.sheet), 0) << c.sheet;
+    }
 }
 
 TEST_F(PopUpHelpLayerTest, TheFirstVisitOfTheAncientsTabShowsTheHelpOnce) {

@@ -6,6 +6,7 @@
 #include "panels/PopupFixture.h"
 #include "panels/kit/AlertLayer.h"
 #include "panels/kit/ConfirmDialog.h"
+#include "platform/menu/Menu.h"
 #include "platform/menu/MenuItem.h"
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Sprite.h"
@@ -69,6 +70,20 @@ TEST_P(PopupVariantTest, OpeningHoldsItsSceneStateAndClosingLeavesNothing) {
     EXPECT_TRUE(PopupFrame::openOn(play_).empty());
     driver_.swipe(inBox(500), inBox(800), 6);
     EXPECT_EQ(play_->hitsThisSecond, 1) << "the swipe reaches the monster again";
+}
+
+// Closed, its nodes may stay a while (to the end of the frame, or while
+// someone still holds a popup removed by destruction): they take no touch.
+TEST_P(PopupVariantTest, AClosedPopupWhoseNodesStayTakesNoTouch) {
+    ASSERT_NE(start(), nullptr);
+    vg::RefPtr<ProbePopup> popup(ProbePopup::open(play_, GetParam().variant));
+    popup->close();
+    // Read now: an attached popup's nodes go at the end of this frame.
+    EXPECT_FALSE(popup->getMenu()->isEnabled());
+    play_->hitsThisSecond = 0;
+    driver_.swipe(inBox(500), inBox(800), 6);
+    EXPECT_EQ(play_->hitsThisSecond, 1);
+    EXPECT_EQ(popup->touches, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -140,3 +140,50 @@ TEST(TextFormat, VariadicWrapperTakesAnyMix) {
 TEST(TextFormat, ZeroCharacterIsKeptLikeSnprintf) {
     EXPECT_EQ(vg::formatText("a%cb", 0), std::string("a\0b", 3));
 }
+
+namespace {
+
+struct ExactCase {
+    const char* format;
+    std::vector<FormatArg> args;
+    bool fits;
+    std::string shown;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* os) {
+    *os << '"' << c.format << '"';
+}
+
+class TextFormatExactly : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(TextFormatExactly, FormatsOnlyWhatTheFormatTakes) {
+    const ExactCase& c = GetParam();
+    std::string shown = "stale";
+    EXPECT_EQ(TextFormat::formatExactly(c.format, c.args, shown), c.fits);
+    EXPECT_EQ(shown, c.shown);
+}
+
+// A mismatch leaves the format as it is: no placeholder, no conversion.
+INSTANTIATE_TEST_SUITE_P(Kinds, TextFormatExactly, ::testing::Values(
+    ExactCase{"+%d%% damage", {7}, true, "+7% damage"},
+    ExactCase{"+%.1f%% chance", {2.25}, true, "+2.2% chance"},
+    ExactCase{"%s and %d", {"a", 2}, true, "a and 2"},
+    ExactCase{"no values", {}, true, "no values"},
+    ExactCase{"+%.1f%% chance", {2}, false, "+%.1f%% chance"},
+    ExactCase{"+%d%% damage", {2.5}, false, "+%d%% damage"},
+    ExactCase{"%s", {3}, false, "%s"},
+    ExactCase{"%d and %d", {1}, false, "%d and %d"},
+    ExactCase{"%d", {1, 2}, false, "%d"},
+    ExactCase{"% hero souls", {1}, false, "% hero souls"},
+    ExactCase{"%n", {1}, false, "%n"},
+    ExactCase{"ends in %", {}, false, "ends in %"}));
+
+}  // namespace
+
+TEST(TextFormat, ArgumentKindsFollowTheConversions) {
+    std::vector<FormatArg::Kind> kinds;
+    ASSERT_TRUE(TextFormat::argumentKinds("%5.2f%% %s %x %c %%", kinds));
+    EXPECT_EQ(kinds, (std::vector<FormatArg::Kind>{FormatArg::Kind::Double, FormatArg::Kind::Text,
+                                                   FormatArg::Kind::Integer, FormatArg::Kind::Integer}));
+    EXPECT_FALSE(TextFormat::argumentKinds("%*d", kinds));
+}

@@ -287,6 +287,30 @@ TEST_F(AbuseTest, ParallelGuessersLeaveSavesAlone) {
     for (auto& guesser : guessers) guesser.join();
 }
 
+// A flood of connections from one address that each send a head too long
+// to read: past the address's allowance its new connections are closed
+// as they are accepted, while its players' whole requests and other
+// addresses are served as before.
+TEST_F(AbuseTest, AnAddressThatFloodsLongHeadsIsClosedAtAccept) {
+    restart([](ServerOptions& options) {
+        options.peerWastedBurst = 20;
+        options.peerWastedPerSecond = 1;
+    });
+    registerUser("olga", "secret");
+    std::string head = "GET /mother_android/getTime.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 0; i < 200; ++i) head += "X-Junk-" + std::to_string(i) + ": " + std::string(100, 'j') + "\r\n";
+    for (int i = 0; i < 25; ++i) {
+        RawConnection flooding(server_->port(), from(50));
+        flooding.send(head);
+        EXPECT_TRUE(flooding.closedWithin(milliseconds(2000))) << i;
+    }
+    RawConnection next(server_->port(), from(50));
+    EXPECT_TRUE(next.closedWithin(milliseconds(1000)));
+    RawConnection other(server_->port(), from(51));
+    EXPECT_FALSE(other.closedWithin(milliseconds(200)));
+    expectServedPromptly("olga");
+}
+
 TEST_F(AbuseTest, ControlBytesInAPathAreEscapedInTheLog) {
     std::vector<std::string> lines;
     std::mutex linesMutex;

@@ -100,11 +100,11 @@ TEST_F(FaultTest, NotYetAnswersCodeNineThenTheTradeGoesThrough) {
     const Account account = newAccount("rosa");
     addFault(R"({"kind":"not_yet","times":2})");
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto reply = trade(account, "n-1", 41);
+        const auto reply = trade(account, "n-1", 54);
         EXPECT_EQ(member(reply, "errorcode"), "9");
         EXPECT_EQ(member(reply, "diamond"), "0");
     }
-    EXPECT_EQ(member(trade(account, "n-1", 41), "diamond"), "25");
+    EXPECT_EQ(member(trade(account, "n-1", 54), "diamond"), "50");
 }
 
 TEST_F(FaultTest, SaveStateForcesEachReplyCodeAndStoresNothing) {

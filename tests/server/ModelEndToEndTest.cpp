@@ -14,6 +14,7 @@
 #include "model/Engine.h"
 #include "model/FileOperation.h"
 #include "model/base/ConfigData.h"
+#include "model/base/RecordAccess.h"
 #include "model/base/SpecialCalc.h"
 #include "platform/base/AutoreleasePool.h"
 #include "platform/base/Dictionary.h"
@@ -183,12 +184,20 @@ protected:
     vg::RefPtr<Engine> engine;
     std::shared_ptr<CountingServer> link;
     std::vector<std::string> savedSearchPaths;
+
+    // The first quarter of the achievements owned: the first milestone's progress.
+    void ownAQuarterOfTheAchievements() {
+        vg::Array* table = engine->getAchievementInfos();
+        const long owned = static_cast<long>((table->count() + 3) / 4);
+        for (long i = 0; i < owned; ++i) recordAccess::setFlag(recordAccess::dictAt(table, i), "owned", true);
+    }
 };
 
 TEST_F(ModelEndToEndTest, ATradeIsAppliedOnceWhateverAnswersArriveAgain) {
     ASSERT_NO_FATAL_FAILURE(signUp("trader"));
     ASSERT_NO_FATAL_FAILURE(startGame());
     const int before = engine->getTotalDiamond();
+    ownAQuarterOfTheAchievements();
 
     // The first answer is lost: the model sends the trade again after its time-out.
     ASSERT_EQ(control("fault", R"({"kind":"no_answer","path":"buyDiamond.php","times":1})")->status, 200);
@@ -477,6 +486,7 @@ TEST_F(ModelEndToEndTest, ATradeLeftPendingIsSettledAfterTheNextLogin) {
     ASSERT_NO_FATAL_FAILURE(signUp("returner"));
     ASSERT_NO_FATAL_FAILURE(startGame());
     engine->totalGold = SpecialCalc::toClickerNum(5000);
+    ownAQuarterOfTheAchievements();
     ASSERT_NO_FATAL_FAILURE(saveToServer());
 
     ASSERT_NO_FATAL_FAILURE(addFault(R"({"kind":"no_answer","path":"buyDiamond.php","times":1})"));

@@ -117,5 +117,35 @@ TEST(RankingStoreTest, TheIndexRanksAsTheTableOrdersAndSurvivesAReopen) {
     std::filesystem::remove_all(dir, ignored);
 }
 
+// A zone is ranked only once the time since registration allows it: the
+// free zones at once, then one zone every few seconds.
+TEST(RankingStoreTest, TheRankedZoneGrowsWithTheTimeSinceRegistration) {
+    char pattern[] = "/tmp/swipequest-ranking-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    {
+        ServerStore store(dir + "/swipequest.sqlite");
+        const auto id = *store.createAccount("runner", "hash", 0, 1000);
+        store.beginLoad(id, "2026-12-27");
+        ASSERT_EQ(store.storeSave(id, "1", "{}", 1, 1, 500), ServerStore::SaveOutcome::Saved);
+        store.setNickname(id, "Runner", "DE");
+        const ServerStore::ReachBound bound{100, 5};
+        struct Step {
+            std::int64_t zone;
+            std::int64_t at;
+            std::int64_t ranked;  // 0: not ranked
+        };
+        // 300 s after registration: 100 + 60 zones.
+        const Step steps[] = {{161, 1300, 0}, {160, 1300, 160}, {500, 2999, 160}, {500, 3000, 500}};
+        for (const Step& step : steps) {
+            store.updateRanking(id, step.zone, true, step.at, bound);
+            const auto me = store.rankOf(id);
+            EXPECT_EQ(me ? me->highestZone : 0, step.ranked) << step.zone << " at " << step.at;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 }  // namespace
 }  // namespace servertest

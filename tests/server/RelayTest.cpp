@@ -73,7 +73,7 @@ TEST_F(RelayTest, RewardsAreSignedAndDeliveredOnce) {
     EXPECT_EQ(member(body["result"][1], "rewardType"), "0");
 
     // The client adds the diamonds itself; the server's balance follows.
-    EXPECT_EQ(member(trade(account, "after-reward", 21), "diamond"), "65");
+    EXPECT_EQ(member(trade(account, "after-reward", 54), "diamond"), "65");
     const auto again = getJson("getReward.php", {{"token", account.token}});
     EXPECT_EQ(again["result"].Size(), 0u);
     EXPECT_EQ(member(getJson("getData.php", {{"token", account.token}}), "notice"), "0");
@@ -100,6 +100,11 @@ TEST_F(RelayTest, NicknamesAreFilteredAndUnique) {
 }
 
 TEST_F(RelayTest, TheRankingListsPlayersByHighestZone) {
+    // Accounts made a moment ago rank here at zones no game reaches so soon.
+    stopServer();
+    ServerOptions options = defaultOptions();
+    options.rankFreeZones = 1000;
+    startServer(options);
     const Account a = newAccount("hank");
     const Account b = newAccount("iris");
     const Account c = newAccount("jack");
@@ -139,6 +144,22 @@ TEST_F(RelayTest, TheRankingListsPlayersByHighestZone) {
     EXPECT_EQ(member(rank(b, 10)["result"][0], "highestzone"), "300");
     EXPECT_EQ(member(rank(b, 10, false), "errorstr"), "NoRank");
     EXPECT_EQ(rank(c, 50)["result"].Size(), 2u);
+}
+
+// A zone no game can have reached since its account was registered is not
+// ranked: a new account ranks up to the free zones, not one beyond.
+TEST_F(RelayTest, AZoneBeyondWhatTheTimePlayedAllowsIsNotRanked) {
+    const Account a = newAccount("nora");
+    const Account b = newAccount("otto");
+    setNick(a, "Nora");
+    setNick(b, "Otto");
+    reach(a, 100);
+    reach(b, 101);
+    EXPECT_EQ(member(rank(b, 101), "errorstr"), "NoRank");
+    const auto reply = rank(a, 100);
+    EXPECT_EQ(member(reply, "errorstr"), "Success");
+    ASSERT_EQ(reply["result"].Size(), 1u);
+    EXPECT_EQ(member(reply["result"][0], "highestzone"), "100");
 }
 
 // Other players see the ranking: a zone posted beyond the saved game's is

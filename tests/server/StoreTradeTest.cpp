@@ -82,11 +82,12 @@ TEST_F(StoreTradeTest, EveryHeroToLevel150NeedsTheMonthCardAnAscensionAndZone100
     auto refusal = [&](const std::string& number) { return member(trade(account, number, 15), "errorstr"); };
     EXPECT_EQ(refusal("l1"), "2") << "no month card";
     buyMonthCard(account);
-    EXPECT_EQ(refusal("l2"), "2") << "no saved game";
+    // Progress the stored save does not show: the client saves and asks again.
+    EXPECT_EQ(refusal("l2"), "8") << "no saved game";
     saveGame(account, 0, 150);
-    EXPECT_EQ(refusal("l3"), "2") << "never ascended";
+    EXPECT_EQ(refusal("l3"), "8") << "never ascended";
     saveGame(account, 1, 98);
-    EXPECT_EQ(refusal("l4"), "2") << "99 zones";
+    EXPECT_EQ(refusal("l4"), "8") << "99 zones";
     EXPECT_EQ(member(trade(account, "l4", 15), "diamond"), "1000") << "nothing was taken";
     saveGame(account, 1, 99);
     const auto bought = trade(account, "l5", 15);

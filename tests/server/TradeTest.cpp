@@ -7,7 +7,57 @@
 namespace servertest {
 namespace {
 
-class TradeTest : public ServerFixture {};
+class TradeTest : public ServerFixture {
+protected:
+    // Stores a save at `zone` owning `owned` of `total` achievements: the
+    // progress the boss and milestone grants are checked against.
+    void saveProgress(const Account& account, int zone, int owned, int total, int localTime = 5) {
+        auto values = saveValues(0);
+        values["highestZone"] = std::to_string(zone);
+        std::string rows;
+        for (int i = 0; i < total; ++i)
+            rows += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + ",\"owned\":" + (i < owned ? "true" : "false") + "}";
+        values["achievements"] = "{\"achievementKey\":[" + rows + "]}";
+        ASSERT_EQ(member(postJson("saveData.php", saveFields(account, values, std::to_string(localTime))), "errorcode"), "0");
+    }
+};
+
+// The grants that stand for progress need a stored save that shows it; a
+// fresh account's forged claims get nothing.
+TEST_F(TradeTest, ProgressGrantsNeedTheStoredSaveToShowTheProgress) {
+    struct Case {
+        int item;
+        int zone;
+        int owned;  // of 20 achievements; -1: an unreadable achievements value
+        const char* errorcode;
+    };
+    const Case cases[] = {
+        {21, 0, 0, "1"},    {21, 50, 0, "1"},   {21, 51, 0, "0"},   {22, 100, 0, "1"}, {22, 101, 0, "0"},
+        {23, 150, 20, "1"}, {23, 151, 0, "0"},  {41, 0, 20, "1"},   {41, 60, 4, "1"},  {41, 60, 5, "0"},
+        {43, 60, 13, "1"},  {43, 60, 14, "0"},  {46, 60, 19, "1"},  {46, 60, 20, "0"}, {41, 60, -1, "1"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        Account account = newAccount("prog" + std::to_string(++number));
+        if (c.zone > 0) {
+            account.loginVersion = member(getJson("getData.php", {{"token", account.token}}), "loginVersion");
+            if (c.owned >= 0) {
+                saveProgress(account, c.zone, c.owned, 20);
+            } else {
+                auto values = saveValues(0);
+                values["highestZone"] = std::to_string(c.zone);
+                values["achievements"] = "{\"achievementKey\":[{\"id\":1,";
+                ASSERT_EQ(member(postJson("saveData.php", saveFields(account, values, "5")), "errorcode"), "0");
+            }
+        }
+        const auto reply = trade(account, "p1", c.item);
+        EXPECT_EQ(member(reply, "errorcode"), c.errorcode) << c.item << " zone " << c.zone << " owned " << c.owned;
+        if (member(reply, "errorcode") == "1") {
+            EXPECT_EQ(member(reply, "errorstr"), "8");
+        }
+        EXPECT_TRUE(tradeReplyVerifies(reply));
+    }
+}
 
 TEST_F(TradeTest, APricedItemIsChargedOncePerTradeNumber) {
     const Account account = newAccount("tina");
@@ -54,7 +104,11 @@ TEST_F(TradeTest, ATradeForAnotherAccountOrWithoutSessionIsRefused) {
 }
 
 TEST_F(TradeTest, OnceOnlyAndDailyItemsAreRefusedTheSecondTime) {
-    const Account account = newAccount("xena");
+    Account account = newAccount("xena");
+    const auto data = getJson("getData.php", {{"token", account.token}});
+    EXPECT_EQ(member(data, "errorstr"), "NoData");
+    account.loginVersion = member(data, "loginVersion");
+    saveProgress(account, 12, 1, 1, 4);
     struct Case {
         int item;
         const char* firstBalance;
@@ -71,12 +125,8 @@ TEST_F(TradeTest, OnceOnlyAndDailyItemsAreRefusedTheSecondTime) {
         EXPECT_EQ(member(second, "errorcode"), "1") << c.item;
         EXPECT_EQ(member(second, "errorstr"), c.refusal) << c.item;
     }
-    const auto data = getJson("getData.php", {{"token", account.token}});
-    EXPECT_EQ(member(data, "errorstr"), "NoData");
     // The next download with a save shows the share as taken and the items owned.
-    Account loaded = account;
-    loaded.loginVersion = member(data, "loginVersion");
-    ASSERT_EQ(member(postJson("saveData.php", saveFields(loaded, saveValues(0), "5")), "errorcode"), "0");
+    ASSERT_EQ(member(postJson("saveData.php", saveFields(account, saveValues(0), "5")), "errorcode"), "0");
     const auto record = getJson("getData.php", {{"token", account.token}});
     EXPECT_EQ(member(record["result"][0], "todayshare"), "1");
     EXPECT_EQ(member(record["result"][0], "getItems"), "41,54");
@@ -197,7 +247,9 @@ TEST_F(TradeTest, FreeItemsAreGrantedOnlyAsOftenAsTheGameEarnsThem) {
     // day, the red bag once per countdown.
     const Case cases[] = {{12, 0}, {62, 0}, {21, 1}, {22, 1}, {23, 1}, {41, 1}, {42, 1}, {43, 1},
                           {44, 1}, {45, 1}, {46, 1}, {54, 1}, {60, 1}, {61, 1}, {80, 1}};
-    const Account account = newAccount("fran");
+    Account account = newAccount("fran");
+    account.loginVersion = member(getJson("getData.php", {{"token", account.token}}), "loginVersion");
+    saveProgress(account, 151, 10, 10);
     constexpr int kSenders = 8;
     for (const auto& c : cases) {
         std::atomic<int> granted{0};
@@ -235,7 +287,9 @@ TEST_F(TradeTest, TheRedBagNeedsItsFeature) {
 // A number already used for a free item, re-sent for a priced one, must not
 // be answered "Success" for something never charged.
 TEST_F(TradeTest, ATradeNumberNamesOneTrade) {
-    const Account account = newAccount("hank");
+    Account account = newAccount("hank");
+    account.loginVersion = member(getJson("getData.php", {{"token", account.token}}), "loginVersion");
+    saveProgress(account, 30, 1, 4);
     grant(account, 1000);
     ASSERT_EQ(member(trade(account, "n1", 41), "diamond"), "1025");
     const auto reused = trade(account, "n1", 53);
