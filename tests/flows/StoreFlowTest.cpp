@@ -2,7 +2,9 @@
 // is charged by the server and applied only once it confirmed the trade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "flows/FlowFixture.h"
 #include "model/RelicItemHandle.h"
@@ -39,7 +41,8 @@ TEST_F(StoreFlowTest, APlayerBuysEveryStoreItemAndEachIsChargedAndAppliedOnceCon
     const int user = engine.getUserId();
 
     // The month card (the 30-yuan offer, paid), an ascension and zone 100,
-    // saved, so that the level-150 item may be bought.
+    // so that the level-150 item may be bought: the server sees them once
+    // the client has saved (it saves and asks again when refused for that).
     ServerStore::TradeInput card;
     card.accountId = user;
     card.tradeNo = "card-order-1";
@@ -54,7 +57,6 @@ TEST_F(StoreFlowTest, APlayerBuysEveryStoreItemAndEachIsChargedAndAppliedOnceCon
     // Damage per second, so that four hours of it pay.
     engine.currentDps = bigNumbers::big(1000);
     play->UpdateGameInfosFromEngineData();
-    engine.saveDataToServer(false);
     ASSERT_TRUE(pumpUntil([&] { return vg::HttpClient::getInstance().inFlight() == 0; }));
 
     server_->store().grantDiamonds(user, 3000);
@@ -69,7 +71,10 @@ TEST_F(StoreFlowTest, APlayerBuysEveryStoreItemAndEachIsChargedAndAppliedOnceCon
     const int relicsBefore =
         RelicItemHandle::getInstance()->getUnEquipCount() + RelicItemHandle::getInstance()->getEquipCount();
     const clickerNum goldBefore = engine.getCurrentGold();
-    for (const int tag : StoreLayer::rowTags()) {
+    // Every hero to level 150 first, before any confirmed trade has saved the game.
+    std::vector<int> tags = StoreLayer::rowTags();
+    std::stable_partition(tags.begin(), tags.end(), [](int tag) { return tag == StoreLayer::kLevelTag; });
+    for (const int tag : tags) {
         SCOPED_TRACE("row " + std::to_string(tag));
         const int before = static_cast<int>(server_->store().diamonds(user));
         const int price = static_cast<int>(StoreItemHandle::getInstance()->getStoreCurPrice(StoreLayer::itemOf(tag)));
