@@ -21,9 +21,9 @@
 #include "platform/scene/Sprite.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
+#include "popups/BuySoulLayer.h"
 #include "services/bridge/PurchaseSupport.h"
 #include "services/bridge/Singleton.h"
-#include "popups/BuySoulLayer.h"
 
 using gamestyle::text;
 
@@ -77,14 +77,14 @@ std::vector<int> StoreLayer::rowTags() {
 
 int StoreLayer::itemOf(int tag) {
     switch (tag) {
-    case kGoldTag: return 1;
-    case kSoulTag: return 2;
-    case kGildTag: return 3;
-    case kResetTag: return 4;
-    case kCardTag: return 13;
-    case kLevelTag: return 15;
-    case kRelicTag: return 16;
-    default: return 0;
+        case kGoldTag: return 1;
+        case kSoulTag: return 2;
+        case kGildTag: return 3;
+        case kResetTag: return 4;
+        case kCardTag: return 13;
+        case kLevelTag: return 15;
+        case kRelicTag: return 16;
+        default: return 0;
     }
 }
 
@@ -240,33 +240,36 @@ void StoreLayer::buildRow(vg::Node* cell, int tag) {
     }
 
     auto describe = [&](const std::string& words, float height, vg::Size fraction) {
-        vg::Label* label = gamestyle::boxedLabel(words, 18, vg::Size(fraction.width * box.width, fraction.height * box.height),
-                                                 kRowText);
+        vg::Label* label = gamestyle::boxedLabel(
+            words, 18, vg::Size(fraction.width * box.width, fraction.height * box.height), kRowText);
         label->setPosition(0.5f * box.width, height * box.height);
         background->addChild(label, 1);
         return label;
     };
     const vg::Size line(0.95f, 0.15f);
     switch (tag) {
-    case kGoldTag:
-        describe(text("StoreLayer_cpp_2"), 0.36f, line);
-        addGoldLine(background);
-        break;
-    case kSoulTag:
-        describe(vg::formatText(text("StoreLayer_cpp_3"), scene_->soulPurchaseAmount), 0.2f, vg::Size(0.99f, 0.3f));
-        break;
-    case kGildTag: describe(vg::formatText(text("StoreLayer_cpp_4"), BuyGildedLayer::kPurchaseDraws), 0.2f, vg::Size(0.9f, 0.3f)); break;
-    case kResetTag:
-        describe(text("StoreLayer_cpp_5"), 0.3f, line);
-        UpdateResetCDButton(scene_->specialFuncLayer && scene_->specialFuncLayer->CheckCDResetStatus());
-        break;
-    case kCardTag: describe(text("StoreLayer_cpp_25"), 0.3f, line); break;
-    case kLevelTag:
-        levelDescription_ = describe(text(monthCardOwned() ? "StoreLayer_cpp_31" : "StoreLayer_cpp_33"), 0.3f,
-                                     vg::Size(0.99f, 0.3f));
-        break;
-    case kRelicTag: describe(text("StoreLayer_cpp_37"), 0.3f, line); break;
-    default: break;
+        case kGoldTag:
+            describe(text("StoreLayer_cpp_2"), 0.36f, line);
+            addGoldLine(background);
+            break;
+        case kSoulTag:
+            describe(vg::formatText(text("StoreLayer_cpp_3"), scene_->soulPurchaseAmount), 0.2f, vg::Size(0.99f, 0.3f));
+            break;
+        case kGildTag:
+            describe(vg::formatText(text("StoreLayer_cpp_4"), BuyGildedLayer::kPurchaseDraws), 0.2f,
+                     vg::Size(0.9f, 0.3f));
+            break;
+        case kResetTag:
+            describe(text("StoreLayer_cpp_5"), 0.3f, line);
+            UpdateResetCDButton(scene_->specialFuncLayer && scene_->specialFuncLayer->CheckCDResetStatus());
+            break;
+        case kCardTag: describe(text("StoreLayer_cpp_25"), 0.3f, line); break;
+        case kLevelTag:
+            levelDescription_ = describe(text(monthCardOwned() ? "StoreLayer_cpp_31" : "StoreLayer_cpp_33"), 0.3f,
+                                         vg::Size(0.99f, 0.3f));
+            break;
+        case kRelicTag: describe(text("StoreLayer_cpp_37"), 0.3f, line); break;
+        default: break;
     }
     if (tag != kResetTag) setButton(tag, rowEnabled(tag));
 }
@@ -333,11 +336,11 @@ void StoreLayer::UpdateLayer() {
 bool StoreLayer::rowEnabled(int tag) const {
     if (!scene_) return false;
     switch (tag) {
-    case kGoldTag: return bigNumbers::positive(goldAmount_);
-    case kSoulTag: return scene_->soulPurchaseAmount != 0;
-    case kResetTag: return resetAllowed_;
-    case kLevelTag: return monthCardOwned() && scene_->engine->isVisibleAllHeroLevel150();
-    default: return true;
+        case kGoldTag: return bigNumbers::positive(goldAmount_);
+        case kSoulTag: return scene_->soulPurchaseAmount != 0;
+        case kResetTag: return resetAllowed_;
+        case kLevelTag: return monthCardOwned() && scene_->engine->isVisibleAllHeroLevel150();
+        default: return true;
     }
 }
 
@@ -345,7 +348,8 @@ void StoreLayer::UpdateButtonState() {
     if (!scene_) return;
     UpdateLayer();
     for (int tag : {kGoldTag, kResetTag, kSoulTag, kLevelTag}) setButton(tag, rowEnabled(tag));
-    if (levelDescription_) levelDescription_->setString(text(monthCardOwned() ? "StoreLayer_cpp_31" : "StoreLayer_cpp_33"));
+    if (levelDescription_)
+        levelDescription_->setString(text(monthCardOwned() ? "StoreLayer_cpp_31" : "StoreLayer_cpp_33"));
 }
 
 void StoreLayer::UpdateResetCDButton(bool canReset) {
@@ -393,15 +397,15 @@ void StoreLayer::getDiamondGuide() {
 bool StoreLayer::takeValues(const PopupRequest& values) {
     if (!scene_) return false;
     switch (values.number) {
-    case PopupRequest::kStoreSecond:
-        UpdateResetCDButton(scene_->specialFuncLayer && scene_->specialFuncLayer->CheckCDResetStatus());
-        break;
-    case PopupRequest::kStoreButtons:
-        UpdateButtonState();
-        updateRewardBtn();
-        break;
-    case PopupRequest::kStoreMonthCardGuide: getDiamondGuide(); break;
-    default: return false;
+        case PopupRequest::kStoreSecond:
+            UpdateResetCDButton(scene_->specialFuncLayer && scene_->specialFuncLayer->CheckCDResetStatus());
+            break;
+        case PopupRequest::kStoreButtons:
+            UpdateButtonState();
+            updateRewardBtn();
+            break;
+        case PopupRequest::kStoreMonthCardGuide: getDiamondGuide(); break;
+        default: return false;
     }
     return true;
 }
@@ -463,39 +467,39 @@ void StoreLayer::pressRow(int tag) {
         return;
     }
     switch (tag) {
-    case kSoulTag: {
-        vg::RefPtr<StoreLayer> store(this);
-        BuySoulLayer::open(scene_, [store] {
-            if (store->isOpen()) store->spend(kSoulTag);
-        });
-        return;
-    }
-    case kCardTag:
-        if (scene_->checkAllCardIsFull()) {
-            scene_->ShowAlertMessage(text("StoreLayer_cpp_27"));
+        case kSoulTag: {
+            vg::RefPtr<StoreLayer> store(this);
+            BuySoulLayer::open(scene_, [store] {
+                if (store->isOpen()) store->spend(kSoulTag);
+            });
             return;
         }
-        break;
-    case kLevelTag: {
-        if (scene_->engine->worldAscensions == 0) {
-            scene_->ShowAlertMessage(text("StoreLayer_cpp_34"));
+        case kCardTag:
+            if (scene_->checkAllCardIsFull()) {
+                scene_->ShowAlertMessage(text("StoreLayer_cpp_27"));
+                return;
+            }
+            break;
+        case kLevelTag: {
+            if (scene_->engine->worldAscensions == 0) {
+                scene_->ShowAlertMessage(text("StoreLayer_cpp_34"));
+                return;
+            }
+            vg::Array* zones = scene_->engine->getZoneList();
+            if (!zones || static_cast<int>(zones->count()) < kLevelZones) {
+                scene_->ShowAlertMessage(text("StoreLayer_cpp_35"));
+                return;
+            }
+            ConfirmDialog::Options options;
+            options.message = text("StoreLayer_cpp_32");
+            options.confirmCaption = text("PopupLayer_cpp_24");
+            options.cancelCaption = text("GameApplication_cpp_5");
+            vg::RefPtr<StoreLayer> store(this);
+            options.confirmed = [store] { store->BuyLevelUpTo150CallBack(); };
+            ConfirmDialog::open(host(), std::move(options));
             return;
         }
-        vg::Array* zones = scene_->engine->getZoneList();
-        if (!zones || static_cast<int>(zones->count()) < kLevelZones) {
-            scene_->ShowAlertMessage(text("StoreLayer_cpp_35"));
-            return;
-        }
-        ConfirmDialog::Options options;
-        options.message = text("StoreLayer_cpp_32");
-        options.confirmCaption = text("PopupLayer_cpp_24");
-        options.cancelCaption = text("GameApplication_cpp_5");
-        vg::RefPtr<StoreLayer> store(this);
-        options.confirmed = [store] { store->BuyLevelUpTo150CallBack(); };
-        ConfirmDialog::open(host(), std::move(options));
-        return;
-    }
-    default: break;
+        default: break;
     }
     spend(tag);
 }

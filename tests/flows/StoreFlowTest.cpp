@@ -80,7 +80,8 @@ TEST_F(StoreFlowTest, APlayerBuysEveryStoreItemAndEachIsChargedAndAppliedOnceCon
         const int price = static_cast<int>(StoreItemHandle::getInstance()->getStoreCurPrice(StoreLayer::itemOf(tag)));
         ASSERT_GT(price, 0);
         store->pressRow(tag);
-        if (PopupFrame* question = open(play, tag == StoreLayer::kSoulTag ? PopupKind::SoulPurchase : PopupKind::Confirm))
+        if (PopupFrame* question =
+                open(play, tag == StoreLayer::kSoulTag ? PopupKind::SoulPurchase : PopupKind::Confirm))
             tap(question, ConfirmDialog::kConfirmTag);
         ASSERT_TRUE(store->waiting(tag));
         ASSERT_TRUE(pumpUntil([&] { return !store->waiting(tag); }));

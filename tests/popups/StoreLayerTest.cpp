@@ -126,7 +126,8 @@ TEST_F(StoreLayerTest, TheRowsFollowTheEquipmentFeatureAndTheStoreSetsItsFlag) {
     // Opening asks the SDK for the player's open orders.
     ASSERT_FALSE(sdk->calls().empty());
     EXPECT_EQ(sdk->calls().back().method, "reNotify");
-    EXPECT_NE(sdk->calls().back().json.find("\"" + std::to_string(play_->engine->getUserId()) + "\""), std::string::npos);
+    EXPECT_NE(sdk->calls().back().json.find("\"" + std::to_string(play_->engine->getUserId()) + "\""),
+              std::string::npos);
     EXPECT_TRUE(play_->touchListener->isEnabled());
     tap(store_.get(), StoreLayer::kCloseTag);
     EXPECT_FALSE(play_->storeOpen);
@@ -150,29 +151,29 @@ Item itemFor(int tag) {
     static clickerNum goldBefore;
     static int relicsBefore = 0;
     switch (tag) {
-    case StoreLayer::kGoldTag:
-        return {tag,
-                [](GamePlay* play) {
-                    // Some damage per second, so that four hours of it pay.
-                    play->engine->currentDps = bigNumbers::big(1000);
-                    goldBefore = play->engine->getCurrentGold();
-                },
-                [](GamePlay* play) { return bigNumbers::less(goldBefore, play->engine->getCurrentGold()); }};
-    case StoreLayer::kSoulTag:
-        return {tag, [](GamePlay* play) { play->engine->addAscend(40); },
-                [](GamePlay* play) { return play->engine->getHeroSouls() == 40; }};
-    case StoreLayer::kGildTag:
-        return {tag, nullptr, [](GamePlay* play) { return play->popups().isOpen(PopupKind::GildGrant); }};
-    case StoreLayer::kResetTag:
-        return {tag, [](GamePlay* play) { play->specialFuncLayer->skillTimers[0].remaining = 600; },
-                [](GamePlay* play) { return play->specialFuncLayer->skillTimers[0].remaining <= 1; }};
-    case StoreLayer::kCardTag:
-        return {tag, nullptr, [](GamePlay* play) { return play->popups().isOpen(PopupKind::CardPack); }};
-    case StoreLayer::kLevelTag:
-        return {tag, nullptr, [](GamePlay* play) { return !play->engine->isVisibleAllHeroLevel150(); }};
-    default:
-        return {tag, [](GamePlay*) { relicsBefore = relicCount(); },
-                [](GamePlay*) { return relicCount() == relicsBefore + 3; }};
+        case StoreLayer::kGoldTag:
+            return {tag,
+                    [](GamePlay* play) {
+                        // Some damage per second, so that four hours of it pay.
+                        play->engine->currentDps = bigNumbers::big(1000);
+                        goldBefore = play->engine->getCurrentGold();
+                    },
+                    [](GamePlay* play) { return bigNumbers::less(goldBefore, play->engine->getCurrentGold()); }};
+        case StoreLayer::kSoulTag:
+            return {tag, [](GamePlay* play) { play->engine->addAscend(40); },
+                    [](GamePlay* play) { return play->engine->getHeroSouls() == 40; }};
+        case StoreLayer::kGildTag:
+            return {tag, nullptr, [](GamePlay* play) { return play->popups().isOpen(PopupKind::GildGrant); }};
+        case StoreLayer::kResetTag:
+            return {tag, [](GamePlay* play) { play->specialFuncLayer->skillTimers[0].remaining = 600; },
+                    [](GamePlay* play) { return play->specialFuncLayer->skillTimers[0].remaining <= 1; }};
+        case StoreLayer::kCardTag:
+            return {tag, nullptr, [](GamePlay* play) { return play->popups().isOpen(PopupKind::CardPack); }};
+        case StoreLayer::kLevelTag:
+            return {tag, nullptr, [](GamePlay* play) { return !play->engine->isVisibleAllHeroLevel150(); }};
+        default:
+            return {tag, [](GamePlay*) { relicsBefore = relicCount(); },
+                    [](GamePlay*) { return relicCount() == relicsBefore + 3; }};
     }
 }
 
@@ -267,10 +268,8 @@ TEST_F(StoreLayerTest, TheBalanceAgainstTheCurrentPriceDecidesBetweenTradeAndSho
         bool traded;
     };
     const Case cases[] = {
-        {"one below the list price", 499, 100, false},
-        {"at the list price", 500, 100, true},
-        {"one below the sale price", 399, 80, false},
-        {"at the sale price", 400, 80, true},
+        {"one below the list price", 499, 100, false},          {"at the list price", 500, 100, true},
+        {"one below the sale price", 399, 80, false},           {"at the sale price", 400, 80, true},
         {"between the sale and the list price", 450, 80, true},
     };
     for (const Case& c : cases) {
@@ -395,9 +394,10 @@ TEST_F(StoreLayerTest, ASaleShowsItsBadgeAndStruckPriceUntilItsCountdownEnds) {
     EXPECT_TRUE(has(gild, DiamondPriceTag::priceText(400)));
     EXPECT_TRUE(has(gild, "500"));
     EXPECT_TRUE(has(gild, DiamondPriceTag::badgeText(80)));
-    EXPECT_EQ(DiamondPriceTag::badgeText(80), vg::formatText(CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_36"), 8));
-    EXPECT_TRUE(has(texts(store_->rowButton(StoreLayer::kGoldTag)->getParent()->getParent()),
-                    DiamondPriceTag::badgeText(85)));
+    EXPECT_EQ(DiamondPriceTag::badgeText(80),
+              vg::formatText(CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_36"), 8));
+    EXPECT_TRUE(
+        has(texts(store_->rowButton(StoreLayer::kGoldTag)->getParent()->getParent()), DiamondPriceTag::badgeText(85)));
     advance(3.0);
     EXPECT_EQ(store_->saleSeconds(), 0);
     const std::vector<std::string> after = texts(store_->rowButton(StoreLayer::kGildTag)->getParent()->getParent());
@@ -421,16 +421,17 @@ TEST_F(StoreLayerTest, TheMonthCardSellsTheOfferToNonOwnersAndDailyDiamondsToOwn
         startTrading(0);
         play_->engine->boughtItems = "5,14";
         openStore();
-        EXPECT_EQ(store_->getMonthTitle()->getString(), CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_23"));
+        EXPECT_EQ(store_->getMonthTitle()->getString(),
+                  CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_23"));
         EXPECT_TRUE(store_->getMonthButton()->isEnabled());
         tap(store_.get(), StoreLayer::kMonthCardTag);
         ASSERT_EQ(tradesSent().size(), 1u);
         EXPECT_EQ(server_->arguments.back()[4], "62");
         // The refusal code 0 means "taken today".
         if (end == End::Refused)
-            answer(vg::HttpResponse{true, 200,
-                                    tradereplies::signedTradeReply(tradesSent().back(), 62, 0,
-                                                                   play_->engine->getUserId(), 1, "0", true)});
+            answer(vg::HttpResponse{
+                true, 200,
+                tradereplies::signedTradeReply(tradesSent().back(), 62, 0, play_->engine->getUserId(), 1, "0", true)});
         else
             endTrade(end, 62, 100);
         const bool taken = end != End::NoAnswer;
@@ -484,11 +485,13 @@ TEST_F(StoreLayerTest, ShortOfDiamondsTheDiamondButtonAndTheRowsOpenTheShop) {
 TEST_F(StoreLayerTest, TheModelsCallsReachTheOpenStore) {
     startTrading(0);
     openStore();
-    EXPECT_EQ(store_->getMonthTitle()->getString(), CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_21"));
+    EXPECT_EQ(store_->getMonthTitle()->getString(),
+              CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_21"));
     play_->engine->boughtItems = "14";
     play_->storeUpdateButtonState();
     EXPECT_TRUE(play_->monthCardOwned);
-    EXPECT_EQ(store_->getMonthTitle()->getString(), CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_23"));
+    EXPECT_EQ(store_->getMonthTitle()->getString(),
+              CurrentLanguage::getInstance()->getStringForKey("StoreLayer_cpp_23"));
     play_->storeGetDiamondGuide();
     EXPECT_EQ(play_->guideTarget(), store_->getMonthButton());
     play_->popups().close(PopupKind::Guide);

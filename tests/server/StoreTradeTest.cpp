@@ -30,9 +30,8 @@ protected:
         ASSERT_EQ(member(postJson("saveData.php", saveFields(account, values, "5")), "errorcode"), "0");
     }
     void buyMonthCard(const Account& account) {
-        ASSERT_EQ(control("order", R"({"userid":)" + std::to_string(account.userId) +
-                                       R"(,"order":"card-)" + std::to_string(account.userId) +
-                                       R"(","type":14,"price":"30"})")
+        ASSERT_EQ(control("order", R"({"userid":)" + std::to_string(account.userId) + R"(,"order":"card-)" +
+                                       std::to_string(account.userId) + R"(","type":14,"price":"30"})")
                       ->status,
                   200);
         ASSERT_EQ(member(trade(account, "card-" + std::to_string(account.userId), 14, "30.000000"), "errorcode"), "0");
