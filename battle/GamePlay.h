@@ -169,6 +169,11 @@ public:
     void diamondPackConfirmed(int itemId) override;
     // The busy overlay is up: the diamond shop starts one purchase at a time.
     bool isBusyShown() const { return busyShown_; }
+    int getSoulPurchaseAmount() const override { return soulPurchaseAmount; }
+    // The open store's refreshes after a confirmed trade or purchase.
+    void storeUpdateButtonState() override;
+    void storeGetDiamondGuide() override;
+    void storeCloseLayer() override;
 
     // The entry of heroInfos with that id, searched from the end; the first
     // entry when none has it.
@@ -245,6 +250,10 @@ public:
     // ---- Selectors and flags of the panels and popups ---------------------
     int openPanelIndex = 0, infoPopupKind = 0, infoPopupIndex = 0;
     bool popupOpen = false, storeOpen = false, shareMsgOpen = false, offlineGoldOpen = false;
+    // The store's month card is owned; the hero souls of its soul item,
+    // taken when the store opens.
+    bool monthCardOwned = false;
+    int soulPurchaseAmount = 0;
     // The first-purchase gild gift was given (it is given once).
     bool gildedGiftTaken = false;
     bool levelupPopOpen = false, gildedOpen = false;

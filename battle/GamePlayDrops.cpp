@@ -296,6 +296,7 @@ void GamePlay::buyRelicItem(bool last) {
     // Without the popup the confirmed purchase still brings its item.
     const int zones = engine->getZoneList() ? static_cast<int>(engine->getZoneList()->count()) : 0;
     RelicItemHandle::getInstance()->addRelicItem(engine->getHistoryHighestZone(), zones, true, true);
+    if (leftPanel) UpdateLeftPanel(false);
 }
 
 void GamePlay::ShowDropRelicItem(bool show, bool alert) {

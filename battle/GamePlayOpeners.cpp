@@ -239,11 +239,18 @@ void GamePlay::diamondPackConfirmed(int /*itemId*/) {
 }
 
 void GamePlay::openStore() {
-    // The store sets its own flag instead of holding the touch input.
+    // The store sets storeOpen itself while it is open.
     popups().close(PopupKind::Store);
-    popups().open(PopupRequest::of(PopupKind::Store, [this] { storeOpen = false; }));
-    storeOpen = true;
+    popups().open(PopupRequest::of(PopupKind::Store));
 }
+
+void GamePlay::storeUpdateButtonState() { popups().update(PopupRequest::storeRefresh(PopupRequest::kStoreButtons)); }
+
+void GamePlay::storeGetDiamondGuide() {
+    popups().update(PopupRequest::storeRefresh(PopupRequest::kStoreMonthCardGuide));
+}
+
+void GamePlay::storeCloseLayer() { popups().close(PopupKind::Store); }
 
 void GamePlay::storeButtonTapped() {
     if (!touchListener || !touchListener->isEnabled()) return;

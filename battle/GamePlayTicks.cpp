@@ -103,6 +103,8 @@ void GamePlay::UpdateOneSecondStatusTimer(float dt) {
     if (leftPanel) leftPanel->updateRecordPanel();
     // The statistics popup, when open, takes the same refresh.
     popups().update(PopupRequest::of(PopupKind::Records));
+    // The open store counts its sale down and shows whether a reset may be bought.
+    if (storeOpen) popups().update(PopupRequest::storeRefresh(PopupRequest::kStoreSecond));
     furnitureSecond();
 
     engine->setClickCount(hitsThisSecond, critsThisSecond);
@@ -207,6 +209,8 @@ void GamePlay::UpdateLeftPanel(bool achievements) {
     readFightValues();
     totalDiamonds = engine->getTotalDiamond();
     if (goldLabel) goldLabel->setString(bigText(currentGold));
+    // The open store shows the balance and what may be bought now.
+    if (storeOpen) popups().update(PopupRequest::storeRefresh(PopupRequest::kStoreButtons));
     if (leftPanel) {
         switch (openPanelIndex) {
         case 0: leftPanel->updateAllData(); break;

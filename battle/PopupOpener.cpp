@@ -69,6 +69,7 @@ const char* popupKindName(PopupKind kind) {
     case PopupKind::TaskRunning: return "CheckTaskMsg";
     case PopupKind::TaskDismiss: return "DeleteMercenaryBox";
     case PopupKind::TaskHire: return "ShowHireBox";
+    case PopupKind::SoulPurchase: return "BuySoulLayer";
     }
     return "Popup";
 }
@@ -124,6 +125,12 @@ PopupRequest PopupRequest::relicItems(RelicSource source, bool show) {
     PopupRequest made = of(PopupKind::RelicItems);
     made.number = source;
     made.page = show;
+    return made;
+}
+
+PopupRequest PopupRequest::storeRefresh(StoreRefresh what) {
+    PopupRequest made = of(PopupKind::Store);
+    made.number = what;
     return made;
 }
 

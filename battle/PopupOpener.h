@@ -65,6 +65,7 @@ enum class PopupKind {
     TaskRunning,      // CheckTaskMsg, a mercenary's running task
     TaskDismiss,      // DeleteMercenaryBox
     TaskHire,         // ShowHireBox
+    SoulPurchase,     // BuySoulLayer, over the store
 };
 
 // The class name of the kind's screen ("SettingsLayer").
@@ -115,6 +116,9 @@ struct PopupRequest {
     // The obtained relic items: one more item from the source (none: an
     // empty list to fill), and whether the list shows with it.
     static PopupRequest relicItems(RelicSource source, bool show);
+    // What the open store refreshes (its number).
+    enum StoreRefresh { kStoreSecond = 0, kStoreButtons = 1, kStoreMonthCardGuide = 2 };
+    static PopupRequest storeRefresh(StoreRefresh what);
     static PopupRequest notice(bool page, std::string value);
     static PopupRequest shareMessage(std::string message, std::string reward);
     // For the open nickname popup: whether the server took the nickname sent.

@@ -199,6 +199,7 @@ const std::vector<Case>& cases() {
         {[] { return PopupRequest::of(PopupKind::MessageBoard); }, {}, {}},
         {[] { return PopupRequest::composer(1); }, {}, {}},
         {[] { return PopupRequest::composer(3); }, {}, {}},
+        {[] { return PopupRequest::of(PopupKind::Store); }, {}, {}},
     };
     return all;
 }

@@ -228,7 +228,11 @@ std::string signedTradeReply(Game& g, const std::string& input) {
     const int errorcode = byte(5) % 4 == 3 ? 9 : byte(5) % 4;
     const int userId = byte(6) & 1 ? kUserId + 1 : kUserId;
     const std::string tradeNo = "F" + std::to_string(byte(6));
-    g.engine->tradeDiamond(tradeNo, itemId, 0.0f);
+    // A screen's spend hears how its trade ended, once at most, whatever comes.
+    auto ends = std::make_shared<int>(0);
+    g.engine->tradeDiamond(tradeNo, itemId, 0.0f, [ends](Engine::TradeOutcome) {
+        if (++*ends > 1) std::abort();
+    });
     const std::string rest = input.substr(7);
     const std::string token =
         sign(tradeNo + std::to_string(userId) + std::to_string(diamond) + "0" + std::to_string(itemId));

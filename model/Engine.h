@@ -236,6 +236,8 @@ public:
     void calculateIdleGold();
     void setIdleCancel();
     clickerNum getInAppGold(double seconds) const;
+    // The seconds of play the store's gold item (and the SDK's gold) is worth.
+    static constexpr double kInAppGoldSeconds = 14400;
     void checkOfflineTime(long seconds) { offlineTime = seconds; }
     void getLoginStatus(long secondsAway);
     int calculateOfflineGold();
@@ -393,6 +395,10 @@ public:
     // "%04d-%02d-%02d %02d:%02d:%02d".
     static std::string GetTime();
     static std::string GetTodayDate();
+    // The stored setting holding the day the month card's diamonds were last
+    // taken ("alreadyGetDiamond" and the user id), and whether that is today.
+    static std::string monthCardClaimKey(int userId);
+    bool isMonthCardDiamondTaken() const;
     static int getTimeDay();
     static std::string getTimeString();
 
@@ -823,8 +829,9 @@ private:
     };
 
     void sendTrade(const TradeOrder& trade);
-    // Grants the server gives only for progress its stored save shows
-    // (the boss diamonds of zones 50-150, the achievement milestones).
+    // Trades the server allows only for progress its stored save shows
+    // (the boss diamonds of zones 50-150, the achievement milestones, every
+    // hero to level 150).
     static bool tradeNeedsSavedProgress(int itemId);
     // The server's refusal of such a grant when its stored save lacks the progress.
     static constexpr int kUnsavedProgress = 10;

@@ -60,8 +60,6 @@ float moneyPrice(int itemId) {
     }
 }
 
-std::string alreadyGetDiamondKey(int userId) { return "alreadyGetDiamond" + std::to_string(userId); }
-
 std::string resendKey(const std::string& tradeNo) { return "tradeResend:" + tradeNo; }
 
 // The local calendar time of the wall clock, with its microseconds.
@@ -87,6 +85,12 @@ std::string printed(const char* format, int a, int b, int c, int d = 0, int e = 
 }
 
 }  // namespace
+
+std::string Engine::monthCardClaimKey(int userId) { return "alreadyGetDiamond" + std::to_string(userId); }
+
+bool Engine::isMonthCardDiamondTaken() const {
+    return vg::UserDefault::getInstance().getStringForKey(monthCardClaimKey(userId), "0000000") == GetTodayDate();
+}
 
 Engine::ServerFactory Engine::gameServer() {
     return [](Engine* engine) -> std::shared_ptr<IGameServer> {
@@ -150,7 +154,9 @@ void Engine::tradeDiamond(const std::string& tradeNo, int itemId, float price, T
     sendTrade({tradeNo, itemId, price});
 }
 
-bool Engine::tradeNeedsSavedProgress(int itemId) { return (itemId >= 21 && itemId <= 23) || (itemId >= 41 && itemId <= 46); }
+bool Engine::tradeNeedsSavedProgress(int itemId) {
+    return (itemId >= 21 && itemId <= 23) || (itemId >= 41 && itemId <= 46) || itemId == 15;
+}
 
 void Engine::sendTrade(const TradeOrder& trade) {
     const std::string userid = std::to_string(userId);
@@ -289,7 +295,7 @@ void Engine::ShowBuyDiamondError(int itemId, int code) {
         if (gamePlay) gamePlay->UpdateTodayShareTag();
     } else if (itemId == 62 && code == 0) {
         showAlert(localText("Engine_cpp_70"));
-        vg::UserDefault::getInstance().setStringForKey(alreadyGetDiamondKey(userId), GetTodayDate());
+        vg::UserDefault::getInstance().setStringForKey(monthCardClaimKey(userId), GetTodayDate());
         if (gamePlay) gamePlay->storeClickButtonsCallback();
     }
     // The server judges a progress grant by the save it holds: one it
@@ -367,10 +373,10 @@ void Engine::updateUIByItemid(int itemId, const std::string& tradeNo) {
 void Engine::applyItemEffect(int itemId) {
     switch (itemId) {
         case 1: {
-            const clickerNum gold = getInAppGold(14400);
+            const clickerNum gold = getInAppGold(kInAppGoldSeconds);
             if (gamePlay) gamePlay->UpdateTotalGold(gold);
             showAlert(vg::formatText(localText("StoreLayer_cpp_14"), makeFormatString(gold)));
-            if (gamePlay && gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(14400));
+            if (gamePlay && gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(kInAppGoldSeconds));
             break;
         }
         case 2: {
@@ -412,7 +418,7 @@ void Engine::applyItemEffect(int itemId) {
             if (gamePlay) {
                 gamePlay->RefreshAfterModelChange();
                 gamePlay->UpdateSkillButtons();
-                if (gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(14400));
+                if (gamePlay->isStoreOpen()) gamePlay->storeUpdateGoldLabel(getInAppGold(kInAppGoldSeconds));
             }
             break;
         case 16:
@@ -459,7 +465,7 @@ void Engine::applyItemEffect(int itemId) {
             break;
         case 62:
             showAlert(localText("Engine_cpp_77"));
-            vg::UserDefault::getInstance().setStringForKey(alreadyGetDiamondKey(userId), GetTodayDate());
+            vg::UserDefault::getInstance().setStringForKey(monthCardClaimKey(userId), GetTodayDate());
             break;
         case 94:
             if (gamePlay) gamePlay->taskServerDealCallBack();
@@ -560,7 +566,7 @@ void Engine::onSdkPurchaseResult(int code, vg::Dictionary* result) {
     purchaseInProgress = true;
     switch (type) {
         case 1: {
-            const clickerNum gold = getInAppGold(14400);
+            const clickerNum gold = getInAppGold(kInAppGoldSeconds);
             if (gamePlay) gamePlay->UpdateTotalGold(gold);
             showAlert(vg::formatText(localText("Engine_cpp_45"), makeFormatString(gold)));
             savePurchase(1, 1, SpecialCalc::toAbbrevStdString(gold));

@@ -36,6 +36,7 @@
 #include "popups/ShareSendLayer.h"
 #include "popups/WechatLayer.h"
 #include "popups/StoreDiamond.h"
+#include "popups/StoreLayer.h"
 
 namespace {
 using Variant = PopupFrame::Variant;
@@ -45,6 +46,7 @@ int GamePopups::variantOf(PopupKind kind) {
     switch (kind) {
     case PopupKind::Info:
     case PopupKind::GildGrant: return static_cast<int>(Variant::SecondLevel);
+    case PopupKind::SoulPurchase: return static_cast<int>(Variant::Transparent);
     case PopupKind::Alert:
     case PopupKind::AncientRespec:
     case PopupKind::TreasureBox:
@@ -117,6 +119,7 @@ void GamePopups::open(PopupRequest request) {
         break;
     }
     case PopupKind::Settings: made = SettingsLayer::open(scene_); break;
+    case PopupKind::Store: made = StoreLayer::open(scene_); break;
     case PopupKind::ExChange: made = ExChangeLayer::create(scene_); break;
     case PopupKind::Nickname: made = NicknameLayer::open(scene_); break;
     case PopupKind::Ranking: made = RankingLayer::open(scene_); break;

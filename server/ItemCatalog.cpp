@@ -3,12 +3,21 @@
 ItemCatalog::Rule ItemCatalog::rule(int itemId) {
     Rule rule;
     switch (itemId) {
-    case 1: case 2: case 3: case 4: case 13: case 15: case 16: case 93:
+    case 1: case 2: case 3: case 4: case 13: case 16: case 93:
         rule.kind = Kind::Priced;
         break;
     case 94:
         rule.kind = Kind::Hire;
         rule.bandLimit = kMercenaryLimit;
+        break;
+    // Every hero to level 150: for month-card owners who ascended and hold
+    // 100 zones in the run, as the store allows it. The saved highest zone
+    // counts the zones finished, one less than the zones held.
+    case 15:
+        rule.kind = Kind::Priced;
+        rule.needsMonthCard = true;
+        rule.savedAscensions = 1;
+        rule.savedZoneAbove = 98;
         break;
     case 51: case 53:
         rule.kind = Kind::Priced;

@@ -29,12 +29,16 @@ public:
         std::string refusedToday = "1";  // refusal text of a daily item already taken
         int minSeconds = 0;   // least time between two grants of the item (RedBag)
         double yuan = 0;      // what a pack costs in money (Money): a trade paying less is refused
-        // Progress the account's stored save must show for a Grant: a
-        // highest zone above savedZoneAbove, at least savedAchievedPercent
-        // of its achievements owned (0: no such condition).
+        int bandLimit = 0;    // mercenaries a band may hold (Hire)
+        // Progress the account's stored save must show for a Grant or a
+        // priced item: a highest zone above savedZoneAbove, at least
+        // savedAchievedPercent of its achievements owned, at least
+        // savedAscensions ascensions (0: no such condition).
         int savedZoneAbove = 0;
         int savedAchievedPercent = 0;
-        int bandLimit = 0;    // mercenaries a band may hold (Hire)
+        int savedAscensions = 0;
+        // A priced item sold only to month-card owners.
+        bool needsMonthCard = false;
     };
 
     static Rule rule(int itemId);

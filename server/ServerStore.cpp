@@ -24,6 +24,9 @@ std::string withItem(const std::string& items, int itemId) {
     return items.empty() ? std::to_string(itemId) : items + "," + std::to_string(itemId);
 }
 
+// The month card comes with item 11, or with the 30-yuan offer (14).
+bool ownsMonthCard(const std::string& items) { return hasItem(items, 11) || hasItem(items, 14); }
+
 bool validCode(const std::string& code) {
     if (code.empty() || code.size() > 64) return false;
     return std::all_of(code.begin(), code.end(), [](char c) {
@@ -436,20 +439,22 @@ ServerStore::TradeResult ServerStore::trade(const TradeInput& input) {
 }
 
 bool ServerStore::savedProgressReaches(std::int64_t accountId, const ItemCatalog::Rule& rule) {
-    if (rule.savedZoneAbove == 0 && rule.savedAchievedPercent == 0) return true;
+    if (rule.savedZoneAbove == 0 && rule.savedAchievedPercent == 0 && rule.savedAscensions == 0) return true;
     // The achievements value is a table of rows {"id", "owned"}; a save
-    // without a readable one owns none.
+    // without a readable one owns none. The ascensions are saved as text.
     auto saved = db_.prepare(
         "SELECT highest_zone, "
         "CASE WHEN json_valid(json_extract(fields, '$.achievements')) THEN "
         "(SELECT COUNT(*) FROM json_each(json_extract(fields, '$.achievements'), '$.achievementKey')) ELSE 0 END, "
         "CASE WHEN json_valid(json_extract(fields, '$.achievements')) THEN "
         "(SELECT COUNT(*) FROM json_each(json_extract(fields, '$.achievements'), '$.achievementKey') "
-        "WHERE json_extract(value, '$.owned') = 1) ELSE 0 END "
+        "WHERE json_extract(value, '$.owned') = 1) ELSE 0 END, "
+        "CASE WHEN json_valid(fields) THEN CAST(json_extract(fields, '$.worldAscensions') AS INTEGER) ELSE 0 END "
         "FROM saves WHERE account_id = ?");
     saved.bind(1, accountId);
     if (!saved.step()) return false;
     if (rule.savedZoneAbove > 0 && saved.integer(0) <= rule.savedZoneAbove) return false;
+    if (rule.savedAscensions > 0 && saved.integer(3) < rule.savedAscensions) return false;
     if (rule.savedAchievedPercent == 0) return true;
     const std::int64_t total = saved.integer(1);
     // As the client counts: the owned share, truncated to a percentage.
@@ -520,6 +525,8 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
         [[fallthrough]];
     case Kind::Priced:
         if (!input.price) return refuse("6");
+        if (rule.needsMonthCard && !ownsMonthCard(items)) return refuse("2");
+        if (!savedProgressReaches(input.accountId, rule)) return refuse(kUnsavedProgress);
         if (balance < *input.price) return refuse("3");
         balance -= *input.price;
         break;
@@ -566,7 +573,7 @@ ServerStore::TradeResult ServerStore::applyTrade(const TradeInput& input) {
         balance += rule.diamonds;
         break;
     case Kind::MonthCard:
-        if (!hasItem(items, 11) && !hasItem(items, 14)) return refuse("2");
+        if (!ownsMonthCard(items)) return refuse("2");
         if (claimedToday()) return refuse(rule.refusedToday);
         claim();
         balance += rule.diamonds;

@@ -40,6 +40,7 @@
 #include "panels/kit/TextEntry.h"
 #include "popups/ExChangeLayer.h"
 #include "popups/PopUpSendMsgLayer.h"
+#include "popups/StoreLayer.h"
 #include "platform/scene/Director.h"
 #include "platform/backend/headless/SceneDump.h"
 #include "platform/base/Array.h"
@@ -160,6 +161,18 @@ bool showOnBattle(const std::string& what) {
                                                               ? PopupFrame::openOn(play).back()
                                                               : nullptr))
             exchange->getEntry()->setText("WELCOME-2025");
+    } else if (what == "store" || what == "store-souls") {
+        // Souls to buy and a running cool-down, so that every row can be bought.
+        if (play->engine->getAscends() == 0) play->engine->addAscend(40);
+        if (play->specialFuncLayer) play->specialFuncLayer->skillTimers[0].remaining = 600;
+        play->openStore();
+        for (PopupFrame* popup : PopupFrame::openOn(play)) {
+            auto* store = dynamic_cast<StoreLayer*>(popup);
+            if (!store || what != "store-souls") continue;
+            const int price = static_cast<int>(StoreItemHandle::getInstance()->getStoreCurPrice(2));
+            if (play->engine->diamond < price) play->engine->diamond = price;
+            store->pressRow(StoreLayer::kSoulTag);
+        }
     } else if (what == "review") {
         play->popups().open(PopupRequest::of(PopupKind::Review));
     } else if (what == "notice") {
@@ -510,7 +523,7 @@ std::optional<GameScript> GameScript::parse(const std::string& text, std::string
                 "diamond-shop", "ancient-pack", "gilded",       "gild-move",
                 "messages",     "composer",     "barrage-composer", "barrage-confirm",
                 "tasks",        "task-offer",   "task-running", "task-dismiss",     "task-hire",
-                "ascension-info", "hero-guide"};
+                "ascension-info", "hero-guide",   "store",        "store-souls"};
             ok = std::find(std::begin(kMoments), std::end(kMoments), rest) != std::end(kMoments);
         } else if (step.verb == "background" || step.verb == "foreground" || step.verb == "dump") {
             ok = rest.empty();

@@ -49,7 +49,9 @@ DiamondPriceTag DiamondPriceTag::attach(vg::Node* button, const Prices& prices, 
     tag.heightFraction_ = look.heightFraction;
     tag.iconScale_ = look.iconScale;
     tag.diamond_ = gamestyle::sprite("smallDiamond.png");
-    tag.diamond_->setScale(look.iconScale);
+    const float pictureHeight = tag.diamond_->getContentSize().height;
+    if (look.iconHeight > 0.0f && pictureHeight > 0.0f) tag.diamond_->setScale(look.iconHeight / pictureHeight);
+    else tag.diamond_->setScale(look.iconScale);
     button->addChild(tag.diamond_);
     tag.price_ = gamestyle::label("", look.fontSize, look.colour);
     if (look.outlined) outline(tag.price_);
@@ -86,7 +88,7 @@ void DiamondPriceTag::show(const Prices& prices) {
 
 void DiamondPriceTag::place() {
     const vg::Size box = button_->getContentSize();
-    const float iconWidth = diamond_->getContentSize().width * iconScale_;
+    const float iconWidth = diamond_->getContentSize().width * diamond_->getScaleX();
     const float priceWidth = price_->getContentSize().width;
     const float y = heightFraction_ * box.height;
     // The pair's left edge so that icon and price together sit centred.

@@ -30,6 +30,7 @@ public:
         bool outlined = false;       // black outline of width 1
         float heightFraction = 1.0f;  // of the button's height
         float iconScale = 1.0f;       // of the diamond picture
+        float iconHeight = 0.0f;      // the diamond's height in points; 0: its picture's
     };
 
     // The list price of the item, never a sale (what the new-hero popup shows).

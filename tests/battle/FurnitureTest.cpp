@@ -369,19 +369,19 @@ TEST_F(FurnitureTest, TheStoreButtonOpensOneStoreAndTheDiamondsFlyToIt) {
     {
         ModalGate::Hold popup = play_->closeTouchGate();
         driver_.tap(point);
-        EXPECT_EQ(standIn("StoreLayer"), nullptr);
+        EXPECT_EQ(popupOf(play_, "StoreLayer"), nullptr);
     }
     const std::size_t clicks = services_->effects.size();
     driver_.tap(point);
-    vg::RefPtr<StandInPopup> store(standIn("StoreLayer"));
+    vg::RefPtr<PopupFrame> store(popupOf(play_, "StoreLayer"));
     ASSERT_NE(store, nullptr);
     EXPECT_TRUE(play_->storeOpen);
     EXPECT_EQ(services_->effects.size(), clicks + 1);
     play_->openStore();  // a second store replaces the first
     EXPECT_FALSE(store->isOpen());
-    ASSERT_NE(standIn("StoreLayer"), nullptr);
+    ASSERT_NE(popupOf(play_, "StoreLayer"), nullptr);
     EXPECT_TRUE(play_->storeOpen);
-    standIn("StoreLayer")->close();
+    popupOf(play_, "StoreLayer")->close();
     EXPECT_FALSE(play_->storeOpen);
     // The diamond effect ends on the button.
     play_->playGetDiamondAction({100, 100}, play_->getDiamondCounterPoint(), 5);

@@ -294,7 +294,7 @@ TEST_F(FurnitureFlowTest, TheStoreButtonAsksForThePayConfigurationTheBattleCould
     vg::Node* store = play->storeButton;
     driver_.tap(store->getParent()->convertToWorldSpace(store->getPosition()));
     EXPECT_TRUE(play->storeOpen);
-    ASSERT_NE(standInOf(play, "StoreLayer"), nullptr);
+    ASSERT_NE(popupOf(play, "StoreLayer"), nullptr);
     EXPECT_TRUE(pumpUntil([&] { return play->engine->isPayInfoLoaded(); }));
 }
 

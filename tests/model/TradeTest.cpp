@@ -629,6 +629,8 @@ TEST_F(DiamondTradeTest, AGrantRefusedForUnsavedProgressIsAskedAgainOnceAfterASa
     const Case cases[] = {
         {41, "confirmed", Outcome::Confirmed, 125},
         {21, "refused", Outcome::Refused, 100},
+        // Every hero to level 150 is sold for the progress the save shows too.
+        {15, "confirmed", Outcome::Confirmed, 50},
         {54, nullptr, Outcome::Refused, 100},
     };
     for (const Case& c : cases) {

@@ -66,45 +66,52 @@ TEST_F(DiamondPriceTagTest, ShownListAndSalePrices) {
 }
 
 TEST_F(DiamondPriceTagTest, DiamondAndPriceSitCentredOnTheButtonAndASaleStrikesTheListPrice) {
-    vg::Node* button = vg::Node::create();
-    button->setContentSize(vg::Size(200, 60));
-    DiamondPriceTag::Look look;
-    look.heightFraction = 0.92f;
-    StoreItemHandle::getInstance()->addStoreItem(16, 80, 500.0f);
-    DiamondPriceTag tag = DiamondPriceTag::attach(button, DiamondPriceTag::salePrices(16, false), look);
-    ASSERT_NE(tag.diamond(), nullptr);
-    ASSERT_NE(tag.price(), nullptr);
-    EXPECT_EQ(tag.price()->getString(), "500");
-    EXPECT_FALSE(tag.oldPrice()->isVisible());
-    EXPECT_EQ(DiamondPriceTag::makeBadge(DiamondPriceTag::salePrices(16, false)), nullptr);
+    for (const float iconHeight : {0.0f, 28.0f}) {
+        vg::Node* button = vg::Node::create();
+        button->setContentSize(vg::Size(200, 60));
+        DiamondPriceTag::Look look;
+        look.heightFraction = 0.92f;
+        // The picture's own size, or a diamond shrunk to a height of points.
+        look.iconHeight = iconHeight;
+        StoreItemHandle::getInstance()->addStoreItem(16, 80, 500.0f);
+        DiamondPriceTag tag = DiamondPriceTag::attach(button, DiamondPriceTag::salePrices(16, false), look);
+        ASSERT_NE(tag.diamond(), nullptr);
+        ASSERT_NE(tag.price(), nullptr);
+        if (iconHeight > 0.0f) {
+            EXPECT_FLOAT_EQ(tag.diamond()->getContentSize().height * tag.diamond()->getScaleY(), iconHeight);
+        }
+        EXPECT_EQ(tag.price()->getString(), "500");
+        EXPECT_FALSE(tag.oldPrice()->isVisible());
+        EXPECT_EQ(DiamondPriceTag::makeBadge(DiamondPriceTag::salePrices(16, false)), nullptr);
 
-    auto expectCentred = [&] {
-        const float iconHalf = 0.5f * tag.diamond()->getContentSize().width;
-        const float priceHalf = 0.5f * tag.price()->getContentSize().width;
-        const float leftMargin = tag.diamond()->getPositionX() - iconHalf;
-        const float rightMargin = 200.0f - (tag.price()->getPositionX() + priceHalf);
-        EXPECT_NEAR(leftMargin, rightMargin, 0.01f);
-        EXPECT_NEAR(tag.price()->getPositionX() - priceHalf, tag.diamond()->getPositionX() + iconHalf, 0.01f);
-        EXPECT_FLOAT_EQ(tag.diamond()->getPosition().y, 0.92f * 60.0f);
-        EXPECT_FLOAT_EQ(tag.price()->getPosition().y, 0.92f * 60.0f);
-    };
-    expectCentred();
+        auto expectCentred = [&] {
+            const float iconHalf = 0.5f * tag.diamond()->getContentSize().width * tag.diamond()->getScaleX();
+            const float priceHalf = 0.5f * tag.price()->getContentSize().width;
+            const float leftMargin = tag.diamond()->getPositionX() - iconHalf;
+            const float rightMargin = 200.0f - (tag.price()->getPositionX() + priceHalf);
+            EXPECT_NEAR(leftMargin, rightMargin, 0.01f);
+            EXPECT_NEAR(tag.price()->getPositionX() - priceHalf, tag.diamond()->getPositionX() + iconHalf, 0.01f);
+            EXPECT_FLOAT_EQ(tag.diamond()->getPosition().y, 0.92f * 60.0f);
+            EXPECT_FLOAT_EQ(tag.price()->getPosition().y, 0.92f * 60.0f);
+        };
+        expectCentred();
 
-    tag.show(DiamondPriceTag::salePrices(16, true));
-    EXPECT_EQ(tag.price()->getString(), "400");
-    EXPECT_TRUE(tag.oldPrice()->isVisible());
-    EXPECT_EQ(tag.oldPrice()->getString(), "500");
-    const float lineWidth = tag.strike()->getContentSize().width;
-    if (lineWidth > 0.0f) {
-        EXPECT_NEAR(tag.strike()->getScaleX() * lineWidth, tag.oldPrice()->getContentSize().width, 0.01f);
+        tag.show(DiamondPriceTag::salePrices(16, true));
+        EXPECT_EQ(tag.price()->getString(), "400");
+        EXPECT_TRUE(tag.oldPrice()->isVisible());
+        EXPECT_EQ(tag.oldPrice()->getString(), "500");
+        const float lineWidth = tag.strike()->getContentSize().width;
+        if (lineWidth > 0.0f) {
+            EXPECT_NEAR(tag.strike()->getScaleX() * lineWidth, tag.oldPrice()->getContentSize().width, 0.01f);
+        }
+        expectCentred();
+        vg::Sprite* badge = DiamondPriceTag::makeBadge(DiamondPriceTag::salePrices(16, true));
+        ASSERT_NE(badge, nullptr);
+        ASSERT_FALSE(badge->getChildren().empty());
+        auto* words = dynamic_cast<vg::Label*>(badge->getChildren().front().get());
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->getString(), "Sale 8");
     }
-    expectCentred();
-    vg::Sprite* badge = DiamondPriceTag::makeBadge(DiamondPriceTag::salePrices(16, true));
-    ASSERT_NE(badge, nullptr);
-    ASSERT_FALSE(badge->getChildren().empty());
-    auto* words = dynamic_cast<vg::Label*>(badge->getChildren().front().get());
-    ASSERT_NE(words, nullptr);
-    EXPECT_EQ(words->getString(), "Sale 8");
 }
 
 }  // namespace
