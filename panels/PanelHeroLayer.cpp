@@ -1,5 +1,8 @@
 #include "panels/PanelHeroLayer.h"
 
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuItemImage.h"
+
 #include <cmath>
 
 #include "battle/GamePlay.h"
@@ -80,13 +83,21 @@ bool PanelHeroLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
     updateDpsLabel();
     updateDamageLabel();
 
-    vg::Sprite* gilded = sprite("gilded_button.png");
+    auto* gilded = vg::MenuItemImage::create("gilded_button.png", "gilded_button_click.png", [this](vg::Ref*) {
+        GamePlay* play = this->scene();
+        if (!play->touchListener || !play->touchListener->isEnabled()) return;
+        if (!play->soundOff) play->playEffect(1);
+        popupGildedLayer();
+    });
     gilded->setName("gildedButton");
     gilded->setPosition(0.84f * boardSize.width, 0.5f * boardSize.height);
     vg::Label* gildedText = label(text("PanelHeroLayer_cpp_2"), 24, kWhite);
     gildedText->setPosition(0.53f * gilded->getContentSize().width, 0.5f * gilded->getContentSize().height);
     gilded->addChild(gildedText);
-    board->addChild(gilded);
+    vg::Menu* gildedMenu = vg::Menu::create();
+    gildedMenu->setPosition(vg::Vec2(0, 0));
+    gildedMenu->addItem(gilded);
+    board->addChild(gildedMenu);
 
     cellHeight_ = cellSizeForTable(getTable()).height;
     reloadRows();
@@ -109,6 +120,8 @@ bool PanelHeroLayer::initWithSuperScene(GamePlay* scene, vg::Node* parent) {
 std::size_t PanelHeroLayer::rowCount() const { return scene() && scene()->heroInfos ? scene()->heroInfos->count() : 0; }
 
 bool PanelHeroLayer::acceptsTouches() const { return !scene()->gildedOpen; }
+
+void PanelHeroLayer::popupGildedLayer() { scene()->popups().open(PopupRequest::of(PopupKind::Gilded)); }
 
 vg::Sprite* PanelHeroLayer::getHeroBtnTag(int heroId) const {
     return dynamic_cast<vg::Sprite*>(tracker().find(kLevelButtons, heroId));

@@ -67,6 +67,8 @@ protected:
     std::size_t rowCount() const override;
     void buildRow(vg::TableViewCell* cell, std::size_t idx) override;
     bool acceptsTouches() const override;
+    // The header's gilded-heroes button: the gilded heroes popup.
+    void popupGildedLayer();
     void onTaps(const TapTracker::Taps& taps, vg::Vec2 world) override;
 
 private:

@@ -12,6 +12,8 @@
 #include "model/base/RecordAccess.h"
 #include "panels/ChangeGildedLayer.h"
 #include "panels/GildedLayer.h"
+#include "panels/LeftPanelLayer.h"
+#include "panels/PanelHeroLayer.h"
 #include "panels/PopupFixture.h"
 #include "platform/base/Array.h"
 #include "platform/menu/MenuItemImage.h"
@@ -205,6 +207,28 @@ TEST_F(GildedLayerTest, TheHeroHelpOpensOnceAtItsTutorialStep) {
     openGilded();
     EXPECT_EQ(engine.getCurrenStep(), 1014);
     EXPECT_EQ(openOfKind(PopupKind::HeroHelp), nullptr);
+}
+
+// The hero page's header button opens the gilded heroes, but not while the
+// scene's touch gate is shut.
+TEST_F(GildedLayerTest, TheHeroPagesGildButtonOpensTheGildedHeroes) {
+    ASSERT_NE(start(), nullptr);
+    auto* left = dynamic_cast<LeftPanelLayer*>(play_->leftPanel);
+    ASSERT_NE(left, nullptr);
+    vg::Node* button = left->getHeroPanel()->getHeaderBoard()->getChildByName("gildedButton");
+    if (!button)
+        for (const auto& child : left->getHeroPanel()->getHeaderBoard()->getChildren())
+            if (!button) button = child->getChildByName("gildedButton");
+    ASSERT_NE(button, nullptr);
+    const vg::Vec2 at =
+        button->convertToWorldSpace(vg::Vec2(0.5f * button->getContentSize().width, 0.5f * button->getContentSize().height));
+    {
+        const auto shut = play_->closeTouchGate();
+        driver_.tap(at);
+        EXPECT_EQ(openOfKind(PopupKind::Gilded), nullptr);
+    }
+    driver_.tap(at);
+    EXPECT_NE(openOfKind(PopupKind::Gilded), nullptr);
 }
 
 class GildedTradeTest : public TradingFixture {
