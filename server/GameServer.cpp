@@ -87,7 +87,6 @@ struct GameServer::Connection {
     // end); 0 while a request is under way.
     std::atomic<std::int64_t> idleSince{0};
     bool closing = false;  // under connectionsMutex_: closed to make room
-    std::atomic<bool> headSeen{false};  // a whole request head has come on it
 };
 
 // One request from its first line to its answer.
@@ -182,7 +181,6 @@ struct GameServer::Callbacks {
             // Called before the socket is closed, so the watcher, which
             // holds this lock, only ever cuts a socket that is still ours.
             auto* open = static_cast<Connection*>(*socketContext);
-            if (open && !open->headSeen) server->gate_->connectionWasted(open->peer, Clock::now());
             if (open && !open->closing) {
                 --server->liveConnections_;
                 if (const auto found = server->livePerPeer_.find(open->peer);
@@ -199,6 +197,11 @@ struct GameServer::Callbacks {
         const std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
         if (!exchange) return;
         *context = nullptr;
+        // A request that began and ended before its head was whole (too
+        // long, or cut at its deadline) wasted a connection of its address.
+        // Idle connections begin no request and count nothing.
+        if (!exchange->headersSeen && exchange->connection)
+            server->gate_->connectionWasted(exchange->connection->peer, Clock::now());
         if (exchange->buffered) {
             server->bodies_.give(exchange->peer, exchange->buffered);
             server->admitWaiting(Clock::now());
@@ -282,7 +285,6 @@ struct GameServer::Callbacks {
 
         if (!exchange.headersSeen) {
             exchange.headersSeen = true;
-            if (exchange.connection) exchange.connection->headSeen = true;
             exchange.method = method ? method : "";
             // The path as sent: decoded, "login.php%00" would pass for "login.php".
             exchange.path = exchange.target.substr(0, exchange.target.find('?'));

@@ -11,9 +11,9 @@ class ServerOptions;
 // send it now, later or not at all: requests that carry no session share a
 // token bucket per address, and registrations have a slower one of their
 // own (the first few go at once, a few more wait their turn). An
-// address whose connections keep ending before a whole request head (a
-// flood of long heads) has its new connections closed at once, so the
-// flood costs the server an accept each, not a head to read.
+// address whose requests keep ending before their head is whole (a flood
+// of long heads) has its new connections closed at once, so the flood
+// costs the server an accept each, not a head to read.
 class RequestGate {
 public:
     using Clock = AddressRateLimiter::Clock;
@@ -29,7 +29,7 @@ public:
     Turn admit(const std::string& endpoint, const std::string& peer, Clock::time_point now);
     // Whether a connection just accepted from `peer` may stay open.
     bool admitConnection(const std::string& peer, Clock::time_point now);
-    // A connection from `peer` ended before a whole request head came.
+    // A request from `peer` ended before its head was whole.
     void connectionWasted(const std::string& peer, Clock::time_point now);
 
 private:

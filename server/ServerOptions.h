@@ -59,8 +59,8 @@ public:
     int registerBurst = 10;
     int registerSeconds = 6;
     int peerRequestsPerSecond = 100;
-    // Connections that end before a whole request head has come (a flood
-    // of long heads, connections opened and dropped), per address:
+    // Requests that end before their head is whole (a flood of long
+    // heads, heads cut at their deadline), per address:
     // peerWastedBurst at once, then peerWastedPerSecond a second. Past
     // that, the address's new connections are closed as they are accepted,
     // before anything of them is read.

@@ -311,6 +311,25 @@ TEST_F(AbuseTest, AnAddressThatFloodsLongHeadsIsClosedAtAccept) {
     expectServedPromptly("olga");
 }
 
+// Idle connections begin no request: held and dropped at one address, as
+// many as the cap allows again and again, they never get it refused.
+TEST_F(AbuseTest, IdleConnectionsDroppedAtAnAddressNeverGetItRefused) {
+    restart([](ServerOptions& options) {
+        options.peerWastedBurst = 5;
+        options.peerWastedPerSecond = 1;
+        options.maxConnectionsPerPeer = 8;
+    });
+    registerUser("olga", "secret");
+    for (int round = 0; round < 4; ++round) {
+        std::vector<RawConnection> idle;
+        for (int i = 0; i < 12; ++i) idle.emplace_back(server_->port(), from(60));
+    }
+    std::this_thread::sleep_for(milliseconds(200));
+    RawConnection player(server_->port(), from(60));
+    ASSERT_TRUE(player.send("GET /mother_android/getTime.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_FALSE(player.receiveAnswer(std::chrono::milliseconds(2000)).empty());
+}
+
 TEST_F(AbuseTest, ControlBytesInAPathAreEscapedInTheLog) {
     std::vector<std::string> lines;
     std::mutex linesMutex;
