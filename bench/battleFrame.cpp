@@ -2,7 +2,7 @@
 // in the hero panel, coins flying, alerts queued, both ticks running.
 #include <benchmark/benchmark.h>
 
-#include "LateGame.h"
+#include "BattleBench.h"
 #include "battle/GamePlay.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
@@ -17,25 +17,9 @@
 #include "services/screens/GameApplication.h"
 
 static void BM_BattleFrameLateGame(benchmark::State& state) {
-    benchlate::useDevelopmentSettings();
-    benchlate::ScratchDirectory home;
-    vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
-    CurrentLanguage::getInstance()->setLanguageType();
-    vg::HeadlessDriver driver;
-    driver.backend().setKeepDrawList(false);
-
-    GamePlay::Wiring wiring;
-    wiring.panels = std::make_shared<GamePanels>();
-    wiring.popups = std::make_shared<GamePopups>();
-    wiring.server = Engine::ServerFactory{};
-    vg::Scene* scene = GamePlay::scene(std::move(wiring));
-    vg::Director::getInstance().runWithScene(scene);
-    driver.step();
-    auto* play = dynamic_cast<GamePlay*>(scene->getChildren().front().get());
-    ConfigData::getInstance()->userId = "4711";
-    play->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"4711\"}", "NoData", 0,
-                               Engine::localCheckValue("4711"));
-    driver.step();
+    benchbattle::BattleBench battle;
+    GamePlay* play = battle.play;
+    vg::HeadlessDriver& driver = battle.driver;
 
     // Every hero bought: a fortune, then levels until the model says no.
     play->UpdateTotalGold(SpecialCalc::toClickerNum(1e300));
@@ -63,6 +47,5 @@ static void BM_BattleFrameLateGame(benchmark::State& state) {
     state.counters["heroes"] = play->heroInfos ? static_cast<double>(play->heroInfos->count()) : 0.0;
     state.counters["liveCoins"] = play->liveCoins;
     state.counters["alerts"] = static_cast<double>(play->alertQueue.size());
-    vg::Director::getInstance().clearScenes();
 }
 BENCHMARK(BM_BattleFrameLateGame)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "LateGame.h"
+#include "BattleBench.h"
 #include "battle/GamePlay.h"
 #include "model/base/ConfigData.h"
 #include "model/base/CurrentLanguage.h"
@@ -33,33 +33,15 @@
 namespace {
 
 // A battle scene on a new game, the tutorial done, with souls to spend.
-class Battle {
+class Battle : public benchbattle::BattleBench {
 public:
     Battle() {
-        benchlate::useDevelopmentSettings();
-        vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
-        CurrentLanguage::getInstance()->setLanguageType();
-        driver.backend().setKeepDrawList(false);
-        GamePlay::Wiring wiring;
-        wiring.panels = std::make_shared<GamePanels>();
-        wiring.popups = std::make_shared<GamePopups>();
-        wiring.server = Engine::ServerFactory{};
-        vg::Scene* scene = GamePlay::scene(std::move(wiring));
-        vg::Director::getInstance().runWithScene(scene);
-        driver.step();
-        play = dynamic_cast<GamePlay*>(scene->getChildren().front().get());
-        ConfigData::getInstance()->userId = "4711";
-        play->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"4711\"}", "NoData", 0,
-                                   Engine::localCheckValue("4711"));
-        driver.step();
         Engine& engine = *play->engine;
         // Past the tutorial's digits (hero stages, helps, the ancients guides).
         engine.setCurrenStep(200114 - engine.getCurrenStep());
         engine.addHerosoul(1000000);
         play->UpdateGameInfosFromEngineData();
     }
-    ~Battle() { vg::Director::getInstance().clearScenes(); }
-
     LeftPanelLayer* left() const { return dynamic_cast<LeftPanelLayer*>(play->getLeftPanel()); }
     void showTab(int tag) {
         left()->menuButtonsCallback(tag);
@@ -78,9 +60,6 @@ public:
         play->leftPanel->checkIsOpenAncient();
     }
 
-    benchlate::ScratchDirectory home;
-    vg::HeadlessDriver driver;
-    GamePlay* play = nullptr;
 };
 
 // A finger on the list at its far end (the last rows, the largest offset of

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "LateGame.h"
+#include "BattleBench.h"
 #include "battle/GamePlay.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
@@ -77,44 +77,16 @@ std::string messageReply() {
     return R"({"errorcode":"0","dzb":[)" + big + R"(],"xdxx":[)" + small + "]}";
 }
 
-// The battle scene with a new game, started without a server, headless.
-struct Battle {
+// The battle scene of a new game with the replies and settings the popups
+// below show.
+struct Battle : benchbattle::BattleBench {
     Battle() {
-        benchlate::useDevelopmentSettings();
-        vg::FileUtils::getInstance().setSearchPaths(GameApplication::searchPathsFor(SWIPEQUEST_ART_ROOT));
-        CurrentLanguage::getInstance()->setLanguageType();
-        driver.backend().setKeepDrawList(false);
-        GamePlay::Wiring wiring;
-        wiring.panels = std::make_shared<GamePanels>();
-        wiring.popups = std::make_shared<GamePopups>();
-        wiring.server = Engine::ServerFactory{};
-        vg::Scene* scene = GamePlay::scene(std::move(wiring));
-        vg::Director::getInstance().runWithScene(scene);
-        driver.step();
-        play = dynamic_cast<GamePlay*>(scene->getChildren().front().get());
-        ConfigData::getInstance()->userId = "4711";
-        play->engine->getCheckData("{\"errorcode\":\"0\",\"errorstr\":\"NoData\",\"result\":\"4711\"}", "NoData",
-                                   0, Engine::localCheckValue("4711"));
-        driver.step();
         // The book's help page has been seen: the book opens alone.
         vg::UserDefault::getInstance().setBoolForKey(MonsterCardLayer::kExplainedKey, true);
         // The ranking lists its rows from zone 50 on.
         play->engine->highestZone = 120;
         play->engine->getRankData(rankingReply(kRankingRows), "Success");
-        play->engine->getMessageData(messageReply());
     }
-    ~Battle() { vg::Director::getInstance().clearScenes(); }
-
-    template <typename Popup>
-    Popup* shown() const {
-        for (PopupFrame* popup : PopupFrame::openOn(play))
-            if (auto* found = dynamic_cast<Popup*>(popup)) return found;
-        return nullptr;
-    }
-
-    benchlate::ScratchDirectory home;
-    vg::HeadlessDriver driver;
-    GamePlay* play = nullptr;
 };
 
 // Every card owned a few times, so each page shows its pictures and stars.
@@ -196,7 +168,8 @@ const std::vector<Case>& cases() {
         {[] { return PopupRequest::of(PopupKind::Wechat); }, {}, {}},
         {[] { return PopupRequest::of(PopupKind::DiamondShop); }, {}, {}},
         {[] { return PopupRequest::of(PopupKind::Gilded); }, {}, {}},
-        {[] { return PopupRequest::of(PopupKind::MessageBoard); }, {}, {}},
+        {[] { return PopupRequest::of(PopupKind::MessageBoard); },
+         [](GamePlay* play) { play->engine->getMessageData(messageReply()); }, {}},
         {[] { return PopupRequest::composer(1); }, {}, {}},
         {[] { return PopupRequest::composer(3); }, {}, {}},
         {[] { return PopupRequest::of(PopupKind::Store); }, {}, {}},
@@ -417,7 +390,7 @@ BENCHMARK(BM_BarrageConfirmationOpen)->Unit(benchmark::kMicrosecond);
 
 // One frame of the board while its big list of 1,000 lines scrolls.
 static void BM_MessageBoardScrollFrame(benchmark::State& state) {
-    Battle battle;
+    benchbattle::BattleBench battle;
     battle.play->popups().open(PopupRequest::of(PopupKind::MessageBoard));
     auto* board = battle.shown<MessageLayer>();
     if (!board) {
