@@ -57,7 +57,8 @@ protected:
     void TearDown() override {
         if (PopUpSendMsgLayer* open = composer()) open->getEntry()->close();
         TradingFixture::TearDown();
-        openDiamondShop(false);
+        // The shop is on unless a test turns it off.
+        openDiamondShop(true);
     }
     PopUpSendMsgLayer* composer() const {
         return dynamic_cast<PopUpSendMsgLayer*>(popupOf(play_, "PopUpSendMsgLayer"));
