@@ -336,13 +336,14 @@ TEST_F(RankingLayerTest, TheCountdownRunsToLocalMidnightOnTheScenesTick) {
 }
 
 TEST(RankingRowTest, TheResultListLeavesOutItsLastRowNeverBelowZero) {
-    vg::RefPtr<vg::Array> rows(vg::Array::create());
+    // Held, not left to an autorelease pool this test never drains.
+    auto rows = vg::makeRef<vg::Array>();
     EXPECT_EQ(RankingRow::listedCount(nullptr, true), 0u);
     EXPECT_EQ(RankingRow::listedCount(rows.get(), true), 0u);
-    rows->addObject(vg::Dictionary::create());
+    rows->addObject(vg::makeRef<vg::Dictionary>().get());
     EXPECT_EQ(RankingRow::listedCount(rows.get(), true), 0u);
     EXPECT_EQ(RankingRow::listedCount(rows.get(), false), 1u);
-    rows->addObject(vg::Dictionary::create());
+    rows->addObject(vg::makeRef<vg::Dictionary>().get());
     EXPECT_EQ(RankingRow::listedCount(rows.get(), true), 1u);
 }
 

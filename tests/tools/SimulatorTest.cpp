@@ -24,18 +24,14 @@
 namespace {
 
 // Hours of the long game the test plays: $SWIPEQUEST_LONG_GAME_HOURS, else
-// eight (two ascensions), or five and a half in the sanitized build (many
-// times slower; one). The goal is stated for 72 h (tools/balance-check.py
-// --long plays it).
+// eight (two ascensions), in the sanitized build too: fewer hours bring too
+// few souls to summon the DPS ancient. The goal is stated for 72 h
+// (tools/balance-check.py --long plays it).
 double longGameHours() {
     if (const char* hours = std::getenv("SWIPEQUEST_LONG_GAME_HOURS"); hours && std::atof(hours) > 0.0) {
         return std::atof(hours);
     }
-#if defined(__SANITIZE_ADDRESS__)
-    return 5.5;
-#else
     return 8.0;
-#endif
 }
 
 // A folder in memory when the machine has one (the long game saves some ten
