@@ -34,7 +34,6 @@ const vg::Color4B kLockRed(255, 51, 1, 255);
 const vg::Color4B kLightYellow(255, 255, 1, 255);
 const vg::Color4B kBlack(0, 0, 0, 255);
 constexpr float kLineX = 0.1f;
-constexpr float kStackGap = 20;
 
 vg::Label* findLine(const vg::Node* node, const std::string& name) {
     if (!node) return nullptr;
