@@ -620,6 +620,10 @@ bool SceneSimulator::ascend() {
     // The upgrade's button is grey, or the ascension popup would say no.
     if (!flagOf(upgrade, "enabled") || play_->unlockedZoneCount <= ResetLayer::kZonesNeeded) return false;
     const int ascensionsBefore = engine.worldAscensions;
+    SimulatorRun run;
+    run.endSecond = elapsedSeconds();
+    run.highestZone = play_->unlockedZoneCount;
+    run.souls = engine.getAscends();
     if (!pressUpgradeBuy(upgradeIndex)) return false;
     PopupFrame* reset = popupOfKind(*play_, PopupKind::Ascension);
     if (!reset) return false;
@@ -627,6 +631,7 @@ bool SceneSimulator::ascend() {
     if (PopupFrame* still = popupOfKind(*play_, PopupKind::Ascension)) tap(still->buttonPoint(still->closeButtonTag()));
     if (engine.worldAscensions == ascensionsBefore) return false;
     ++totals_.ascensions;
+    totals_.runs.push_back(run);
     soulsToSpend_ = true;
     spendSouls(true);
     autoNextSeen_ = play_->useAutoNext;

@@ -135,7 +135,7 @@ struct SimulatorTotals {
     int ancientRerolls = 0;
     // Skills cast from the bar.
     int skillsCast = 0;
-    // Kept by the model-only run: the runs that ended, and the longest
+    // The runs that ended; kept by the model-only run only: the longest
     // stretch so far with nothing bought and no ascension.
     std::vector<SimulatorRun> runs;
     long longestQuietSeconds = 0;

@@ -166,6 +166,8 @@ TEST_F(SceneSimulatorTest, TwoHoursThroughTheSceneAscendAndBuyAncients) {
     ASSERT_TRUE(simulator.error().empty()) << simulator.error();
     const SimulatorTotals& totals = simulator.totals();
     ASSERT_GE(totals.ascensions, 1) << "zone " << simulator.progress().highestZone;
+    ASSERT_EQ(totals.runs.size(), static_cast<std::size_t>(totals.ascensions));
+    EXPECT_GT(totals.runs[0].highestZone, 100);
     EXPECT_GE(totals.ancientsSummoned, 1);
     EXPECT_GT(totals.ancientLevelsBought, 0);
     EXPECT_EQ(simulator.ancientTaps(), totals.ancientLevelsBought);
