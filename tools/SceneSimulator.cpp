@@ -7,6 +7,7 @@
 
 #include "battle/GamePlay.h"
 #include "battle/LevelLayer.h"
+#include "battle/SpecialFuncLayer.h"
 #include "model/FileOperation.h"
 #include "model/base/BigNumbers.h"
 #include "model/base/ConfigData.h"
@@ -33,6 +34,7 @@
 #include "platform/menu/MenuItemImage.h"
 #include "platform/scene/ColorLayer.h"
 #include "platform/scene/Director.h"
+#include "platform/scene/Label.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Sprite.h"
 #include "platform/system/FileUtils.h"
@@ -392,6 +394,7 @@ void SceneSimulator::playerTurn() {
     player_.watchProgress(play_->unlockedZoneCount);
     if (soulsToSpend_) spendSouls(false);
     if (player_.ascensionWorthwhile(engine) && SimPlayer::ascensionBuyable(engine) && !play_->swipesBlocked) ascend();
+    castSkills();
     player_.buyRound(engine, [this](const SimPlayer::Offer& offer) { return buy(offer); });
     const int frontier = play_->unlockedZoneCount;
     if (!play_->useAutoNext && player_.wantsAutoNext(engine, frontier)) {
@@ -540,6 +543,27 @@ bool SceneSimulator::pressUpgradeBuy(int upgradeIndex) {
     return buyButton != nullptr;
 }
 
+void SceneSimulator::castSkills() {
+    SpecialFuncLayer* bar = play_->specialFuncLayer.get();
+    if (!bar || !play_->touchListener->isEnabled() || play_->popupOpen) return;
+    // Ready as the bar shows it: unlocked and no cool-down on the button.
+    auto ready = [bar](int skill) {
+        const vg::Node* button = bar->skillButton(skill);
+        const vg::Label* timer = bar->timerLabel(skill);
+        return button && timer && button->getOpacity() == 255 && !timer->isVisible();
+    };
+    for (int skill : SimPlayer::skillsToCast(*play_->engine, ready)) {
+        vg::Node* button = bar->skillButton(skill);
+        if (!onScreen(button)) {
+            // The upper row slides in by the next turn.
+            if (!bar->rowSliding && !bar->upperRowOpen) tapNode(bar->getToggleButton());
+            continue;
+        }
+        tapNode(button);
+        if (!ready(skill)) ++totals_.skillsCast;
+    }
+}
+
 void SceneSimulator::goToFrontier() {
     const int frontier = play_->unlockedZoneCount;
     // Auto-next on again, as in the settings; the next kill would take the
@@ -596,6 +620,10 @@ bool SceneSimulator::ascend() {
     // The upgrade's button is grey, or the ascension popup would say no.
     if (!flagOf(upgrade, "enabled") || play_->unlockedZoneCount <= ResetLayer::kZonesNeeded) return false;
     const int ascensionsBefore = engine.worldAscensions;
+    SimulatorRun run;
+    run.endSecond = elapsedSeconds();
+    run.highestZone = play_->unlockedZoneCount;
+    run.souls = engine.getAscends();
     if (!pressUpgradeBuy(upgradeIndex)) return false;
     PopupFrame* reset = popupOfKind(*play_, PopupKind::Ascension);
     if (!reset) return false;
@@ -603,6 +631,7 @@ bool SceneSimulator::ascend() {
     if (PopupFrame* still = popupOfKind(*play_, PopupKind::Ascension)) tap(still->buttonPoint(still->closeButtonTag()));
     if (engine.worldAscensions == ascensionsBefore) return false;
     ++totals_.ascensions;
+    totals_.runs.push_back(run);
     soulsToSpend_ = true;
     spendSouls(true);
     autoNextSeen_ = play_->useAutoNext;

@@ -35,7 +35,8 @@ struct SceneSimulatorOptions {
 // across the monster's hit box, the purchases are taps on the hero panel's
 // buttons (the table scrolled by a drag, as a player would, to reach a row;
 // an upgrade through its popup's buy button), moving on is a tap on the
-// zones strip; what to buy and when to move on is the same SimPlayer as the
+// zones strip, a skill is cast by a tap on its button of the skills bar;
+// what to buy, what to cast and when to move on is the same SimPlayer as the
 // model-only run's. Popups that stop play are closed as a player would.
 // The ascension goes through its popups with taps (which lets it happen only
 // past zone 100, as in the game), the hero souls through the ancients page
@@ -101,6 +102,9 @@ private:
     void dragTable(PanelHeroLayer& page, float dy);
     void tap(vg::Vec2 point);
     bool tapNode(const vg::Node* node);
+    // Taps the skills bar's buttons of the skills the player casts (the
+    // upper row opened by its arrow first).
+    void castSkills();
     void goToFrontier();
     void closeBlockingPopups();
     bool ascend();

@@ -189,13 +189,14 @@ int play(Run& simulator, const SimulatorOptions& options, double minutes, bool q
                 "rerolls\n",
                 totals.ascensions, end.heroSouls, end.pendingSouls, totals.ancientsSummoned,
                 totals.ancientLevelsBought, totals.ancientRerolls);
+    std::printf("  %d skills cast\n", totals.skillsCast);
+    for (std::size_t run = 0; run < totals.runs.size(); ++run) {
+        const SimulatorRun& done = totals.runs[run];
+        std::printf("  run %zu: zone %d, ascended at %.2f h with %d souls\n", run + 1, done.highestZone,
+                    done.endSecond / 3600.0, done.souls);
+    }
+    if (!totals.runs.empty()) std::printf("  run %zu (playing): zone %d\n", totals.runs.size() + 1, end.highestZone);
     if constexpr (std::is_same_v<Run, Simulator>) {
-        for (std::size_t run = 0; run < totals.runs.size(); ++run) {
-            const SimulatorRun& done = totals.runs[run];
-            std::printf("  run %zu: zone %d, ascended at %.1f h with %d souls\n", run + 1, done.highestZone,
-                        done.endSecond / 3600.0, done.souls);
-        }
-        if (!totals.runs.empty()) std::printf("  run %zu (playing): zone %d\n", totals.runs.size() + 1, end.highestZone);
         std::printf("  longest stretch with nothing bought and no ascension: %.1f min\n",
                     totals.longestQuietSeconds / 60.0);
         if (SpecialCalc::compareTwoNum(simulator.scene().offlineGold, 0.0) > 0) {

@@ -1,6 +1,8 @@
 #include "tools/SimPlayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <utility>
@@ -22,6 +24,14 @@ constexpr long kMaxPurchasesPerRound = 1000;
 // The player saves up for an offer that the income of this many seconds pays.
 constexpr double kSavingSeconds = 30.0;
 constexpr std::size_t kIncomeSeconds = 60;
+// ... but only when that offer brings this many times the damage a gold of
+// the best one the gold pays now; otherwise that one is bought at once.
+constexpr double kSavingWorth = 4.0;
+
+// What buying the offer takes now: its first step, or all of it.
+const clickerNum& priceNow(const SimPlayer::Offer& offer) {
+    return positive(offer.stepCost) ? offer.stepCost : offer.cost;
+}
 
 // The ascension upgrade; null when the table has none.
 vg::Dictionary* ascensionUpgrade(Engine& engine) {
@@ -104,20 +114,29 @@ bool SimPlayer::buyRound(Engine& engine, const Buy& buy) const {
         const clickerNum gold = engine.getCurrentGold();
         const clickerNum reach = add(gold, saved);
         const std::vector<Offer> all = offers(engine);
+        // The best offer within reach, and the best one the gold pays now.
         const Offer* best = nullptr;
         double bestValue = 0.0;
+        const Offer* bestNow = nullptr;
+        double bestNowValue = 0.0;
         for (const Offer& offer : all) {
-            if (less(reach, offer.cost)) continue;
             const std::pair<bool, int> key(offer.isUpgrade, offer.isUpgrade ? offer.upgradeIndex : offer.heroId);
             if (std::find(refused.begin(), refused.end(), key) != refused.end()) continue;
             const double value = positive(offer.cost) ? ratio(offer.gain, offer.cost) : std::numeric_limits<double>::max();
+            if (!less(gold, priceNow(offer)) && (!bestNow || value > bestNowValue)) {
+                bestNow = &offer;
+                bestNowValue = value;
+            }
+            if (less(reach, offer.cost)) continue;
             if (!best || value > bestValue) {
                 best = &offer;
                 bestValue = value;
             }
         }
+        // Waiting pays only for much more damage a gold.
+        if (best && bestNow && bestValue < kSavingWorth * bestNowValue) best = bestNow;
         // Saving up for the best offer, or nothing to buy.
-        if (!best || less(gold, best->cost)) break;
+        if (!best || less(gold, priceNow(*best))) break;
         if (buy(*best)) {
             bought = true;
         } else {
@@ -166,6 +185,15 @@ bool SimPlayer::ascensionWorthwhile(Engine& engine) const {
     const double asked = rules_.soulGain * static_cast<double>(rules_.stallSeconds) /
                          static_cast<double>(std::max(stalledSeconds_, 1L));
     return soulGainOf(engine) >= asked;
+}
+
+std::vector<int> SimPlayer::skillsToCast(Engine& engine, const std::function<bool(int skill)>& ready) {
+    std::vector<int> cast;
+    vg::Array* skills = engine.getSkillInfos();
+    for (int skill : kSkillsCast) {
+        if (flagOf(dictAt(skills, skill), "owned") && ready(skill)) cast.push_back(skill);
+    }
+    return cast;
 }
 
 SimPlayer::Souls SimPlayer::spendHeroSouls(Engine& engine, const SoulHands& hands) const {
@@ -288,6 +316,57 @@ std::vector<SimPlayer::Offer> SimPlayer::offers(Engine& model) const {
         }
         return clickerNum{};
     };
+
+    // A hero's levels up to the level its next upgrade asks, with that
+    // upgrade: the way a player sees past the next level (bought a level at
+    // a time; the levels' gain grows with the level, their price by 7 %).
+    for (std::size_t row = 0; row < heroCount; ++row) {
+        const vg::Dictionary* hero = dictAt(heroes, row);
+        auto* upgrades = dynamic_cast<vg::Array*>(valueOf(hero, "upgrades"));
+        if (!hero || !upgrades || !flagOf(hero, "viewState")) continue;
+        const int id = intOf(hero, "id");
+        if ((row + 1 == heroCount && !engine->boxHeroOwned) || (id == Engine::kAtlasHeroId && !engine->atlasHeroOwned)) {
+            continue;
+        }
+        const int level = intOf(hero, "level");
+        const vg::Dictionary* next = nullptr;
+        for (std::size_t k = 0; k < upgrades->count(); ++k) {
+            const vg::Dictionary* upgrade =
+                engine->getUpgradeInfoByIndex(TypeConverter::getInstance()->getIntValue(upgrades->objectAtIndex(k)));
+            if (!upgrade || flagOf(upgrade, "owned") || Engine::getAsecensionState(intOf(upgrade, "id"))) continue;
+            if (intOf(upgrade, "level") > level && (!next || intOf(upgrade, "level") < intOf(next, "level"))) next = upgrade;
+        }
+        if (!next) continue;
+        const int steps = intOf(next, "level") - level;
+        if (steps < 2) continue;  // the level offer and then the upgrade's own
+        Offer offer;
+        offer.heroId = id;
+        offer.stepCost = bigOf(hero, "nextCost");
+        offer.cost = add(mul(offer.stepCost, (std::pow(1.07, steps) - 1.0) / 0.07), bigOf(next, "cost"));
+        const std::string type = textOf(next, "type");
+        if (id == 1) {
+            const clickerNum perLevel = sub(bigOf(hero, "nextClickDamage"), bigOf(hero, "currentClickDamage"));
+            offer.gain = mul(perLevel, steps * clickValue);
+            if (type == "upgradeClickPercent") {
+                const clickerNum then = add(bigOf(hero, "currentClickDamage"), mul(perLevel, steps));
+                offer.gain = add(offer.gain, mul(then, numberOf(next, "upgradeParams") / 100.0 * clickValue));
+            } else {
+                offer.gain = add(offer.gain, upgradeGain(next));
+            }
+        } else {
+            const clickerNum perLevel = sub(bigOf(hero, "nextDPS"), bigOf(hero, "currentDPS"));
+            offer.gain = mul(perLevel, steps * dpsValue);
+            if (type == "upgradeHeroPercent") {
+                const std::vector<int> params = Engine::splitParams(textOf(next, "upgradeParams").c_str());
+                const double heroPercent = params.size() > 1 ? params[1] / 100.0 : 0.0;
+                const clickerNum then = add(bigOf(hero, "currentDPS"), mul(perLevel, steps));
+                offer.gain = add(offer.gain, mul(then, heroPercent * dpsValue));
+            } else {
+                offer.gain = add(offer.gain, upgradeGain(next));
+            }
+        }
+        if (positive(offer.gain)) list.push_back(offer);
+    }
 
     // Upgrades the hero panel lists, once the hero's level allows them.
     vg::Array* views = engine->getHeroInfos();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <vector>
 #include <functional>
@@ -32,9 +33,11 @@ struct SimPlayerRules {
 
 // The simple player of both simulators, whatever plays its choices (the
 // model directly or taps on the battle scene): each second it buys the best
-// damage per gold it can afford, saving up for an offer that half a minute
-// of income pays; it meets a boss only once the boss looks beatable (auto-
-// next off meanwhile, the zone before farmed); with souls pending that are
+// damage per gold it can afford (a hero's levels seen up to its next
+// upgrade), saving up only for an offer that half a minute of income pays
+// and that brings several times as much a gold; it meets a boss only once the boss looks beatable (auto-
+// next off meanwhile, the zone before farmed); it casts each skill as soon as
+// it is ready; with souls pending that are
 // worth a run it ascends (the first time at once, later once progress
 // stalls) and spends the hero souls on the ancient that beats keeping them.
 class SimPlayer {
@@ -46,6 +49,10 @@ public:
         int upgradeIndex = -1;
         clickerNum cost;
         clickerNum gain;  // damage a second it adds
+        // What the purchase made now costs when the offer is a way of
+        // several steps (a hero's levels up to the level its next upgrade
+        // asks, and that upgrade); zero when it is the whole cost.
+        clickerNum stepCost;
     };
     // Makes a purchase; true when the model took it.
     using Buy = std::function<bool(const Offer&)>;
@@ -116,6 +123,13 @@ public:
         std::function<bool()> reroll;
         std::function<int(int ancientId, int levels)> levelUp;
     };
+    // The skills of the bar the player casts, in the order it casts those
+    // that are ready at once: the Dark Ritual (its DPS stays), the DPS and
+    // click boosts, then the gold ones. Energize and Reload are left alone.
+    static constexpr std::array<int, 7> kSkillsCast{5, 1, 0, 6, 2, 3, 4};
+    // An attentive player casts every owned skill of that list as soon as its
+    // cool-down has run out (`ready` says which have, as the bar shows it).
+    static std::vector<int> skillsToCast(Engine& engine, const std::function<bool(int skill)>& ready);
     // After an ascension: every other soul is worth more kept (10 % DPS
     // each), so the souls go to the DPS ancient only: rerolled for while the
     // rerolls and the summon cost at most half the souls, summoned, then

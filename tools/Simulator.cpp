@@ -343,6 +343,7 @@ void Simulator::sceneBuild() {
     zoneKills = 0;
     lifePercent = 100.0f;
     updateLevelInfos();
+    restoreSkillTimers();
     player_.restart(scene_.unlockedZoneCount);
 }
 
@@ -392,14 +393,17 @@ void Simulator::runSeconds(long seconds) {
 // ===========================================================================
 
 void Simulator::statusTick() {
-    // Damage per second, a tenth each tick (no skill doubles it here).
+    // Clickstorm's strikes, one a tick.
+    if (skillStates[0] > 0) swipeHit();
+    // Damage per second, a tenth each tick (Powersurge doubles it).
     if (positive(scene_.currentDps) && lifePercent > 0.0f) {
         clickerNum damage = SpecialCalc::divTwoNum(scene_.currentDps, 10.0);
+        if (skillStates[1] > 0) damage = mul(damage, 2.0);
         if (scene_.comboBonusRate > 0.0) damage = mul(damage, scene_.comboBonusRate + 1.0);
         const float left = SpecialCalc::compareTwoNum(damage, monsterMaxLife) > 0
                                ? 0.0f
                                : static_cast<float>(lifePercent - ratio(damage, monsterMaxLife) * 100.0);
-        applyBlow(left);
+        applyBlow(left, false);
     }
     // Boss countdown; a boss still alive once the time is up wins one tick later.
     if (scene_.zoneMonsterCount == 1) {
@@ -440,6 +444,60 @@ void Simulator::oneSecondTick() {
     idle = engine->getIdleState() != 0;
     scene_.currentDps = engine->getCurrentDPS();
     decayCombo();
+    skillSecond();
+}
+
+// The bar's cool-downs, a second each, as the scene counts them; an effect
+// ends once its time is past.
+void Simulator::skillSecond() {
+    for (int i = 0; i < SkillTimer::kSkillCount; ++i) {
+        SkillTimer& timer = skillTimers[static_cast<std::size_t>(i)];
+        if (timer.remaining > 0) {
+            timer.remaining -= 1;
+            const bool pastEffect = timer.remaining < timer.fullCoolDown - timer.effectDuration;
+            if (i <= 6 && i != SkillTimer::kDpsSkill && (timer.remaining == 0 || pastEffect)) {
+                skillStates[static_cast<std::size_t>(i)] = 0;
+            }
+        }
+        engine->setHeroSkill(i, timer.remaining);
+    }
+}
+
+// The timers the model kept (a new run's bar is built from them), no effect running.
+void Simulator::restoreSkillTimers() {
+    skillStates.fill(0);
+    vg::Array* skills = engine->getSkillInfos();
+    for (int i = 0; i < SkillTimer::kSkillCount; ++i) {
+        const vg::Dictionary* record = dictAt(skills, i);
+        SkillTimer& timer = skillTimers[static_cast<std::size_t>(i)];
+        timer = SkillTimer(i);
+        timer.fullCoolDown = SkillTimer::coolDownFor(i, static_cast<float>(numberOf(record, "cooldownRate")));
+        timer.remaining = flagOf(record, "owned") ? std::clamp(intOf(record, "time"), 0, timer.fullCoolDown) : 0;
+    }
+}
+
+// A cast as the bar makes it (without Energize's boost): the full
+// cool-down, the effect for its time; the Dark Ritual adds to the DPS.
+void Simulator::castSkill(int skill) {
+    if (skill < 0 || skill >= SkillTimer::kSkillCount) return;
+    SkillTimer& timer = skillTimers[static_cast<std::size_t>(skill)];
+    if (timer.remaining != 0) return;
+    const vg::Dictionary* record = dictAt(engine->getSkillInfos(), skill);
+    timer.fullCoolDown = SkillTimer::coolDownFor(skill, static_cast<float>(numberOf(record, "cooldownRate")));
+    if (SkillTimer::hasTimedEffect(skill)) {
+        timer.effectDuration = static_cast<int>(numberOf(record, "useTime") + 30);
+        if (skill == 4) timer.goldFactor = static_cast<float>(numberOf(record, "gainGoldRate")) + 1.0f;
+    }
+    timer.remaining = timer.fullCoolDown;
+    ++totals_.skillsCast;
+    if (skill == SkillTimer::kDpsSkill) {
+        engine->setDpsCoefficient(0.05f);
+        engine->recalculate();
+        scene_.UpdateLeftPanel(false);
+        scene_.currentDps = engine->getCurrentDPS();
+    } else if (skill <= 6) {
+        skillStates[static_cast<std::size_t>(skill)] = 1;
+    }
 }
 
 void Simulator::updateGolds(clickerNum gold) {
@@ -502,31 +560,45 @@ void Simulator::hitMonster() {
     const double bonus = scene_.comboBonusRate;
     clickerNum damage = scene_.clickDamage;
     if (bonus > 0.0) damage = mul(damage, bonus + 1.0);
-    const double chance = scene_.critChance * 100.0;
-    if (chance > 0.0 && static_cast<double>(vg::Random::below(100)) < chance) {
+    // Lucky Strikes adds 50 points of chance, in float as the scene holds it.
+    float chance = static_cast<float>(scene_.critChance) * 100.0f;
+    if (skillStates[2] > 0) chance += 50.0f;
+    if (chance > 0.0f && static_cast<float>(vg::Random::below(100)) < chance) {
         // The critical damage replaces the click damage.
         damage = mul(scene_.critDamage, bonus + 1.0);
         ++critsThisSecond;
     }
+    // Super Clicks.
+    if (skillStates[6] > 0) damage = mul(damage, 3.0);
     const float left = SpecialCalc::compareTwoNum(damage, monsterMaxLife) >= 0
                            ? 0.0f
                            : static_cast<float>(life - ratio(damage, monsterMaxLife) * 100.0);
-    applyBlow(left);
+    applyBlow(left, true);
 }
 
-void Simulator::applyBlow(float left) {
+void Simulator::applyBlow(float left, bool byClick) {
     lifePercent = std::clamp(left, 0.0f, 100.0f);
     const clickerNum life = mul(monsterMaxLife, static_cast<double>(left) / 100.0);
-    if (SpecialCalc::compareTwoNum(life, 1.0) >= 0) return;
-    // Dead: the death animation runs, then the next monster comes.
-    lifePercent = 0.0f;
-    swipesBlocked = true;
-    dying = true;
-    deathEndsAt = eventTick + options.deathSeconds * kTicksPerSecond;
+    const bool died = SpecialCalc::compareTwoNum(life, 1.0) < 0;
+    // Golden Clicks: every click drops coins (a share of the monster's gold).
+    const bool goldenClick = skillStates[4] > 0 && byClick;
+    if (!died && !goldenClick) return;
+    if (died) {
+        // Dead: the death animation runs, then the next monster comes.
+        lifePercent = 0.0f;
+        swipesBlocked = true;
+        dying = true;
+        deathEndsAt = eventTick + options.deathSeconds * kTicksPerSecond;
+    }
+    // Metal Detector doubles the coins; a golden click's are its share only.
+    double factor = skillStates[3] > 0 ? 2.0 : 1.0;
+    if (goldenClick) {
+        factor *= static_cast<double>(skillTimers[4].goldFactor) * (scene_.zoneMonsterCount == 1 ? 0.001 : 0.01);
+    }
     clickerNum gold = monsterGold;
     const clickerNum idleGold = engine->getIdleGold();
     if (positive(idleGold)) gold = add(gold, idleGold);
-    pendingGold = add(pendingGold, coinsWorth(gold, tenfoldGoldMonster, monsterId));
+    pendingGold = add(pendingGold, coinsWorth(mul(gold, factor), tenfoldGoldMonster, monsterId));
 }
 
 void Simulator::showNextMonster() {
@@ -592,6 +664,11 @@ void Simulator::playerTurn() {
     player_.watchProgress(scene_.unlockedZoneCount);
     const int ascensions = totals_.ascensions;
     if (player_.ascensionWorthwhile(*engine) && SimPlayer::ascensionBuyable(*engine) && !dying) ascend();
+    for (int skill : SimPlayer::skillsToCast(*engine, [this](int i) {
+             return skillTimers[static_cast<std::size_t>(i)].remaining == 0;
+         })) {
+        castSkill(skill);
+    }
     const int bought = totals_.heroLevelsBought + totals_.upgradesBought;
     buyBest();
     const long now = ticks / 10;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/SkillTimer.h"
 #include "model/Engine.h"
 #include "model/base/clickerNum.h"
 #include "platform/base/RefPtr.h"
@@ -131,7 +133,9 @@ struct SimulatorTotals {
     int ancientsSummoned = 0;
     int ancientLevelsBought = 0;
     int ancientRerolls = 0;
-    // Kept by the model-only run: the runs that ended, and the longest
+    // Skills cast from the bar.
+    int skillsCast = 0;
+    // The runs that ended; kept by the model-only run only: the longest
     // stretch so far with nothing bought and no ascension.
     std::vector<SimulatorRun> runs;
     long longestQuietSeconds = 0;
@@ -152,8 +156,9 @@ struct SimulatorTotals {
 // with enough souls pending the player ascends and spends the hero souls on
 // ancients, summoning what is offered and then buying the cheapest levels.
 //
-// The player picks up the coins as they land and uses no skills, treasures
-// or relics. Changes the process-wide search paths, the writable path (with
+// The player picks up the coins as they land and casts the skills of the bar
+// (the skill bar's timers and effects are played here too) but uses no
+// treasures or relics. Changes the process-wide search paths, the writable path (with
 // a home), the configured user id and, with a seed, the random source while
 // it lives; all are restored by the destructor.
 class Simulator {
@@ -227,7 +232,7 @@ private:
     void swipeHit();
     void updateComboBonusRate();
     void hitMonster();
-    void applyBlow(float left);
+    void applyBlow(float left, bool byClick);
     void showNextMonster();
     void updateLevelInfos();
     void updateMonsterInfos();
@@ -235,6 +240,10 @@ private:
     void cancelIdle();
     void decayCombo();
     void goToZone(int zone);
+    // The skill bar: a cast, and its timers' second.
+    void castSkill(int skill);
+    void skillSecond();
+    void restoreSkillTimers();
 
     // ---- Player -----------------------------------------------------------
     void playerTurn();
@@ -281,6 +290,8 @@ private:
     int hitsThisSecond = 0;
     int critsThisSecond = 0;
     clickerNum pendingGold;
+    std::array<SkillTimer, SkillTimer::kSkillCount> skillTimers;
+    std::array<int, 7> skillStates{};
 
     SimPlayer player_;
     SimulatorTotals totals_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/GamePlay.h"
+#include "battle/SpecialFuncLayer.h"
 #include "model/FileOperation.h"
 #include "model/base/CurrentLanguage.h"
 #include "model/base/RecordAccess.h"
@@ -140,6 +141,38 @@ TEST_F(SceneSimulatorTest, TheRunGoesOnPastZoneFortyAndTheZoneFiftyGrant) {
     const int bought = simulator.totals().heroLevelsBought;
     simulator.runSeconds(200);
     EXPECT_GT(simulator.totals().heroLevelsBought, bought);
+    EXPECT_TRUE(simulator.scene()->touchListener->isEnabled());
+}
+
+// Played as an attentive player plays (skills cast as they come ready,
+// purchases made at once unless waiting pays), two hours through the scene
+// reach the ascension; the souls then go through the ancients page.
+TEST_F(SceneSimulatorTest, TwoHoursThroughTheSceneAscendAndBuyAncients) {
+    SceneSimulator simulator(scene(shipped(1, sceneHome.path())));
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    simulator.runSeconds(3600);
+    // Every skill owned by now went by a tap on the bar onto its cool-down.
+    const SpecialFuncLayer& bar = *simulator.scene()->specialFuncLayer;
+    vg::Array* skills = simulator.scene()->engine->getSkillInfos();
+    int owned = 0;
+    for (int skill : SimPlayer::kSkillsCast) {
+        if (!recordAccess::flagOf(recordAccess::dictAt(skills, skill), "owned")) continue;
+        ++owned;
+        EXPECT_TRUE(bar.skillTimers[static_cast<std::size_t>(skill)].running()) << "skill " << skill;
+    }
+    EXPECT_GT(owned, 0);
+    EXPECT_GE(simulator.totals().skillsCast, owned);
+    simulator.runSeconds(3600);
+    ASSERT_TRUE(simulator.error().empty()) << simulator.error();
+    const SimulatorTotals& totals = simulator.totals();
+    ASSERT_GE(totals.ascensions, 1) << "zone " << simulator.progress().highestZone;
+    ASSERT_EQ(totals.runs.size(), static_cast<std::size_t>(totals.ascensions));
+    EXPECT_GT(totals.runs[0].highestZone, 100);
+    EXPECT_GE(totals.ancientsSummoned, 1);
+    EXPECT_GT(totals.ancientLevelsBought, 0);
+    EXPECT_EQ(simulator.ancientTaps(), totals.ancientLevelsBought);
+    Engine& engine = *simulator.scene()->engine;
+    EXPECT_EQ(engine.ancientLevel(SimPlayer::kDpsAncientId - 1), 1 + totals.ancientLevelsBought);
     EXPECT_TRUE(simulator.scene()->touchListener->isEnabled());
 }
 

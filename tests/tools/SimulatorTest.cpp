@@ -9,6 +9,7 @@
 
 #include "model/EngineFixture.h"
 #include "model/FileOperation.h"
+#include "model/base/RecordAccess.h"
 #include "model/base/SpecialCalc.h"
 #include "model/base/TypeConverter.h"
 #include "platform/base/Array.h"
@@ -158,6 +159,27 @@ TEST_F(SimulatorTest, HalfAnHourGetsBeyondZoneTen) {
                                    << SpecialCalc::toAbbrevStdString(now.dps);
     EXPECT_GE(simulator.totals().bossKills, 2);
     EXPECT_FALSE(negative(simulator.totals().lowestGold));
+}
+
+// Each skill of the bar is cast as soon as it is owned and again whenever
+// its cool-down ends; the model keeps the cool-down as the bar would.
+TEST_F(SimulatorTest, TheSkillsAreCastWheneverTheyAreReady) {
+    if (!haveShippedData()) GTEST_SKIP() << "no shipped data yet";
+    Simulator simulator(shipped(1));
+    ASSERT_TRUE(simulator.start()) << simulator.error();
+    simulator.runSeconds(1800);
+    vg::Array* skills = simulator.model().getSkillInfos();
+    int owned = 0;
+    for (int skill : SimPlayer::kSkillsCast) {
+        const vg::Dictionary* record = recordAccess::dictAt(skills, skill);
+        if (!recordAccess::flagOf(record, "owned")) continue;
+        ++owned;
+        EXPECT_GT(recordAccess::intOf(record, "time"), 0) << "skill " << skill << " is ready and not cast";
+    }
+    ASSERT_GT(owned, 0);
+    EXPECT_GE(simulator.totals().skillsCast, owned);
+    // Energize and Reload are never cast.
+    for (int skill : {7, 8}) EXPECT_EQ(recordAccess::intOf(recordAccess::dictAt(skills, skill), "time"), 0);
 }
 
 TEST_F(SimulatorTest, TheSameSeedPlaysTheSameRun) {
