@@ -4,6 +4,7 @@
 // in-process: the game's own screens, requests and model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -124,6 +125,19 @@ protected:
         fill(page, 2, password);
         page->registerProcessCallback();
         ASSERT_TRUE(pumpUntil([&] { return running<GamePlay>() && running<GamePlay>()->hasSavedGame(); }));
+    }
+    // A new player in the battle scene, its saved game arrived.
+    GamePlay* enterBattle(const std::string& account) {
+        launch();
+        registerPlayer(account, "s3cret-pass");
+        GamePlay* play = running<GamePlay>();
+        EXPECT_NE(play, nullptr);
+        return play;
+    }
+    // Whether a trade for that item waits for the server.
+    static bool pending(const GamePlay* play, int item) {
+        const auto& trades = play->engine->getPendingTrades();
+        return std::any_of(trades.begin(), trades.end(), [item](const TradeOrder& t) { return t.itemId == item; });
     }
 
     TempWritableDir home_;

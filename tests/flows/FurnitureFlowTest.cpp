@@ -39,18 +39,6 @@ protected:
         vg::WebPageHost::getInstance().setAllowedHosts({});
         FlowFixture::TearDown();
     }
-    // A new player in the battle scene, its saved game arrived.
-    GamePlay* enterBattle(const std::string& account) {
-        launch();
-        registerPlayer(account, "s3cret-pass");
-        GamePlay* play = running<GamePlay>();
-        EXPECT_NE(play, nullptr);
-        return play;
-    }
-    static bool pending(const GamePlay* play, int item) {
-        const auto& trades = play->engine->getPendingTrades();
-        return std::any_of(trades.begin(), trades.end(), [item](const TradeOrder& t) { return t.itemId == item; });
-    }
     // The red bag on screen, tapped, with the diamond prize drawn.
     static void openRedBagForDiamonds(GamePlay* play) {
         play->redBag->setVisible(true);

@@ -18,13 +18,6 @@ class ShopFlowTest : public flowtest::FlowFixture {
 protected:
     // The stand-in SDK's orders never reach the server before their trade.
     void adjust(ServerOptions& options) override { options.trustClientOrders = true; }
-    GamePlay* enterBattle(const std::string& account) {
-        launch();
-        registerPlayer(account, "s3cret-pass");
-        GamePlay* play = running<GamePlay>();
-        EXPECT_NE(play, nullptr);
-        return play;
-    }
 };
 
 TEST_F(ShopFlowTest, APackThroughTheSdkIsCreditedAndTheGiftFollowsOnce) {

@@ -23,17 +23,6 @@ namespace {
 
 class SocialFlowTest : public flowtest::FlowFixture {
 protected:
-    GamePlay* enterBattle(const std::string& account) {
-        launch();
-        registerPlayer(account, "s3cret-pass");
-        GamePlay* play = running<GamePlay>();
-        EXPECT_NE(play, nullptr);
-        return play;
-    }
-    static bool pending(const GamePlay* play, int item) {
-        const auto& trades = play->engine->getPendingTrades();
-        return std::any_of(trades.begin(), trades.end(), [item](const TradeOrder& t) { return t.itemId == item; });
-    }
     static std::vector<std::string> texts(const vg::Node* node) {
         std::vector<std::string> found;
         for (const auto& child : node->getChildren())

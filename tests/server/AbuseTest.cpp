@@ -20,13 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 class AbuseTest : public ServerFixture {
 protected:
-    void restart(const std::function<void(ServerOptions&)>& change) {
-        stopServer();
-        ServerOptions options = defaultOptions();
-        change(options);
-        startServer(options);
-    }
-
     // A login, a download and a save as the game sends them, each answered
     // well within the client's 5 s time-out.
     void expectServedPromptly(const std::string& user) {
@@ -56,7 +49,6 @@ protected:
         EXPECT_EQ(member(saved, "errorcode"), "0");
     }
 
-    static std::string from(int address) { return "127.0.0." + std::to_string(address); }
 
     static std::string head(const std::string& method, const std::string& path, const std::string& extra = "") {
         return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";

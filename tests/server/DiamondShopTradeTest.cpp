@@ -12,10 +12,7 @@ namespace {
 class DiamondShopTradeTest : public ServerFixture {
 protected:
     void trustClientOrders() {
-        stopServer();
-        auto options = defaultOptions();
-        options.trustClientOrders = true;
-        startServer(options);
+        restart([](ServerOptions& options) { options.trustClientOrders = true; });
     }
     void paidOrder(const std::string& user, const std::string& order, int type, const std::string& price) {
         const std::string body = R"({"username":")" + user + R"(","order":")" + order + R"(","type":)" +

@@ -101,10 +101,7 @@ TEST_F(RelayTest, NicknamesAreFilteredAndUnique) {
 
 TEST_F(RelayTest, TheRankingListsPlayersByHighestZone) {
     // Accounts made a moment ago rank here at zones no game reaches so soon.
-    stopServer();
-    ServerOptions options = defaultOptions();
-    options.rankFreeZones = 1000;
-    startServer(options);
+    restart([](ServerOptions& options) { options.rankFreeZones = 1000; });
     const Account a = newAccount("hank");
     const Account b = newAccount("iris");
     const Account c = newAccount("jack");

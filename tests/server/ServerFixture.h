@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,6 +119,17 @@ protected:
         if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_);
         dataDir_.clear();
     }
+
+    // The server started again with the test's options changed from the defaults.
+    void restart(const std::function<void(ServerOptions&)>& change) {
+        stopServer();
+        ServerOptions options = defaultOptions();
+        change(options);
+        startServer(options);
+    }
+
+    // A loopback address of its own for a client: 127.0.0.`address`.
+    static std::string from(int address) { return "127.0.0." + std::to_string(address); }
 
     static std::string sign(const std::string& text) { return RequestSignature::of(text, kSalt); }
 

@@ -21,15 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 class SharedAddressTest : public ServerFixture {
 protected:
-    void restart(const std::function<void(ServerOptions&)>& change) {
-        stopServer();
-        ServerOptions options = defaultOptions();
-        change(options);
-        startServer(options);
-    }
-
-    static std::string from(int address) { return "127.0.0." + std::to_string(address); }
-
     // A GET of the game from a chosen address; the reply's body, empty when
     // none came.
     std::string getFrom(const std::string& address, const std::string& endpoint, const std::vector<Field>& fields,
